@@ -1,0 +1,72 @@
+#include "device/SettingsRecords.h"
+
+#include <algorithm>
+
+#include <wx/strconv.h>
+
+namespace kivora {
+
+namespace {
+
+constexpr size_t kFirmwareOffset = 5;
+constexpr wxLongLong_t kStampLeadMs = 20000;
+
+wxString DecodeFirmware(const uint8_t* begin, const uint8_t* end)
+{
+    const uint8_t* const textEnd = std::find(begin, end, uint8_t{0});
+    // The converter's default options reject malformed UTF-8, and a failed
+    // conversion yields an empty string: exactly what the version box shows.
+    return wxString(reinterpret_cast<const char*>(begin), wxMBConvUTF8(),
+                    static_cast<size_t>(textEnd - begin));
+}
+
+}  // namespace
+
+std::optional<VersionRecord> ParseVersionRecord(const uint8_t* data, size_t size)
+{
+    if (size < kVersionRecordSize)
+        return std::nullopt;
+
+    VersionRecord record;
+    record.resolutionIndex = data[0];
+    record.frameRateIndex = data[1];
+    record.recordTimeIndex = data[2];
+    record.timestamp = (data[3] & 0x01) != 0;
+    record.descriptionMark = (data[3] & 0x02) != 0;
+    record.indicatorLight = data[4] != 0;
+    record.firmware = DecodeFirmware(data + kFirmwareOffset, data + kVersionRecordSize);
+    return record;
+}
+
+unsigned RadioItemFromIndex(uint8_t rawIndex, unsigned itemCount, unsigned fallback)
+{
+    return rawIndex < itemCount ? rawIndex : fallback;
+}
+
+ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& settings)
+{
+    const wxDateTime stamp(now.GetValue() - kStampLeadMs);
+    const wxDateTime::Tm tm = stamp.GetTm(wxDateTime::Local);
+
+    ConfigRecord record{};
+    record[0] = static_cast<uint8_t>(tm.year - 2000);
+    record[1] = static_cast<uint8_t>(tm.mon + 1);  // wx months count from 0
+    record[2] = static_cast<uint8_t>(tm.mday);
+    record[3] = static_cast<uint8_t>(tm.hour);
+    record[4] = static_cast<uint8_t>(tm.min);
+    record[5] = static_cast<uint8_t>(tm.sec);
+    record[6] = static_cast<uint8_t>(settings.resolution);
+    record[7] = static_cast<uint8_t>(settings.frameRate);
+    record[8] = static_cast<uint8_t>(settings.recordTime);
+    record[9] = static_cast<uint8_t>((settings.timestamp ? 0x01 : 0) |
+                                     (settings.descriptionMark ? 0x02 : 0));
+    record[10] = settings.indicatorLight ? 1 : 0;
+
+    uint8_t checksum = 0;
+    for (size_t i = 0; i + 1 < record.size(); ++i)
+        checksum = static_cast<uint8_t>(checksum - record[i]);
+    record[kConfigRecordSize - 1] = checksum;
+    return record;
+}
+
+}  // namespace kivora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kivora {
+
+// WM.BIN: 64 rows of 120 pixels in packed YUV 4:2:2, UYVY byte order,
+// no header.
+inline constexpr int kWatermarkFileWidth = 120;
+inline constexpr int kWatermarkFileHeight = 64;
+inline constexpr size_t kWatermarkRowBytes = 2 * kWatermarkFileWidth;
+inline constexpr size_t kWatermarkFileSize = kWatermarkRowBytes * kWatermarkFileHeight;  // 15,360
+
+// The description mark picture the program draws; it fills the left 96
+// pixels of each file row.
+inline constexpr int kMarkPictureWidth = 96;
+inline constexpr int kMarkPictureHeight = 64;
+
+// Encodes an RGB picture (3 bytes per pixel, row-major) into `height` file
+// rows of 240 bytes; the pixels right of `width` are written as zero bytes.
+// U comes from the left pixel of each pair and V from the right one.
+// The width must be even and at most 120 and the height not negative;
+// otherwise the result is empty.
+std::vector<uint8_t> EncodeWatermark(const uint8_t* rgb, int width, int height);
+
+// Decodes WM.BIN bytes into a 120x64 RGB picture. Pixels the data does not
+// cover with a whole 4-byte group stay black; bytes past 15,360 are ignored.
+std::vector<uint8_t> DecodeWatermark(const uint8_t* data, size_t size);
+
+}  // namespace kivora

@@ -1,0 +1,180 @@
+#include "device/SettingsRecords.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kivora {
+namespace {
+
+TEST(ConfigRecordTest, WorkedExample)
+{
+    CameraSettings settings;
+    settings.resolution = 0;
+    settings.frameRate = 1;
+    settings.recordTime = 1;
+    settings.timestamp = true;
+    settings.descriptionMark = false;
+    settings.indicatorLight = true;
+    // The clock 20 s after the stamped time.
+    const wxDateTime now(5, wxDateTime::Mar, 2024, 14, 7, 29);
+
+    EXPECT_EQ(BuildConfigRecord(now, settings),
+              (ConfigRecord{0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE}));
+}
+
+TEST(ConfigRecordTest, StepsBackAcrossYearEnd)
+{
+    const ConfigRecord record =
+        BuildConfigRecord(wxDateTime(1, wxDateTime::Jan, 2025, 0, 0, 10), CameraSettings{});
+
+    const std::vector<uint8_t> stamp(record.begin(), record.begin() + 6);
+    EXPECT_EQ(stamp, (std::vector<uint8_t>{24, 12, 31, 23, 59, 50}));
+}
+
+TEST(ConfigRecordTest, YearIsStoredModulo256)
+{
+    const struct {
+        int year;
+        uint8_t stored;
+    } cases[] = {{2024, 24}, {2099, 99}, {2255, 255}, {2256, 0}, {1999, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        const wxDateTime now(15, wxDateTime::Jun, c.year, 12, 0, 0);
+        EXPECT_EQ(BuildConfigRecord(now, CameraSettings{})[0], c.stored);
+    }
+}
+
+// The stamp must be the wall-clock time where the computer is, not UTC.
+TEST(ConfigRecordTest, StampIsLocalTime)
+{
+    const char* const saved = std::getenv("TZ");
+    const std::string savedTz = saved ? saved : "";
+    setenv("TZ", "JST-9", 1);
+    tzset();
+
+    // 2024-03-05 05:07:29 UTC is 14:07:29 in Japan.
+    const ConfigRecord record = BuildConfigRecord(wxDateTime(time_t{1709615249}), CameraSettings{});
+
+    if (saved)
+        setenv("TZ", savedTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+
+    const std::vector<uint8_t> stamp(record.begin(), record.begin() + 6);
+    EXPECT_EQ(stamp, (std::vector<uint8_t>{24, 3, 5, 14, 7, 9}));
+}
+
+TEST(ConfigRecordTest, EverySettingsCombinationIsCarriedAndSumsToZero)
+{
+    const wxDateTime now(31, wxDateTime::Dec, 2030, 23, 59, 59);
+    for (unsigned resolution = 0; resolution < kResolutionItems; ++resolution)
+        for (unsigned frameRate = 0; frameRate < kFrameRateItems; ++frameRate)
+            for (unsigned recordTime = 0; recordTime < kRecordTimeItems; ++recordTime)
+                for (unsigned flags = 0; flags < 8; ++flags) {
+                    CameraSettings s;
+                    s.resolution = resolution;
+                    s.frameRate = frameRate;
+                    s.recordTime = recordTime;
+                    s.timestamp = flags & 1;
+                    s.descriptionMark = flags & 2;
+                    s.indicatorLight = flags & 4;
+                    SCOPED_TRACE(::testing::Message() << resolution << frameRate << recordTime
+                                                      << " flags " << flags);
+
+                    const ConfigRecord r = BuildConfigRecord(now, s);
+                    unsigned sum = 0;
+                    for (uint8_t b : r)
+                        sum += b;
+                    EXPECT_EQ(sum % 256, 0u);
+                    EXPECT_EQ(r[6], resolution);
+                    EXPECT_EQ(r[7], frameRate);
+                    EXPECT_EQ(r[8], recordTime);
+                    EXPECT_EQ(r[9], flags & 3);
+                    EXPECT_EQ(r[10], (flags & 4) ? 1 : 0);
+                }
+}
+
+std::vector<uint8_t> VerBytes(std::vector<uint8_t> head, const std::string& firmware,
+                              size_t size = kVersionRecordSize)
+{
+    head.resize(5);
+    head.insert(head.end(), firmware.begin(), firmware.end());
+    head.resize(size, 0);
+    return head;
+}
+
+struct ParseCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool parsed;
+    uint8_t resolution, frameRate, recordTime;
+    bool timestamp, descriptionMark, light;
+    wxString firmware;
+};
+
+TEST(VersionRecordTest, ParsesTable)
+{
+    const std::string printable27 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ!";
+    const ParseCase cases[] = {
+        {"31 bytes", VerBytes({0, 1, 1, 1, 1}, "V1", 31), false, 0, 0, 0, false, false, false, ""},
+        {"all flags on", VerBytes({0x00, 0x02, 0x02, 0x03, 0x01}, "V1.0"), true,
+         0, 2, 2, true, true, true, "V1.0"},
+        {"indices out of range kept raw", VerBytes({2, 3, 3, 0x01, 0}, ""), true,
+         2, 3, 3, true, false, false, ""},
+        {"index 255", VerBytes({0, 255, 0, 0x02, 0}, ""), true,
+         0, 255, 0, false, true, false, ""},
+        {"high flag bits ignored", VerBytes({1, 0, 1, 0xFC, 0x80}, "x"), true,
+         1, 0, 1, false, false, true, "x"},
+        {"27 chars, no zero, 40 bytes", VerBytes({0, 1, 0, 0, 0}, printable27 + "12345678", 40),
+         true, 0, 1, 0, false, false, false, printable27},
+        {"text ends at first zero", VerBytes({0, 1, 0, 0, 0}, std::string("V2\0junk", 7)), true,
+         0, 1, 0, false, false, false, "V2"},
+        {"UTF-8 text", VerBytes({0, 1, 0, 0, 0}, "\xE7\x89\x88\xE6\x9C\xAC 1.2"), true,
+         0, 1, 0, false, false, false, wxString::FromUTF8("\xE7\x89\x88\xE6\x9C\xAC 1.2")},
+        {"invalid UTF-8", VerBytes({0, 1, 0, 0, 1}, "V1\xC3\x28"), true,
+         0, 1, 0, false, false, true, ""},
+        {"truncated UTF-8 sequence", VerBytes({0, 1, 0, 0, 1}, "V1\xE7\x89"), true,
+         0, 1, 0, false, false, true, ""},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto record = ParseVersionRecord(c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(record.has_value(), c.parsed);
+        if (!record)
+            continue;
+        EXPECT_EQ(record->resolutionIndex, c.resolution);
+        EXPECT_EQ(record->frameRateIndex, c.frameRate);
+        EXPECT_EQ(record->recordTimeIndex, c.recordTime);
+        EXPECT_EQ(record->timestamp, c.timestamp);
+        EXPECT_EQ(record->descriptionMark, c.descriptionMark);
+        EXPECT_EQ(record->indicatorLight, c.light);
+        EXPECT_EQ(record->firmware, c.firmware);
+    }
+}
+
+TEST(VersionRecordTest, RadioItemFallsBackWhenIndexHasNoItem)
+{
+    const struct {
+        uint8_t raw;
+        unsigned items, fallback, expected;
+    } cases[] = {
+        {1, kResolutionItems, kResolutionFallback, 1},
+        {2, kResolutionItems, kResolutionFallback, 0},
+        {2, kFrameRateItems, kFrameRateFallback, 2},
+        {3, kFrameRateItems, kFrameRateFallback, 1},
+        {255, kFrameRateItems, kFrameRateFallback, 1},
+        {3, kRecordTimeItems, kRecordTimeFallback, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.raw) << " of " << c.items);
+        EXPECT_EQ(RadioItemFromIndex(c.raw, c.items, c.fallback), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace kivora
