@@ -1,0 +1,38 @@
+#include "app/CommandLine.h"
+
+#include "i18n/RunLanguage.h"
+
+#include <wx/intl.h>
+#include <wx/msgout.h>
+
+bool g_qvgaCheck = true;
+
+const wxCmdLineEntryDesc cmdLineDesc[] = {
+    {wxCMD_LINE_SWITCH, "v", "version", "Display version", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "n", "no-check", "No check", wxCMD_LINE_VAL_NONE, 0},
+    // A number or a language name, hence a string.
+    {wxCMD_LINE_OPTION, "l", "language", "specify language", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+};
+
+StartOptions ReadCommandLine(int argc, wxChar** argv)
+{
+    wxCmdLineParser parser(argc, argv);
+    parser.SetDesc(cmdLineDesc);
+    parser.Parse(false);
+
+    StartOptions options;
+    options.showVersion = parser.Found("v");
+    options.noCheck = parser.Found("n");
+    options.language = wxLANGUAGE_DEFAULT;
+    wxString value;
+    if (parser.Found("l", &value))
+    {
+        if (const auto language = LanguageFromOption(value))
+            options.language = *language;
+        else
+            wxMessageOutput::Get()->Printf("'%s' is not a correct language for option 'l'.\n", value);
+    }
+    options.language = ResolveLanguage(options.language);
+    return options;
+}

@@ -1,0 +1,143 @@
+// The dialog's side of the camera's files: VER.BIN into the controls,
+// the description mark drawn and stored as WM.BIN, and OK.
+#include "dialog/kivoraDialog.h"
+
+#include "device/DriveFile.h"
+#include "device/SettingsRecords.h"
+#include "device/WatermarkCodec.h"
+#include "i18n/Translation.h"
+
+#include <wx/bitmap.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobox.h>
+#include <wx/statbmp.h>
+#include <wx/textctrl.h>
+
+using namespace kivora;
+
+namespace
+{
+
+const char versionFileName[] = "VER.BIN";
+const char configFileName[] = "CONFIG.BIN";
+const char watermarkFileName[] = "WM.BIN";
+
+// The preview, and the widest text the camera burns in.
+constexpr int previewWidth = 96;
+constexpr int previewHeight = 16;
+// Rows of the mark in the camera's 96x64 picture; the preview draws at 0.
+constexpr int pictureMarkTop = 28;
+// The preview shows the stored picture from this row on.
+constexpr int storedPreviewTop = 27;
+
+// Black ground; text paints only its glyph pixels.
+void PrepareCanvas(wxMemoryDC& dc, const wxFont& font)
+{
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    dc.SetFont(font);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+}
+
+} // namespace
+
+bool kivoraDialog::LoadSettingsFile()
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFileHead(versionFileName, kVersionRecordSize, bytes))
+        return false;
+    const std::optional<VersionRecord> record = ParseVersionRecord(bytes.data(), bytes.size());
+    if (!record)
+        return false;
+
+    RadioBoxResolution->SetSelection(RadioItemFromIndex(record->resolutionIndex, RadioBoxResolution->GetCount(), kResolutionFallback));
+    RadioBoxFrameRate->SetSelection(RadioItemFromIndex(record->frameRateIndex, RadioBoxFrameRate->GetCount(), kFrameRateFallback));
+    RadioBoxRecordTime->SetSelection(RadioItemFromIndex(record->recordTimeIndex, RadioBoxRecordTime->GetCount(), kRecordTimeFallback));
+    CheckBoxTimestamp->SetValue(record->timestamp);
+    CheckBoxDS->SetValue(record->descriptionMark);
+    CheckBoxIndiLight->SetValue(record->indicatorLight);
+    TextCtrlVersion->SetValue(record->firmware);
+    UpdateMarkControls();
+    return true;
+}
+
+void kivoraDialog::DrawMark(wxMemoryDC& dc, int top)
+{
+    dc.SetTextForeground(markOutline);
+    for (const wxPoint& offset : {wxPoint(0, 1), wxPoint(1, 0), wxPoint(2, 1), wxPoint(1, 2)})
+        dc.DrawText(markText, offset.x, top + offset.y);
+    dc.SetTextForeground(markColour);
+    dc.DrawText(markText, 1, top + 1);
+}
+
+void kivoraDialog::OnWatermarkText(wxCommandEvent&)
+{
+    {
+        wxMemoryDC dc(*previewBitmap);
+        PrepareCanvas(dc, markFont);
+        markText = TextCtrlWatermark->GetValue();
+        while (dc.GetTextExtent(markText).x >= previewWidth)
+            markText.RemoveLast();
+        DrawMark(dc, 0);
+    }
+    StaticBitmapWM->SetBitmap(*previewBitmap);
+}
+
+wxImage kivoraDialog::RenderMarkPicture()
+{
+    wxBitmap canvas(kMarkPictureWidth, kMarkPictureHeight, -1);
+    {
+        wxMemoryDC dc(canvas);
+        PrepareCanvas(dc, markFont);
+        DrawMark(dc, pictureMarkTop);
+    }
+    return canvas.ConvertToImage();
+}
+
+bool kivoraDialog::LoadWatermarkFile()
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFileHead(watermarkFileName, kWatermarkFileSize, bytes))
+        return false;
+    std::vector<uint8_t> rgb = DecodeWatermark(bytes.data(), bytes.size());
+    const wxImage picture(kWatermarkFileWidth, kWatermarkFileHeight, rgb.data(), true);
+    const wxImage strip = picture.GetSubImage(wxRect(0, storedPreviewTop, previewWidth, previewHeight));
+    delete previewBitmap;
+    previewBitmap = new wxBitmap(strip, -1);
+    StaticBitmapWM->SetBitmap(*previewBitmap);
+    return true;
+}
+
+bool kivoraDialog::WriteWatermarkFile(const wxImage& picture)
+{
+    const std::vector<uint8_t> bytes = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());
+    return WriteFileAtomically(watermarkFileName, bytes.data(), bytes.size());
+}
+
+void kivoraDialog::OnOkClick(wxCommandEvent&)
+{
+    CameraSettings settings;
+    const wxDateTime now = clock();
+    settings.resolution = RadioBoxResolution->GetSelection();
+    settings.frameRate = RadioBoxFrameRate->GetSelection();
+    settings.recordTime = RadioBoxRecordTime->GetSelection();
+    settings.timestamp = CheckBoxTimestamp->GetValue();
+    settings.descriptionMark = CheckBoxDS->GetValue();
+    settings.indicatorLight = CheckBoxIndiLight->GetValue();
+    const ConfigRecord record = BuildConfigRecord(now, settings);
+
+    const bool written =
+        WriteFileAtomically(configFileName, record.data(), record.size()) &&
+        (!settings.descriptionMark || TextCtrlWatermark->IsEmpty() || WriteWatermarkFile(RenderMarkPicture()));
+    if (!written)
+    {
+        wxMessageBox(wxString(Translate(L"Failed to write config")), "Error", wxOK | wxCENTRE);
+        return;
+    }
+    wxMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),
+                 "Message", wxOK | wxCENTRE);
+    Close(false);
+}

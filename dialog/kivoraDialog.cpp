@@ -1,0 +1,287 @@
+#include "dialog/kivoraDialog.h"
+
+#include "app/CommandLine.h"
+#include "app/Version.h"
+#include "i18n/Translation.h"
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+const long kivoraDialog::ID_STATICTEXT1 = wxNewId();
+const long kivoraDialog::ID_RADIOBOXRESOLUTION = wxNewId();
+const long kivoraDialog::ID_STATICTEXT2 = wxNewId();
+const long kivoraDialog::ID_RADIOBOXFRAMERATE = wxNewId();
+const long kivoraDialog::ID_STATICTEXT3 = wxNewId();
+const long kivoraDialog::ID_RADIOBOXRECORDTIME = wxNewId();
+const long kivoraDialog::ID_CHECKBOXINDILIGHT = wxNewId();
+const long kivoraDialog::ID_CHECKBOXTIMESTAMP = wxNewId();
+const long kivoraDialog::ID_CHECKBOXDS = wxNewId();
+const long kivoraDialog::ID_STATICTEXT7 = wxNewId();
+const long kivoraDialog::ID_TEXTCTRLWATERMARK = wxNewId();
+const long kivoraDialog::ID_STATICTEXTDT = wxNewId();
+const long kivoraDialog::ID_TEXTCTRLDATETIME = wxNewId();
+const long kivoraDialog::ID_STATICTEXT5 = wxNewId();
+const long kivoraDialog::ID_TEXTCTRLVERSION = wxNewId();
+const long kivoraDialog::ID_STATICTEXT4 = wxNewId();
+const long kivoraDialog::ID_STATICBITMAPWM = wxNewId();
+const long kivoraDialog::ID_BUTTONOK = wxNewId();
+const long kivoraDialog::ID_BUTTONQUIT = wxNewId();
+const long kivoraDialog::ID_BUTTONDEFAULT = wxNewId();
+const long kivoraDialog::ID_TIMERCLOCK = wxNewId();
+
+namespace
+{
+
+// Sizer flags. wxWidgets 2.8 let wxEXPAND win over alignment flags; 3.2
+// lets alignment win and asserts on the mix, so expanded items carry
+// wxEXPAND alone, which lays them out as before.
+constexpr int expanded = wxALL | wxEXPAND;
+constexpr int centred = wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL;
+constexpr int label = wxALL | wxALIGN_CENTER_VERTICAL;
+
+wxString Tr(const wchar_t* text)
+{
+    return wxString(Translate(text));
+}
+
+wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text)
+{
+    auto* control = new wxStaticText(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0, name);
+    sizer->Add(control, 1, label, 5);
+    return control;
+}
+
+// One row of choices: major dimension 1 with wxRA_SPECIFY_ROWS.
+wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, std::initializer_list<const wchar_t*> texts)
+{
+    wxArrayString choices;
+    for (const wchar_t* text : texts)
+        choices.Add(Tr(text));
+    return new wxRadioBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, choices, 1,
+                          wxRA_SPECIFY_ROWS, wxDefaultValidator, name);
+}
+
+wxCheckBox* AddCheckBox(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text)
+{
+    auto* control = new wxCheckBox(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, name);
+    control->SetValue(false);
+    sizer->Add(control, 1, centred, 5);
+    return control;
+}
+
+wxTextCtrl* MakeTextCtrl(wxWindow* parent, long id, const char* name, long style)
+{
+    return new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
+                          wxDefaultValidator, name);
+}
+
+wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text, int border)
+{
+    auto* control = new wxButton(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, name);
+    sizer->Add(control, 1, centred, border);
+    return control;
+}
+
+} // namespace
+
+kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
+    : clock([] { return wxDateTime::UNow(); })
+{
+    BuildTranslationCatalogs();
+    Create(parent, wxID_ANY, Tr(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+           "wxID_ANY");
+
+    BoxSizerTop = new wxBoxSizer(wxVERTICAL);
+    auto* FlexGridSizerMain = new wxFlexGridSizer(3, 1, 0, 0);
+    auto* FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
+
+    StaticText1 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", L"Resolution");
+    RadioBoxResolution = MakeRadioBox(this, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION",
+                                      {L"VGA(640*480)", L"QVGA(320*240)"});
+    RadioBoxResolution->SetMinSize(wxSize(432, -1));
+    FlexGridSizerSettings->Add(RadioBoxResolution, 1, expanded, 5);
+
+    StaticText2 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", L"Frame Rate");
+    RadioBoxFrameRate = MakeRadioBox(this, ID_RADIOBOXFRAMERATE, "ID_RADIOBOXFRAMERATE",
+                                     {L"10 fps", L"15 fps", L"30 fps"});
+    FlexGridSizerSettings->Add(RadioBoxFrameRate, 1, expanded, 5);
+
+    StaticText3 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
+    StaticText3->SetMinSize(wxSize(90, -1));
+    RadioBoxRecordTime = MakeRadioBox(this, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME",
+                                      {L"30s", L"60s", L"180s"});
+    FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, 5);
+
+    FlexGridSizerSettings->Add(-1, -1, 1, centred, 5);
+    auto* BoxSizerCheckBoxes = new wxBoxSizer(wxHORIZONTAL);
+    CheckBoxIndiLight = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXINDILIGHT, "ID_CHECKBOXINDILIGHT",
+                                    L"Enable indicator light");
+    CheckBoxTimestamp = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXTIMESTAMP, "ID_CHECKBOXTIMESTAMP",
+                                    L"Enable timestamp");
+    CheckBoxDS = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
+                             L"Enable description mark");
+    FlexGridSizerSettings->Add(BoxSizerCheckBoxes, 1, expanded, 0);
+    FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, 5);
+
+    auto* FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
+    auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
+    StaticText7 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", L"Description Mark");
+    StaticText7->SetMinSize(wxSize(90, -1));
+    TextCtrlWatermark = MakeTextCtrl(this, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
+    TextCtrlWatermark->SetMaxLength(30);
+    TextCtrlWatermark->SetMinSize(wxSize(292, -1));
+    FlexGridSizerTexts->Add(TextCtrlWatermark, 1, expanded, 5);
+    StaticTextDT = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
+    TextCtrlDateTime = MakeTextCtrl(this, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
+    FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, 5);
+    StaticText5 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version");
+    TextCtrlVersion = MakeTextCtrl(this, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
+    FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded, 5);
+    FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, 5);
+
+    auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
+    StaticText4 = AddLabel(this, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
+    StaticBitmapWM = new wxStaticBitmap(this, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition, wxSize(96, 20),
+                                        0, "ID_STATICBITMAPWM");
+    FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, 5);
+    FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, 5);
+    FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
+    BoxSizerTop->Add(FlexGridSizerMain, 1, expanded, 5);
+
+    BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
+    ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", L"OK", 4);
+    ButtonOK->SetDefault();
+    ButtonQuit = AddButton(this, BoxSizerButtons, ID_BUTTONQUIT, "ID_BUTTONQUIT", L"Quit", 4);
+    ButtonDefault = AddButton(this, BoxSizerButtons, ID_BUTTONDEFAULT, "ID_BUTTONDEFAULT", L"Set to Default", 5);
+    BoxSizerTop->Add(BoxSizerButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
+
+    SetSizer(BoxSizerTop);
+    clockTimer.SetOwner(this, ID_TIMERCLOCK);
+    clockTimer.Start(500, wxTIMER_CONTINUOUS);
+    BoxSizerTop->SetSizeHints(this);
+
+    Bind(wxEVT_RADIOBOX, &kivoraDialog::OnResolutionSelect, this, ID_RADIOBOXRESOLUTION);
+    Bind(wxEVT_CHECKBOX, &kivoraDialog::OnDescriptionMarkClick, this, ID_CHECKBOXDS);
+    Bind(wxEVT_TEXT, &kivoraDialog::OnWatermarkText, this, ID_TEXTCTRLWATERMARK);
+    Bind(wxEVT_BUTTON, &kivoraDialog::OnOkClick, this, ID_BUTTONOK);
+    Bind(wxEVT_BUTTON, &kivoraDialog::OnQuitClick, this, ID_BUTTONQUIT);
+    Bind(wxEVT_BUTTON, &kivoraDialog::OnDefaultClick, this, ID_BUTTONDEFAULT);
+    Bind(wxEVT_TIMER, &kivoraDialog::OnClockTimer, this, ID_TIMERCLOCK);
+
+    // Hidden only now, so that the fitted size still counts their row.
+    StaticText5->Show(false);
+    TextCtrlVersion->Show(false);
+    SetTitle(GetTitle() + " V" + programVersion);
+
+    markFont = wxFont(wxSize(0, 14), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                      wxEmptyString, wxFONTENCODING_DEFAULT);
+    markColour = wxColour(200, 191, 48);
+    markOutline = wxColour(43, 43, 43);
+    previewBitmap = new wxBitmap(96, 16, -1);
+    {
+        // A new bitmap's pixels are undefined; the preview starts black.
+        wxMemoryDC dc(*previewBitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+    }
+    StaticBitmapWM->SetBitmap(*previewBitmap);
+    qvgaCheck = g_qvgaCheck;
+
+    LoadInitialState();
+}
+
+kivoraDialog::~kivoraDialog()
+{
+    delete previewBitmap;
+}
+
+void kivoraDialog::SetClock(std::function<wxDateTime()> newClock)
+{
+    clock = std::move(newClock);
+}
+
+void kivoraDialog::UpdateMarkControls()
+{
+    if (qvgaCheck && RadioBoxResolution->GetSelection() != 0)
+    {
+        CheckBoxDS->Enable(false);
+        CheckBoxDS->SetValue(false);
+        CheckBoxTimestamp->Enable(false);
+        CheckBoxTimestamp->SetValue(false);
+        TextCtrlWatermark->Enable(false);
+    }
+    else
+    {
+        CheckBoxDS->Enable(true);
+        CheckBoxTimestamp->Enable(true);
+        TextCtrlWatermark->Enable(true);
+    }
+
+    if (CheckBoxDS->GetValue())
+    {
+        TextCtrlWatermark->Enable(true);
+    }
+    else
+    {
+        TextCtrlWatermark->Enable(false);
+        // SetValue, unlike Clear, reports the change also when the text
+        // was empty already, so the preview is redrawn every time.
+        TextCtrlWatermark->SetValue(wxEmptyString);
+    }
+}
+
+void kivoraDialog::ApplyDefaults()
+{
+    RadioBoxResolution->SetSelection(0);
+    RadioBoxFrameRate->SetSelection(1);
+    RadioBoxRecordTime->SetSelection(0);
+    CheckBoxIndiLight->SetValue(true);
+    CheckBoxTimestamp->SetValue(false);
+    CheckBoxTimestamp->Enable(true);
+    CheckBoxDS->SetValue(false);
+    UpdateMarkControls();
+}
+
+void kivoraDialog::LoadInitialState()
+{
+    LoadWatermarkFile();
+    if (LoadSettingsFile())
+        return;
+    wxMessageBox(Tr(L"No configuration files"), "Message", wxOK | wxCENTRE);
+    ApplyDefaults();
+}
+
+void kivoraDialog::OnResolutionSelect(wxCommandEvent&)
+{
+    UpdateMarkControls();
+}
+
+void kivoraDialog::OnDescriptionMarkClick(wxCommandEvent&)
+{
+    UpdateMarkControls();
+}
+
+void kivoraDialog::OnDefaultClick(wxCommandEvent&)
+{
+    ApplyDefaults();
+}
+
+void kivoraDialog::OnQuitClick(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void kivoraDialog::OnClockTimer(wxTimerEvent&)
+{
+    TextCtrlDateTime->SetValue(wxDateTime::Now().Format());
+}

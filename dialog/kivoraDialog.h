@@ -1,0 +1,104 @@
+// The program's one window: the camera's settings, the description mark
+// with its preview, the running clock, and OK / Quit / Set to Default.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/datetime.h>
+#include <wx/dialog.h>
+#include <wx/font.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+class wxBoxSizer;
+class wxMemoryDC;
+class wxButton;
+class wxCheckBox;
+class wxRadioBox;
+class wxStaticBitmap;
+class wxStaticText;
+class wxTextCtrl;
+
+class kivoraDialog : public wxDialog
+{
+public:
+    explicit kivoraDialog(wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~kivoraDialog() override;
+
+    // The clock that OK stamps CONFIG.BIN with; tests set their own.
+    void SetClock(std::function<wxDateTime()> newClock);
+
+    static const long ID_STATICTEXT1;
+    static const long ID_RADIOBOXRESOLUTION;
+    static const long ID_STATICTEXT2;
+    static const long ID_RADIOBOXFRAMERATE;
+    static const long ID_STATICTEXT3;
+    static const long ID_RADIOBOXRECORDTIME;
+    static const long ID_CHECKBOXINDILIGHT;
+    static const long ID_CHECKBOXTIMESTAMP;
+    static const long ID_CHECKBOXDS;
+    static const long ID_STATICTEXT7;
+    static const long ID_TEXTCTRLWATERMARK;
+    static const long ID_STATICTEXTDT;
+    static const long ID_TEXTCTRLDATETIME;
+    static const long ID_STATICTEXT5;
+    static const long ID_TEXTCTRLVERSION;
+    static const long ID_STATICTEXT4;
+    static const long ID_STATICBITMAPWM;
+    static const long ID_BUTTONOK;
+    static const long ID_BUTTONQUIT;
+    static const long ID_BUTTONDEFAULT;
+    static const long ID_TIMERCLOCK;
+
+private:
+    void OnResolutionSelect(wxCommandEvent& event);
+    void OnDescriptionMarkClick(wxCommandEvent& event);
+    void OnWatermarkText(wxCommandEvent& event);
+    void OnOkClick(wxCommandEvent& event);
+    void OnQuitClick(wxCommandEvent& event);
+    void OnDefaultClick(wxCommandEvent& event);
+    void OnClockTimer(wxTimerEvent& event);
+
+    // Dialog behaviour (dialog/kivoraDialog.cpp).
+    void UpdateMarkControls();
+    void ApplyDefaults();
+    void LoadInitialState();
+
+    // The camera's files and the mark picture (device/kivoraDialogDevice.cpp).
+    bool LoadSettingsFile();
+    bool LoadWatermarkFile();
+    wxImage RenderMarkPicture();
+    bool WriteWatermarkFile(const wxImage& picture);
+    void DrawMark(wxMemoryDC& dc, int top);
+
+    wxTextCtrl* TextCtrlWatermark;
+    wxCheckBox* CheckBoxTimestamp;
+    wxCheckBox* CheckBoxDS;
+    wxCheckBox* CheckBoxIndiLight;
+    wxStaticText* StaticText2;
+    wxStaticBitmap* StaticBitmapWM;
+    wxRadioBox* RadioBoxRecordTime;
+    wxButton* ButtonOK;
+    wxStaticText* StaticText4;
+    wxStaticText* StaticText1;
+    wxBoxSizer* BoxSizerButtons;
+    wxStaticText* StaticText3;
+    wxRadioBox* RadioBoxResolution;
+    wxRadioBox* RadioBoxFrameRate;
+    wxTextCtrl* TextCtrlDateTime;
+    wxStaticText* StaticText5;
+    wxStaticText* StaticText7;
+    wxButton* ButtonQuit;
+    wxBoxSizer* BoxSizerTop;
+    wxTextCtrl* TextCtrlVersion;
+    wxStaticText* StaticTextDT;
+    wxTimer clockTimer;
+    wxButton* ButtonDefault;
+    wxFont markFont;
+    wxColour markColour;
+    wxColour markOutline;
+    wxBitmap* previewBitmap = nullptr;
+    bool qvgaCheck = true;
+    wxString markText;
+    std::function<wxDateTime()> clock;
+};

@@ -1,0 +1,60 @@
+#include "i18n/RunLanguage.h"
+
+#include <wx/intl.h>
+#include <wx/utils.h>
+
+namespace
+{
+
+// The numbers this program has always documented for its two translations.
+constexpr long legacyChinese = 44;
+constexpr long legacyJapanese = 110;
+
+} // namespace
+
+std::optional<int> LanguageFromOption(const wxString& value)
+{
+    long number = 0;
+    if (value.ToLong(&number))
+    {
+        if (number == legacyChinese)
+            return wxLANGUAGE_CHINESE_SIMPLIFIED;
+        if (number == legacyJapanese)
+            return wxLANGUAGE_JAPANESE;
+        return static_cast<int>(number);
+    }
+    const int language = LanguageFromLocaleName(value);
+    if (language == wxLANGUAGE_UNKNOWN)
+        return std::nullopt;
+    return language;
+}
+
+int LanguageFromLocaleName(const wxString& name)
+{
+    // "ja_JP.UTF-8@euro" names the language ja_JP.
+    const wxString language = name.BeforeFirst('.').BeforeFirst('@');
+    if (language.empty())
+        return wxLANGUAGE_UNKNOWN;
+    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(language);
+    return info ? info->Language : wxLANGUAGE_UNKNOWN;
+}
+
+int SystemLanguage()
+{
+    const int detected = wxLocale::GetSystemLanguage();
+    if (detected != wxLANGUAGE_UNKNOWN)
+        return detected;
+    // The same precedence as the C library gives the message catalogs.
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        wxString value;
+        if (wxGetEnv(variable, &value) && !value.empty())
+            return LanguageFromLocaleName(value);
+    }
+    return wxLANGUAGE_UNKNOWN;
+}
+
+int ResolveLanguage(int language)
+{
+    return language == wxLANGUAGE_DEFAULT ? SystemLanguage() : language;
+}

@@ -1,0 +1,134 @@
+#include "i18n/Translation.h"
+
+#include <wx/intl.h>
+
+LanguageCatalogMap LanguageCatalog;
+
+namespace
+{
+
+struct CatalogRow
+{
+    const wchar_t* english;
+    const wchar_t* chinese;
+    const wchar_t* japanese;
+};
+
+const CatalogRow catalogRows[] = {
+    {L"Config",
+     L"高级参数设置",
+     L"設定"},
+    {L"Resolution",
+     L"分辨率",
+     L"録画解像度"},
+    {L"Frame Rate",
+     L"帧率",
+     L"フレームレート"},
+    {L"Record Time",
+     L"最短录像时长",
+     L"録画時間"},
+    {L"10 fps",
+     L"10 帧/秒",
+     L"10fps"},
+    {L"15 fps",
+     L"15 帧/秒",
+     L"15fps"},
+    {L"30 fps",
+     L"30 帧/秒",
+     L"30fps"},
+    {L"30s",
+     L"30秒",
+     L"30秒"},
+    {L"60s",
+     L"60秒",
+     L"60秒"},
+    {L"180s",
+     L"180秒",
+     L"180秒"},
+    {L"Enable indicator light",
+     L"指示灯",
+     L"インジケーターLED"},
+    {L"Enable timestamp",
+     L"时间戳",
+     L"タイムスタンプ"},
+    {L"Enable description mark",
+     L"录像说明",
+     L"画像テキスト"},
+    {L"Description Mark",
+     L"录像说明",
+     L"テキスト(英数)"},
+    {L"Date Time",
+     L"日期和时间",
+     L"日付"},
+    {L"Version",
+     L"版本",
+     L"バージョン"},
+    {L"Description Mark Demo:",
+     L"录像说明预览",
+     L"テキストプレビュー"},
+    {L"OK",
+     L"确定",
+     L"適用"},
+    {L"Quit",
+     L"退出",
+     L"キャンセル"},
+    {L"Set to Default",
+     L"恢复默认",
+     L"初期設定"},
+    {L"No configuration files",
+     L"无法读取配置文件",
+     L"初期設定ファイルを作成します。"},
+    {L"Please reboot the device in 20 seconds to bring the config into effect!",
+     L"请在20秒内重启设备，使参数生效！",
+     L"設定を保存するため、20秒以内にカメラを再起動してください。"},
+};
+
+template <typename Column>
+std::shared_ptr<const TranslationTable> MakeTable(Column column)
+{
+    auto table = std::make_shared<TranslationTable>(100);
+    for (const CatalogRow& row : catalogRows)
+        table->Add(row.english, row.*column);
+    return table;
+}
+
+} // namespace
+
+TranslationTable::TranslationTable(std::size_t sizeHint)
+{
+    entries.reserve(sizeHint);
+}
+
+void TranslationTable::Add(const std::wstring& key, const std::wstring& text)
+{
+    entries[key] = text;
+}
+
+const wchar_t* TranslationTable::Lookup(const wchar_t* key) const
+{
+    const auto found = entries.find(key);
+    if (found == entries.end() || found->second.empty())
+        return nullptr;
+    return found->second.c_str();
+}
+
+void BuildTranslationCatalogs()
+{
+    LanguageCatalog[wxLANGUAGE_CHINESE_SIMPLIFIED] = MakeTable(&CatalogRow::chinese);
+    const auto japanese = MakeTable(&CatalogRow::japanese);
+    // A Japanese desktop is detected as ja_JP; "-l ja" names plain ja.
+    LanguageCatalog[wxLANGUAGE_JAPANESE] = japanese;
+    LanguageCatalog[wxLANGUAGE_JAPANESE_JAPAN] = japanese;
+}
+
+const wchar_t* Translate(const wchar_t* text)
+{
+    const wxLocale* locale = wxGetLocale();
+    if (!locale)
+        return text;
+    const auto table = LanguageCatalog.find(locale->GetLanguage());
+    if (table == LanguageCatalog.end())
+        return text;
+    const wchar_t* translated = table->second->Lookup(text);
+    return translated ? translated : text;
+}

@@ -1,0 +1,147 @@
+#include "app/CommandLine.h"
+#include "i18n/RunLanguage.h"
+
+#include <gtest/gtest.h>
+#include <wx/intl.h>
+#include <wx/msgout.h>
+#include <wx/utils.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Collects what the parser reports instead of printing it.
+class CapturedOutput : public wxMessageOutput
+{
+public:
+    CapturedOutput() : previous(wxMessageOutput::Set(this)) {}
+    ~CapturedOutput() override { wxMessageOutput::Set(previous); }
+    void Output(const wxString& text) override { captured += text; }
+    wxString captured;
+
+private:
+    wxMessageOutput* previous;
+};
+
+// The system language for these tests: Japanese, as a Japanese desktop
+// names it, whether or not the machine has generated that locale.
+class JapaneseDesktop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hadValue = wxGetEnv("LC_ALL", &previous);
+        wxSetEnv("LC_ALL", "ja_JP.UTF-8");
+    }
+    void TearDown() override
+    {
+        if (hadValue)
+            wxSetEnv("LC_ALL", previous);
+        else
+            wxUnsetEnv("LC_ALL");
+    }
+
+private:
+    bool hadValue = false;
+    wxString previous;
+};
+
+StartOptions Parse(std::vector<wxString> args, wxString* report)
+{
+    args.insert(args.begin(), "kivora");
+    std::vector<wxChar*> argv;
+    for (wxString& arg : args)
+        argv.push_back(const_cast<wxChar*>(arg.wc_str()));
+    argv.push_back(nullptr);
+    CapturedOutput output;
+    const StartOptions options = ReadCommandLine(static_cast<int>(args.size()), argv.data());
+    *report = output.captured;
+    return options;
+}
+
+using JapaneseDesktopCommandLine = JapaneseDesktop;
+
+TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
+{
+    const int system = wxLANGUAGE_JAPANESE_JAPAN;
+    const struct
+    {
+        std::vector<wxString> args;
+        bool showVersion;
+        bool noCheck;
+        int language;
+        bool reported;
+    } cases[] = {
+        {{}, false, false, system, false},
+        {{"-v"}, true, false, system, false},
+        {{"--version"}, true, false, system, false},
+        {{"-n"}, false, true, system, false},
+        {{"--no-check"}, false, true, system, false},
+        {{"-l", "44"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
+        {{"-l44"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
+        {{"--language=110"}, false, false, wxLANGUAGE_JAPANESE, false},
+        {{"-l", "0"}, false, false, system, false},
+        {{"-l", "1"}, false, false, wxLANGUAGE_UNKNOWN, false},
+        {{"-l", wxString::Format("%d", wxLANGUAGE_GERMAN)}, false, false, wxLANGUAGE_GERMAN, false},
+        {{"-l", "zh_CN"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
+        {{"-l", "ja"}, false, false, wxLANGUAGE_JAPANESE, false},
+        {{"-l", "ja_JP"}, false, false, wxLANGUAGE_JAPANESE_JAPAN, false},
+        {{"-l", "en"}, false, false, wxLANGUAGE_ENGLISH, false},
+        {{"-l", "klingon"}, false, false, system, true},
+        {{"-l"}, false, false, system, true},
+        {{"-x"}, false, false, system, true},
+        {{"-x", "-n"}, false, false, system, true},
+        {{"-v", "-l", "110"}, true, false, wxLANGUAGE_JAPANESE, false},
+        {{"-v", "-n", "-l", "zh_CN"}, true, true, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
+    };
+    for (const auto& c : cases)
+    {
+        wxString args;
+        for (const wxString& arg : c.args)
+            args << arg << ' ';
+        wxString report;
+        const StartOptions options = Parse(c.args, &report);
+        EXPECT_EQ(options.showVersion, c.showVersion) << args;
+        EXPECT_EQ(options.noCheck, c.noCheck) << args;
+        EXPECT_EQ(options.language, c.language) << args;
+        EXPECT_EQ(!report.empty(), c.reported) << args << "reported: " << report;
+    }
+}
+
+TEST_F(JapaneseDesktopCommandLine, BadLanguageIsNamedInTheReport)
+{
+    wxString report;
+    Parse({"-l", "klingon"}, &report);
+    EXPECT_NE(report.find("klingon"), wxString::npos) << report;
+}
+
+TEST(LanguageFromLocaleNameTest, EncodingAndModifierAreIgnored)
+{
+    const struct
+    {
+        const char* name;
+        int language;
+    } cases[] = {
+        {"ja_JP.UTF-8", wxLANGUAGE_JAPANESE_JAPAN},
+        {"ja_JP.eucJP", wxLANGUAGE_JAPANESE_JAPAN},
+        {"zh_CN.UTF-8", wxLANGUAGE_CHINESE_SIMPLIFIED},
+        {"zh_CN.GB18030@stroke", wxLANGUAGE_CHINESE_SIMPLIFIED},
+        {"ja", wxLANGUAGE_JAPANESE},
+        {"zh_TW.UTF-8", wxLANGUAGE_CHINESE_TAIWAN},
+        {"", wxLANGUAGE_UNKNOWN},
+        {"no_such_Language", wxLANGUAGE_UNKNOWN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageFromLocaleName(c.name), c.language) << c.name;
+}
+
+TEST_F(JapaneseDesktop, SystemLanguageWithoutGeneratedLocale)
+{
+    // No machine generates this one; the environment still says Japanese.
+    wxSetEnv("LC_ALL", "ja_JP.ISO-2022-JP-3");
+    EXPECT_EQ(SystemLanguage(), wxLANGUAGE_JAPANESE_JAPAN);
+}
+
+} // namespace
