@@ -52,10 +52,11 @@ wxString Tr(const wchar_t* text)
     return wxString(Translate(text));
 }
 
-wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text)
+wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text,
+                       int extraFlags = 0)
 {
     auto* control = new wxStaticText(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0, name);
-    sizer->Add(control, 1, label, 5);
+    sizer->Add(control, 1, label | extraFlags, 5);
     return control;
 }
 
@@ -144,9 +145,12 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
     StaticTextDT = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
     TextCtrlDateTime = MakeTextCtrl(this, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, 5);
-    StaticText5 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version");
+    // The version row is hidden once the size is fitted, yet keeps its
+    // place: wxGTK 3 fits the dialog once more when it is first shown.
+    StaticText5 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version",
+                           wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     TextCtrlVersion = MakeTextCtrl(this, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
-    FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded, 5);
+    FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 5);
     FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, 5);
 
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
@@ -178,7 +182,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
     Bind(wxEVT_BUTTON, &kivoraDialog::OnDefaultClick, this, ID_BUTTONDEFAULT);
     Bind(wxEVT_TIMER, &kivoraDialog::OnClockTimer, this, ID_TIMERCLOCK);
 
-    // Hidden only now, so that the fitted size still counts their row.
+    // Hidden only now, so that the fitted size counts their row.
     StaticText5->Show(false);
     TextCtrlVersion->Show(false);
     SetTitle(GetTitle() + " V" + programVersion);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what kivora needs on Debian bookworm. With "test", also what the
+# test suites need. Only missing packages are installed; run as root or
+# with sudo available.
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config libwxgtk3.2-dev)
+if [ "${1:-}" = test ]; then
+    packages+=(libgtest-dev xvfb xauth xdotool x11-utils python3 python3-pyatspi gir1.2-atspi-2.0
+               at-spi2-core dbus dbus-x11 fonts-dejavu-core fonts-wqy-zenhei locales)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${1:-}" = test ]; then
+    # The tests show the clock and the texts in these languages.
+    for locale in en_US.UTF-8 zh_CN.UTF-8 ja_JP.UTF-8; do
+        short=$(echo "$locale" | sed 's/UTF-8/utf8/')
+        if ! locale -a | grep -qx "$short"; then
+            "${sudo[@]}" sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
+            grep -q "^$locale UTF-8" /etc/locale.gen || echo "$locale UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+            need_locale_gen=1
+        fi
+    done
+    if [ -n "${need_locale_gen:-}" ]; then
+        "${sudo[@]}" locale-gen >/dev/null
+    fi
+fi

@@ -1,0 +1,180 @@
+// The dialog as built: every control, its texts in each language, its
+// settings, and the window's own properties.
+#include "GuiTestSupport.h"
+
+#include "dialog/kivoraDialog.h"
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+
+struct Texts
+{
+    int language;
+    const wchar_t* title;
+    // Labels in the order of `labelled` below, then the choices.
+    std::vector<wxString> labels;
+    std::vector<wxString> frameRates;
+    std::vector<wxString> recordTimes;
+};
+
+// Window names of the labelled controls, in the order of Texts::labels.
+const char* const labelled[] = {
+    "ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT3", "ID_CHECKBOXINDILIGHT", "ID_CHECKBOXTIMESTAMP",
+    "ID_CHECKBOXDS", "ID_STATICTEXT7", "ID_STATICTEXTDT", "ID_STATICTEXT5", "ID_STATICTEXT4",
+    "ID_BUTTONOK", "ID_BUTTONQUIT", "ID_BUTTONDEFAULT",
+};
+
+const Texts languages[] = {
+    {wxLANGUAGE_ENGLISH_US, L"Config V1.2.5",
+     {L"Resolution", L"Frame Rate", L"Record Time", L"Enable indicator light", L"Enable timestamp",
+      L"Enable description mark", L"Description Mark", L"Date Time", L"Version", L"Description Mark Demo:", L"OK", L"Quit",
+      L"Set to Default"},
+     {L"10 fps", L"15 fps", L"30 fps"},
+     {L"30s", L"60s", L"180s"}},
+    {wxLANGUAGE_CHINESE_SIMPLIFIED, L"高级参数设置 V1.2.5",
+     {L"分辨率", L"帧率", L"最短录像时长", L"指示灯", L"时间戳", L"录像说明", L"录像说明", L"日期和时间", L"版本", L"录像说明预览",
+      L"确定", L"退出", L"恢复默认"},
+     {L"10 帧/秒", L"15 帧/秒", L"30 帧/秒"},
+     {L"30秒", L"60秒", L"180秒"}},
+    {wxLANGUAGE_JAPANESE_JAPAN, L"設定 V1.2.5",
+     {L"録画解像度", L"フレームレート", L"録画時間", L"インジケーターLED", L"タイムスタンプ", L"画像テキスト", L"テキスト(英数)",
+      L"日付", L"バージョン", L"テキストプレビュー", L"適用", L"キャンセル", L"初期設定"},
+     {L"10fps", L"15fps", L"30fps"},
+     {L"30秒", L"60秒", L"180秒"}},
+};
+
+std::vector<wxString> Choices(wxRadioBox* radio)
+{
+    std::vector<wxString> choices;
+    for (unsigned item = 0; item < radio->GetCount(); ++item)
+        choices.push_back(radio->GetString(item));
+    return choices;
+}
+
+class DialogLayoutTest : public ::testing::TestWithParam<Texts>
+{
+protected:
+    ScratchDrive drive;
+};
+
+TEST_P(DialogLayoutTest, TextsAndControls)
+{
+    const Texts& texts = GetParam();
+    TestLanguage language(texts.language);
+    drive.Write("VER.BIN", VersionFile({0, 1, 0, 0, 1}));
+    kivoraDialog dialog(nullptr);
+
+    EXPECT_EQ(dialog.GetTitle(), wxString(texts.title));
+    EXPECT_EQ(dialog.GetName(), "wxID_ANY");
+    for (size_t n = 0; n < std::size(labelled); ++n)
+    {
+        wxWindow* control = Control<wxWindow>(&dialog, labelled[n]);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->GetLabel(), texts.labels[n]) << labelled[n];
+    }
+
+    auto* resolution = Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION");
+    auto* frameRate = Control<wxRadioBox>(&dialog, "ID_RADIOBOXFRAMERATE");
+    auto* recordTime = Control<wxRadioBox>(&dialog, "ID_RADIOBOXRECORDTIME");
+    ASSERT_TRUE(resolution && frameRate && recordTime);
+    EXPECT_EQ(Choices(resolution), (std::vector<wxString>{"VGA(640*480)", "QVGA(320*240)"}));
+    EXPECT_EQ(Choices(frameRate), texts.frameRates);
+    EXPECT_EQ(Choices(recordTime), texts.recordTimes);
+    for (wxRadioBox* radio : {resolution, frameRate, recordTime})
+    {
+        EXPECT_TRUE(radio->HasFlag(wxRA_SPECIFY_ROWS)) << radio->GetName();
+        EXPECT_EQ(radio->GetLabel(), wxString()) << radio->GetName();
+        // One row: every choice side by side.
+        EXPECT_EQ(radio->GetRowCount(), 1u) << radio->GetName();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, DialogLayoutTest, ::testing::ValuesIn(languages),
+                         [](const auto& info) { return std::to_string(info.param.language); });
+
+class DialogWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { drive.Write("VER.BIN", VersionFile({0, 1, 0, 0, 1})); }
+    ScratchDrive drive;
+    TestLanguage language{wxLANGUAGE_ENGLISH_US};
+};
+
+TEST_F(DialogWindowTest, ControlClassesAndStyles)
+{
+    kivoraDialog dialog(nullptr);
+
+    EXPECT_EQ(dialog.GetWindowStyleFlag() & (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |
+                                              wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
+              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    auto* ok = Control<wxButton>(&dialog, "ID_BUTTONOK");
+    EXPECT_EQ(dialog.GetDefaultItem(), ok);
+    for (const char* name : {"ID_BUTTONQUIT", "ID_BUTTONDEFAULT"})
+        EXPECT_NE(Control<wxButton>(&dialog, name), nullptr);
+    for (const char* name : {"ID_CHECKBOXINDILIGHT", "ID_CHECKBOXTIMESTAMP", "ID_CHECKBOXDS"})
+        EXPECT_NE(Control<wxCheckBox>(&dialog, name), nullptr);
+    for (const char* name : {"ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT3", "ID_STATICTEXT7",
+                             "ID_STATICTEXTDT", "ID_STATICTEXT5", "ID_STATICTEXT4"})
+        EXPECT_NE(Control<wxStaticText>(&dialog, name), nullptr);
+
+    auto* mark = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK");
+    auto* dateTime = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLDATETIME");
+    auto* version = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLVERSION");
+    ASSERT_TRUE(mark && dateTime && version);
+    EXPECT_FALSE(mark->HasFlag(wxTE_READONLY));
+    EXPECT_FALSE(mark->IsMultiLine());
+    EXPECT_TRUE(dateTime->HasFlag(wxTE_READONLY));
+    EXPECT_TRUE(version->HasFlag(wxTE_READONLY));
+    EXPECT_EQ(Control<wxStaticText>(&dialog, "ID_STATICTEXT3")->GetMinSize().x, 90);
+    EXPECT_EQ(Control<wxStaticText>(&dialog, "ID_STATICTEXT7")->GetMinSize().x, 90);
+    EXPECT_EQ(Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION")->GetMinSize().x, 432);
+    EXPECT_EQ(mark->GetMinSize().x, 292);
+
+    auto* preview = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetMinSize(), wxSize(96, 20));
+    EXPECT_EQ(preview->GetBitmap().GetSize(), wxSize(96, 16));
+}
+
+TEST_F(DialogWindowTest, VersionRowIsHiddenButCountedInTheSize)
+{
+    kivoraDialog dialog(nullptr);
+    ShowOnScreen(&dialog);
+
+    auto* versionLabel = Control<wxStaticText>(&dialog, "ID_STATICTEXT5");
+    auto* version = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLVERSION");
+    ASSERT_TRUE(versionLabel && version);
+    EXPECT_FALSE(versionLabel->IsShown());
+    EXPECT_FALSE(version->IsShown());
+    // The row keeps its place between the date field and the buttons.
+    auto* dateTime = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLDATETIME");
+    auto* ok = Control<wxButton>(&dialog, "ID_BUTTONOK");
+    ASSERT_TRUE(dateTime && ok);
+    EXPECT_GE(ok->GetPosition().y - dateTime->GetRect().GetBottom(), version->GetBestSize().y);
+    EXPECT_EQ(dialog.GetMinClientSize(), dialog.GetClientSize());
+}
+
+TEST_F(DialogWindowTest, DescriptionTakesAtMostThirtyCharacters)
+{
+    kivoraDialog dialog(nullptr);
+    ShowOnScreen(&dialog);
+    auto* markBox = Control<wxCheckBox>(&dialog, "ID_CHECKBOXDS");
+    auto* mark = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK");
+    ASSERT_TRUE(markBox && mark);
+    ClickOn(markBox, wxPoint(8, markBox->GetSize().y / 2));
+    ASSERT_TRUE(mark->IsEnabled());
+
+    TypeInto(mark, "abcdefghijklmnopqrstuvwxyz0123456789");
+    EXPECT_EQ(mark->GetValue(), "abcdefghijklmnopqrstuvwxyz0123");
+}
+
+} // namespace
