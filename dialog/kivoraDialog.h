@@ -28,6 +28,10 @@ public:
     // The clock that OK stamps CONFIG.BIN with; tests set their own.
     void SetClock(std::function<wxDateTime()> newClock);
 
+    // The 96x64 picture of the description mark as the camera burns it in:
+    // the text as the preview last fitted it, outlined, on black.
+    wxImage RenderMarkPicture();
+
     static const long ID_STATICTEXT1;
     static const long ID_RADIOBOXRESOLUTION;
     static const long ID_STATICTEXT2;
@@ -67,7 +71,6 @@ private:
     // The camera's files and the mark picture (device/kivoraDialogDevice.cpp).
     bool LoadSettingsFile();
     bool LoadWatermarkFile();
-    wxImage RenderMarkPicture();
     bool WriteWatermarkFile(const wxImage& picture);
     void DrawMark(wxMemoryDC& dc, int top);
 

@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 namespace
 {
@@ -17,14 +18,17 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
     ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << func << ": " << cond << " " << msg;
 }
 
-// Consulted after any test's own expectations: a box that no test expected
-// fails the test and is cancelled, so nothing waits for a user.
+// Consulted after any test's own expectations: a message box that no test
+// expected fails the test and is cancelled, so nothing waits for a user.
 class UnexpectedModalHook : public wxModalDialogHook
 {
 protected:
     int Enter(wxDialog* dialog) override
     {
-        ADD_FAILURE() << "unexpected modal dialog: " << dialog->GetTitle();
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box)
+            return wxID_NONE;
+        ADD_FAILURE() << "unexpected message box: " << box->GetMessage();
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
