@@ -1,0 +1,168 @@
+// The description mark: the live preview, the camera's 96x64 picture, and
+// a stored WM.BIN shown at start-up.
+#include "GuiTestSupport.h"
+
+#include "device/WatermarkCodec.h"
+#include "dialog/kivoraDialog.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/statbmp.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+
+wxImage Preview(wxWindow* dialog)
+{
+    return Control<wxStaticBitmap>(dialog, "ID_STATICBITMAPWM")->GetBitmap().ConvertToImage();
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+
+// Rows [first, last] of the image that hold any pixel that is not black.
+std::pair<int, int> LitRows(const wxImage& image)
+{
+    int first = image.GetHeight(), last = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) || image.GetGreen(x, y) || image.GetBlue(x, y))
+            {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+    return {first, last};
+}
+
+// Widths in the mark's font, measured here independently of the dialog.
+int MarkWidth(const wxString& text)
+{
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(wxFont(wxSize(0, 14), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    return dc.GetTextExtent(text).x;
+}
+
+// The longest start of `text` narrower than the camera's 96 pixels.
+wxString LongestFittingStart(const wxString& text)
+{
+    wxString fitting;
+    for (const wxUniChar c : text)
+    {
+        if (MarkWidth(fitting + c) >= 96)
+            break;
+        fitting += c;
+    }
+    return fitting;
+}
+
+// A text exactly 96 pixels wide: the widest that must lose its last letter.
+wxString ExactlyAtTheLimit()
+{
+    for (int wide = 0; wide < 12; ++wide)
+        for (int narrow = 0; narrow < 30 - wide; ++narrow)
+        {
+            const wxString text = wxString('W', wide) + wxString('l', narrow);
+            if (MarkWidth(text) == 96)
+                return text;
+        }
+    return wxString();
+}
+
+class MarkRenderingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { drive.Write("VER.BIN", VersionFile({0, 1, 0, 2, 1})); }
+
+    ScratchDrive drive;
+    TestLanguage language{wxLANGUAGE_ENGLISH_US};
+};
+
+TEST_F(MarkRenderingTest, PreviewShowsTheLongestStartThatFits)
+{
+    const wxString limit = ExactlyAtTheLimit();
+    ASSERT_FALSE(limit.empty());
+    ASSERT_EQ(LongestFittingStart(limit), limit.substr(0, limit.size() - 1));
+    const wxString texts[] = {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "Front door 12", limit, ""};
+    for (const wxString& typed : texts)
+    {
+        SCOPED_TRACE(typed.utf8_string());
+        kivoraDialog dialog(nullptr);
+        ShowOnScreen(&dialog);
+        auto* text = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK");
+        TypeInto(text, typed);
+        ASSERT_EQ(text->GetValue(), typed) << "the box keeps everything typed";
+
+        kivoraDialog reference(nullptr);
+        Control<wxTextCtrl>(&reference, "ID_TEXTCTRLWATERMARK")->SetValue(LongestFittingStart(typed));
+        EXPECT_TRUE(SamePixels(Preview(&dialog), Preview(&reference)));
+        EXPECT_TRUE(SamePixels(dialog.RenderMarkPicture(), reference.RenderMarkPicture()));
+        EXPECT_EQ(LitRows(Preview(&dialog)).second == -1, typed.empty());
+    }
+}
+
+TEST_F(MarkRenderingTest, CameraPictureIsThePreviewAtRow28)
+{
+    kivoraDialog dialog(nullptr);
+    Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK")->SetValue("Cam 7 jpgy|");
+    const wxImage picture = dialog.RenderMarkPicture();
+    const wxImage preview = Preview(&dialog);
+    ASSERT_EQ(picture.GetSize(), wxSize(96, 64));
+
+    EXPECT_TRUE(SamePixels(picture.GetSubImage(wxRect(0, 28, 96, 16)), preview));
+    const auto [first, last] = LitRows(picture);
+    EXPECT_GE(first, 28);
+    EXPECT_LE(last, 43);
+    // Only black, the outline, the text colour and blends of them.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+        {
+            ASSERT_LE(picture.GetRed(x, y), 200) << x << "," << y;
+            ASSERT_LE(picture.GetGreen(x, y), 191) << x << "," << y;
+            ASSERT_LE(picture.GetBlue(x, y), 48) << x << "," << y;
+        }
+    // Both colours are really there: the outline's grey (smoothed edges
+    // may blend it with black) and the text colour itself.
+    bool outline = false, text = false;
+    for (int y = 28; y <= 43; ++y)
+        for (int x = 0; x < 96; ++x)
+        {
+            const int r = picture.GetRed(x, y), g = picture.GetGreen(x, y), b = picture.GetBlue(x, y);
+            outline |= r > 0 && r == g && g == b;
+            text |= r == 200 && g == 191 && b == 48;
+        }
+    EXPECT_TRUE(outline);
+    EXPECT_TRUE(text);
+}
+
+TEST_F(MarkRenderingTest, StoredMarkShowsOneRowLowerAtStartUp)
+{
+    wxImage live;
+    {
+        kivoraDialog writer(nullptr);
+        Control<wxTextCtrl>(&writer, "ID_TEXTCTRLWATERMARK")->SetValue("Garage");
+        const wxImage picture = writer.RenderMarkPicture();
+        drive.Write("WM.BIN", kivora::EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight()));
+        live = Preview(&writer);
+    }
+
+    kivoraDialog dialog(nullptr);
+    const wxImage stored = Preview(&dialog);
+    ASSERT_EQ(stored.GetSize(), wxSize(96, 16));
+    const auto [liveFirst, liveLast] = LitRows(live);
+    const auto [storedFirst, storedLast] = LitRows(stored);
+    EXPECT_EQ(storedFirst, liveFirst + 1);
+    // Whatever reached the strip's last row falls off it.
+    EXPECT_EQ(storedLast, std::min(liveLast + 1, 15));
+
+    // The first change of the text replaces the stored picture.
+    Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK")->SetValue("Garage");
+    EXPECT_TRUE(SamePixels(Preview(&dialog), live));
+}
+
+} // namespace
