@@ -1,0 +1,127 @@
+// OK: CONFIG.BIN and WM.BIN written through the real button, the boxes,
+// and what a drive that refuses a file leaves behind.
+#include "GuiTestSupport.h"
+
+#include "device/WatermarkCodec.h"
+#include "dialog/kivoraDialog.h"
+
+#include <wx/button.h>
+#include <wx/image.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+
+namespace
+{
+
+const wchar_t successMessage[] = L"Please reboot the device in 20 seconds to bring the config into effect!";
+const wchar_t failureMessage[] = L"Failed to write config";
+
+// 5 March 2024, 14:07:29 local time: CONFIG.BIN says 14:07:09.
+wxDateTime FixedClock()
+{
+    return wxDateTime(5, wxDateTime::Mar, 2024, 14, 7, 29);
+}
+
+const std::vector<uint8_t> oldWatermark(kivora::kWatermarkFileSize, 0x5A);
+
+class OkSequenceTest : public ::testing::Test
+{
+protected:
+    // Builds the dialog from a VER.BIN with these first five bytes.
+    std::unique_ptr<kivoraDialog> Open(std::vector<uint8_t> settings)
+    {
+        drive.Write("VER.BIN", VersionFile(std::move(settings)));
+        auto dialog = std::make_unique<kivoraDialog>(nullptr);
+        dialog->SetClock(FixedClock);
+        ShowOnScreen(dialog.get());
+        return dialog;
+    }
+
+    void PressOk(kivoraDialog& dialog, const wxString& message, const wxString& caption)
+    {
+        wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")), ExpectMessageBox(message, caption));
+    }
+
+    ScratchDrive drive;
+    TestLanguage language{wxLANGUAGE_ENGLISH_US};
+};
+
+TEST_F(OkSequenceTest, MarkOffWritesOnlyTheSettings)
+{
+    drive.Write("WM.BIN", oldWatermark);
+    // VGA, 15 fps, 60 s, timestamp on, mark off, light on.
+    auto dialog = Open({0, 1, 1, 1, 1});
+    PressOk(*dialog, successMessage, "Message");
+
+    EXPECT_EQ(drive.Read("CONFIG.BIN"),
+              (std::vector<uint8_t>{0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE}));
+    EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
+    EXPECT_EQ(drive.Names(), (std::vector<std::string>{"CONFIG.BIN", "VER.BIN", "WM.BIN"}));
+    EXPECT_FALSE(dialog->IsShown());
+}
+
+TEST_F(OkSequenceTest, MarkOnWithoutTextLeavesWatermarkAlone)
+{
+    TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
+    drive.Write("WM.BIN", oldWatermark);
+    auto dialog = Open({0, 2, 2, 2, 0});
+    PressOk(*dialog, L"请在20秒内重启设备\uFF0C使参数生效\uFF01", "Message");
+
+    const auto config = drive.Read("CONFIG.BIN");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(std::vector<uint8_t>(config->begin() + 6, config->end() - 1),
+              (std::vector<uint8_t>{0, 2, 2, 2, 0}));
+    EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
+}
+
+TEST_F(OkSequenceTest, MarkWithTextWritesThePictureAsPreviewed)
+{
+    auto dialog = Open({0, 1, 0, 2, 1});
+    TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    const wxImage picture = dialog->RenderMarkPicture();
+    PressOk(*dialog, successMessage, "Message");
+
+    const auto watermark = drive.Read("WM.BIN");
+    ASSERT_TRUE(watermark);
+    EXPECT_EQ(*watermark, kivora::EncodeWatermark(picture.GetData(), 96, 64));
+    ASSERT_TRUE(drive.Read("CONFIG.BIN"));
+    EXPECT_EQ((*drive.Read("CONFIG.BIN"))[9], 2);
+}
+
+TEST_F(OkSequenceTest, RefusedWatermarkKeepsTheDialogOpenAndOkStartsOver)
+{
+    std::filesystem::create_directory(drive.Path("WM.BIN"));
+    auto dialog = Open({0, 1, 0, 2, 1});
+    TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "Shed");
+    PressOk(*dialog, failureMessage, "Error");
+
+    EXPECT_TRUE(dialog->IsShown());
+    ASSERT_TRUE(drive.Read("CONFIG.BIN"));
+    EXPECT_EQ((*drive.Read("CONFIG.BIN"))[5], 9);
+    EXPECT_EQ(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK")->GetValue(), "Shed");
+    EXPECT_EQ(drive.Names(), (std::vector<std::string>{"CONFIG.BIN", "VER.BIN", "WM.BIN"}));
+
+    // Once the drive takes the file, OK again stamps the new time.
+    std::filesystem::remove(drive.Path("WM.BIN"));
+    dialog->SetClock([] { return FixedClock() + wxTimeSpan::Seconds(30); });
+    PressOk(*dialog, successMessage, "Message");
+    EXPECT_EQ((*drive.Read("CONFIG.BIN"))[5], 39);
+    EXPECT_EQ(drive.Read("WM.BIN")->size(), kivora::kWatermarkFileSize);
+    EXPECT_FALSE(dialog->IsShown());
+}
+
+TEST_F(OkSequenceTest, RefusedSettingsFileWritesNothing)
+{
+    std::filesystem::create_directory(drive.Path("CONFIG.BIN"));
+    drive.Write("WM.BIN", oldWatermark);
+    auto dialog = Open({0, 1, 0, 2, 1});
+    TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "Shed");
+    PressOk(*dialog, failureMessage, "Error");
+
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
+    EXPECT_EQ(drive.Names(), (std::vector<std::string>{"CONFIG.BIN", "VER.BIN", "WM.BIN"}));
+}
+
+} // namespace
