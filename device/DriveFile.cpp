@@ -37,6 +37,20 @@ int CreateTempFile(const std::string& target, FileWriteSteps& steps, std::string
     return -1;
 }
 
+// Makes the rename itself durable before the user pulls the camera. The new
+// file is already in place, so a folder that cannot be synced (some file
+// systems refuse) is no failure of the write.
+void SyncFolderOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
 bool WriteAll(int fd, const uint8_t* data, size_t size, FileWriteSteps& steps)
 {
     while (size > 0) {
@@ -130,8 +144,10 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
     // Linux releases the descriptor even when close reports an error, so it
     // is closed exactly once whatever happened before.
     const bool closed = steps.Close(fd) == 0;
-    if (written && closed && steps.Rename(tempPath, path) == 0)
+    if (written && closed && steps.Rename(tempPath, path) == 0) {
+        SyncFolderOf(path);
         return true;
+    }
 
     steps.Remove(tempPath);
     return false;
