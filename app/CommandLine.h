@@ -3,6 +3,8 @@
 
 #include <wx/cmdline.h>
 
+#include <optional>
+
 // Whether the resolution check of the description mark applies: while it
 // is set, choosing QVGA locks the timestamp and the description mark.
 // Cleared by -n/--no-check; read once by the dialog when it is built.
@@ -12,12 +14,19 @@ extern const wxCmdLineEntryDesc cmdLineDesc[];
 
 struct StartOptions
 {
+    // The usage text when -h/--help asked for it; the run then does
+    // nothing else, and the other members keep their defaults.
+    wxString usage;
     bool showVersion = false;
     bool noCheck = false;
     // The language of the run, never wxLANGUAGE_DEFAULT.
     int language = 0;
+    // The camera's drive as given, when not the working directory.
+    std::optional<wxString> drive;
 };
 
-// Parses argv with cmdLineDesc. Malformed arguments and a bad language are
-// reported through wxMessageOutput and otherwise ignored, as if absent.
-StartOptions ReadCommandLine(int argc, wxChar** argv);
+// Parses argv with cmdLineDesc, reading the arguments in the encoding of
+// the user's locale as the toolkit does. Malformed arguments and a bad
+// language are reported through wxMessageOutput and otherwise ignored, as
+// if absent.
+StartOptions ReadCommandLine(int argc, char** argv);

@@ -1,20 +1,25 @@
 #include "app/kivoraApp.h"
 
-#include "app/CommandLine.h"
 #include "app/Version.h"
 #include "dialog/kivoraDialog.h"
 
+#include <wx/build.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/msgout.h>
 
-wxIMPLEMENT_APP(kivoraApp);
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
-kivoraApp::~kivoraApp() = default;
-
-bool kivoraApp::OnInit()
+// The command line is read before the toolkit starts, which on GTK opens
+// the display: the usage and a drive that cannot be used need none.
+int main(int argc, char** argv)
 {
+    wxDISABLE_DEBUG_SUPPORT();
     // The toolkit's own start-up reports (a malformed command line, a locale
     // the C library cannot set) go to the terminal. A log box left pending
     // when OnInit returns would keep the process from ending.
@@ -22,6 +27,34 @@ bool kivoraApp::OnInit()
     delete wxMessageOutput::Set(new wxMessageOutputStderr);
 
     const StartOptions options = ReadCommandLine(argc, argv);
+    if (!options.usage.empty())
+    {
+        wxMessageOutputStderr(stdout).Output(options.usage);
+        return EXIT_SUCCESS;
+    }
+    // Every camera file is named relative to the working directory. The
+    // path goes back to bytes through the converter that read it.
+    if (options.drive && chdir(options.drive->mb_str(wxConvLocal)) != 0)
+    {
+        const int error = errno;
+        wxMessageOutput::Get()->Printf("Cannot open the camera's drive '%s': %s\n", *options.drive,
+                                       std::strerror(error));
+        return EXIT_FAILURE;
+    }
+
+    // What wxIMPLEMENT_APP's factory checks: the headers and the library
+    // this program was built with are of one configuration.
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
+    wxApp::SetInstance(new kivoraApp(options));
+    return wxEntry(argc, argv);
+}
+
+kivoraApp::kivoraApp(const StartOptions& options) : options(options) {}
+
+kivoraApp::~kivoraApp() = default;
+
+bool kivoraApp::OnInit()
+{
     if (options.showVersion)
         wxMessageBox(programVersion, "Version", wxOK | wxCENTRE);
     if (options.noCheck)

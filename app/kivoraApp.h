@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CommandLine.h"
+
 #include <wx/app.h>
 #include <wx/intl.h>
 
@@ -8,12 +10,15 @@
 class kivoraApp : public wxApp
 {
 public:
+    // The command line has been read by then: see main().
+    explicit kivoraApp(const StartOptions& options);
     ~kivoraApp() override;
     // Runs the whole program: the settings dialog, modally. Always false,
     // so the process ends with status -1 once the dialog has closed.
     bool OnInit() override;
 
 private:
+    const StartOptions options;
     // The locale of the run; the built-in translations follow its language.
     std::unique_ptr<wxLocale> appLocale;
 };

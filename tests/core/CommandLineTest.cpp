@@ -6,6 +6,7 @@
 #include <wx/msgout.h>
 #include <wx/utils.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,12 @@ private:
     wxString previous;
 };
 
-StartOptions Parse(std::vector<wxString> args, wxString* report)
+StartOptions Parse(std::vector<std::string> args, wxString* report)
 {
     args.insert(args.begin(), "kivora");
-    std::vector<wxChar*> argv;
-    for (wxString& arg : args)
-        argv.push_back(const_cast<wxChar*>(arg.wc_str()));
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
     CapturedOutput output;
     const StartOptions options = ReadCommandLine(static_cast<int>(args.size()), argv.data());
@@ -68,11 +69,13 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
     const int system = wxLANGUAGE_JAPANESE_JAPAN;
     const struct
     {
-        std::vector<wxString> args;
+        std::vector<std::string> args;
         bool showVersion;
         bool noCheck;
         int language;
         bool reported;
+        std::optional<wxString> drive = std::nullopt;
+        bool help = false;
     } cases[] = {
         {{}, false, false, system, false},
         {{"-v"}, true, false, system, false},
@@ -84,7 +87,7 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{"--language=110"}, false, false, wxLANGUAGE_JAPANESE, false},
         {{"-l", "0"}, false, false, system, false},
         {{"-l", "1"}, false, false, wxLANGUAGE_UNKNOWN, false},
-        {{"-l", wxString::Format("%d", wxLANGUAGE_GERMAN)}, false, false, wxLANGUAGE_GERMAN, false},
+        {{"-l", std::to_string(wxLANGUAGE_GERMAN)}, false, false, wxLANGUAGE_GERMAN, false},
         {{"-l", "zh_CN"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
         {{"-l", "ja"}, false, false, wxLANGUAGE_JAPANESE, false},
         {{"-l", "ja_JP"}, false, false, wxLANGUAGE_JAPANESE_JAPAN, false},
@@ -95,18 +98,34 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{"-x", "-n"}, false, false, system, true},
         {{"-v", "-l", "110"}, true, false, wxLANGUAGE_JAPANESE, false},
         {{"-v", "-n", "-l", "zh_CN"}, true, true, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
+        {{"/media/me/CAMERA"}, false, false, system, false, "/media/me/CAMERA"},
+        {{"-v", "CAMERA", "-l", "44"}, true, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false, "CAMERA"},
+        // A folder that looks like an option, after the end of the options.
+        {{"-n", "--", "-camera"}, false, true, system, false, "-camera"},
+        // An empty DRIVE is still given: it must not fall back to the
+        // working directory.
+        {{""}, false, false, system, false, ""},
+        {{"one", "two"}, false, false, system, true, "one"},
+        {{"-x", "CAMERA"}, false, false, system, true},
+        // Help ends the parse: nothing else is read or reported.
+        {{"-h"}, false, false, 0, false, std::nullopt, true},
+        {{"--help"}, false, false, 0, false, std::nullopt, true},
+        {{"-v", "-l", "klingon", "CAMERA", "--help"}, false, false, 0, false, std::nullopt, true},
+        {{"-h", "-x"}, false, false, 0, false, std::nullopt, true},
     };
     for (const auto& c : cases)
     {
-        wxString args;
-        for (const wxString& arg : c.args)
-            args << arg << ' ';
+        std::string args;
+        for (const std::string& arg : c.args)
+            args += "'" + arg + "' ";
         wxString report;
         const StartOptions options = Parse(c.args, &report);
         EXPECT_EQ(options.showVersion, c.showVersion) << args;
         EXPECT_EQ(options.noCheck, c.noCheck) << args;
         EXPECT_EQ(options.language, c.language) << args;
         EXPECT_EQ(!report.empty(), c.reported) << args << "reported: " << report;
+        EXPECT_EQ(options.drive, c.drive) << args;
+        EXPECT_EQ(!options.usage.empty(), c.help) << args;
     }
 }
 
@@ -115,6 +134,24 @@ TEST_F(JapaneseDesktopCommandLine, BadLanguageIsNamedInTheReport)
     wxString report;
     Parse({"-l", "klingon"}, &report);
     EXPECT_NE(report.find("klingon"), wxString::npos) << report;
+}
+
+TEST(CommandLineUsageTest, NamesEveryOptionWithItsDescriptionAndTheDrive)
+{
+    wxString report;
+    const wxString usage = Parse({"--help"}, &report).usage;
+    EXPECT_TRUE(usage.StartsWith("Usage: kivora ")) << usage;
+    for (const wxCmdLineEntryDesc* entry = cmdLineDesc; entry->kind != wxCMD_LINE_NONE; ++entry)
+    {
+        if (entry->kind == wxCMD_LINE_SWITCH || entry->kind == wxCMD_LINE_OPTION)
+        {
+            EXPECT_NE(usage.find(wxString("-") + entry->shortName + ", --" + entry->longName), wxString::npos)
+                << entry->longName << " in\n" << usage;
+            EXPECT_NE(usage.find(entry->description), wxString::npos) << entry->description << " in\n" << usage;
+        }
+    }
+    EXPECT_NE(usage.find("[DRIVE]"), wxString::npos) << usage;
+    EXPECT_NE(usage.find("DRIVE: "), wxString::npos) << usage;
 }
 
 TEST(LanguageFromLocaleNameTest, EncodingAndModifierAreIgnored)
