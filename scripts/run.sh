@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# The program alone: the test framework need not be installed for it.
+"$root/scripts/build.sh" -DKIVORA_TESTS=OFF
 drive=${1:-$root/build/demo-drive}
-cd "$drive"
-exec "$root/build/kivora" "${@:2}"
+exec "$root/build/kivora" "$drive" "${@:2}"

@@ -4,6 +4,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DKIVORA_TESTS=ON
 cd "${KIVORA_BUILD_DIR:-$root/build}"
 ctest --output-on-failure
