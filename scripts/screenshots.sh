@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Captures the settings dialog in English, Chinese and Japanese, with a
+# description mark typed in, under a virtual display (no window manager,
+# so no title bar): docs/screenshots/kivora-en.png, -zh.png and -ja.png.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KIVORA_BUILD_DIR:-$root/build}
+out=$root/docs/screenshots
+
+"$root/scripts/install-deps.sh" test
+# ImageMagick only serves this script.
+if ! dpkg-query -W -f='${Status}' imagemagick 2>/dev/null | grep -q "install ok installed"; then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends imagemagick
+fi
+"$root/scripts/build.sh"
+mkdir -p "$out"
+
+xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- \
+    /usr/bin/python3 - "$root/tests/e2e" "$build/kivora" "$out" <<'PYTHON'
+import os
+import subprocess
+import sys
+import tempfile
+
+helpers, binary, out = sys.argv[1:4]
+sys.path.insert(0, helpers)
+import kivora_e2e as e2e
+
+e2e.kivora_binary = binary
+screen = e2e.XScreen()
+languages = [("en", ()), ("zh", ("-l", "44")), ("ja", ("-l", "110"))]
+with tempfile.TemporaryDirectory(prefix="kivora-screenshots-") as scratch:
+    for name, arguments in languages:
+        drive = os.path.join(scratch, name)
+        os.mkdir(drive)
+        with open(os.path.join(drive, "VER.BIN"), "wb") as record:
+            record.write(e2e.version_record(0, 1, 1, 0x03, 1, b"FW 1.0"))
+        run = e2e.Kivora(drive, arguments, screen, os.path.join(scratch, name + ".log"))
+        try:
+            view = run.dialog()
+            run.type_into(view.watermark, "Garden 1")
+            e2e.eventually(lambda: run.dialog().watermark.text == "Garden 1" or None, "the mark text")
+            e2e.eventually(lambda: any(max(pixel) for row in run.preview_pixels(view) for pixel in row) or None,
+                           "the preview")
+            e2e.click_at(1500, 1100)  # the pointer off the dialog: no hover highlight
+            dialog, = [window for window in screen.windows(run.process.pid) if window.title == view.title]
+            x, y, width, height = dialog.geometry
+            target = os.path.join(out, f"kivora-{name}.png")
+            subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                            target], check=True)
+            print("wrote", target)
+            run.dialog().quit.click()
+            run.exit_status()
+        finally:
+            run.stop()
+PYTHON

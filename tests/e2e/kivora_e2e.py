@@ -1,0 +1,562 @@
+"""Drives the built kivora binary the way a user does.
+
+Each test file runs inside a virtual X display and a private D-Bus session
+of its own (see main). The program reads and writes a scratch folder that
+stands in for the camera's drive; the tests read the screen through the
+accessibility bus (AT-SPI), click and type with xdotool, and close windows
+through the X protocol, as no window manager runs.
+
+Two rules keep the runs from hanging: buttons are always clicked with the
+mouse, because an accessibility action that opens a modal box would block
+the bus until the box closes; and every wait has a deadline.
+"""
+
+import argparse
+import contextlib
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import warnings
+from dataclasses import dataclass
+
+import pyatspi
+from Xlib import X, display, protocol
+
+SCREEN = "1600x1200x24"
+# The time zone of the tests and of the program they start. East of UTC
+# with a half-hour offset: a time written in UTC, or with the offset's sign
+# flipped, is hours away from the expected one.
+TEST_TIMEZONE = "KVT-05:30"
+# No scenario takes more than a few seconds; a stuck one fails on its own.
+SCENARIO_SECONDS = 45
+WAIT_SECONDS = 10
+POLL_SECONDS = 0.1
+
+VERSION_RECORD_SIZE = 32
+CONFIG_RECORD_SIZE = 12
+WATERMARK_FILE_SIZE = 15360
+WATERMARK_ROW_BYTES = 240
+PICTURE_ROW_BYTES = 192  # 96 pixels; the rest of each row is zero padding
+MARK_FIRST_ROW = 28  # the outlined text fills rows 28 to 43 of the picture
+PREVIEW_WIDTH = 96
+PREVIEW_HEIGHT = 16
+BLACK_PREVIEW = [[(0, 0, 0)] * PREVIEW_WIDTH] * PREVIEW_HEIGHT
+
+# GTK leaves a message box untitled when its caption is the toolkit's
+# default one, "Message"; any other caption becomes the window title.
+MESSAGE_CAPTIONS = ("Message", "")
+
+kivora_binary = None
+
+
+def main():
+    """Entry point of each test file: --kivora names the binary under test.
+    The tests run in a display and a D-Bus session of their own."""
+    global kivora_binary
+    if os.environ.get("KIVORA_E2E_SESSION") != "1":
+        sys.exit(_run_in_own_session())
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kivora", required=True)
+    args, rest = parser.parse_known_args()
+    kivora_binary = os.path.abspath(args.kivora)
+    os.environ["TZ"] = TEST_TIMEZONE
+    time.tzset()
+    unittest.main(module="__main__", argv=[sys.argv[0], *rest], verbosity=2)
+
+
+def _run_in_own_session():
+    """Runs this script again inside a new virtual display and D-Bus
+    session; returns its exit status. Xvfb picks a free display number
+    itself, so parallel runs do not collide. The accessibility bus is
+    started on demand by the session bus."""
+    ready, announce = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(announce), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                            pass_fds=[announce], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(announce)
+    try:
+        with os.fdopen(ready) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            print("Xvfb did not start", file=sys.stderr)
+            return 1
+        environment = dict(os.environ, DISPLAY=":" + number, GDK_BACKEND="x11", KIVORA_E2E_SESSION="1")
+        # Nothing of the desktop the tests were started from may leak in.
+        for name in ("WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "XAUTHORITY"):
+            environment.pop(name, None)
+        return subprocess.call(["dbus-run-session", "--", sys.executable, *sys.argv], env=environment)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def version_record(resolution, frame_rate, record_time, flags, light, firmware=b""):
+    """The 32 bytes of VER.BIN as the camera writes them."""
+    head = bytes([resolution, frame_rate, record_time, flags, light]) + firmware
+    return head.ljust(VERSION_RECORD_SIZE, b"\0")
+
+
+def luma(red, green, blue):
+    """The camera's luma of one pixel, computed as the program computes it."""
+    return int((0.299 * red + 0.587 * green) + 0.114 * blue) % 256
+
+
+@dataclass(frozen=True)
+class Settings:
+    """What the dialog shows, in the indices and flags the camera files use."""
+
+    resolution: int
+    frame_rate: int
+    record_time: int
+    light: bool
+    timestamp: bool
+    mark: bool
+
+
+FACTORY_DEFAULTS = Settings(resolution=0, frame_rate=1, record_time=0, light=True, timestamp=False, mark=False)
+
+
+# ---------------------------------------------------------------- waiting
+
+class Gone(Exception):
+    """The program's windows or accessible objects went away mid-read."""
+
+
+def eventually(check, what, seconds=WAIT_SECONDS):
+    """Runs check until it returns something other than None, or fails with
+    its last assertion (or with `what`) when the deadline passes."""
+    deadline = time.monotonic() + seconds
+    while True:
+        failure = None
+        try:
+            result = check()
+            if result is not None:
+                return result
+        except (AssertionError, Gone) as error:
+            failure = error
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {seconds} s waiting for {what}: {failure or 'nothing yet'}")
+        time.sleep(POLL_SECONDS)
+
+
+def settles(assertion, what):
+    """Waits until an assertion passes, or fails with its last failure."""
+    def check():
+        assertion()
+        return True
+    eventually(check, what)
+
+
+# ------------------------------------------------------ the X side: input
+
+def _xdotool(*arguments):
+    subprocess.run(["xdotool", *map(str, arguments)], check=True, timeout=WAIT_SECONDS)
+
+
+def click_at(x, y):
+    _xdotool("mousemove", x, y, "click", "1")
+
+
+def press_key(name):
+    _xdotool("key", name)
+
+
+@dataclass(frozen=True)
+class XWindow:
+    xid: int
+    title: str
+    geometry: tuple  # x, y, width, height
+
+
+class XScreen:
+    """The virtual display, read and addressed through the X protocol."""
+
+    def __init__(self):
+        self.display = display.Display()
+        self.root = self.display.screen().root
+        self.atom = self.display.intern_atom
+
+    def windows(self, pid):
+        """The mapped top-level windows of a process."""
+        found = []
+        for window in self.root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                owner = window.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
+                if owner is None or owner.value[0] != pid:
+                    continue
+                name = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+                box = window.get_geometry()
+            except Exception:  # the window was destroyed while we looked
+                continue
+            title = name.value.decode() if name is not None else ""
+            found.append(XWindow(window.id, title, (box.x, box.y, box.width, box.height)))
+        return found
+
+    def request_close(self, xid):
+        """What the title bar's close box does: WM_DELETE_WINDOW."""
+        window = self.display.create_resource_object("window", xid)
+        message = protocol.event.ClientMessage(
+            window=window,
+            client_type=self.atom("WM_PROTOCOLS"),
+            data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]),
+        )
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.display.flush()
+
+    def pixels(self, x, y, width, height):
+        """Rows of (red, green, blue) tuples from the screen."""
+        data = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        stride = len(data) // height
+        # 4 bytes a pixel: blue, green, red, unused.
+        starts = [[row * stride + 4 * col for col in range(width)] for row in range(height)]
+        return [[(data[at + 2], data[at + 1], data[at]) for at in row] for row in starts]
+
+
+# --------------------------------------------- the accessibility side: reading
+
+def _safe(read):
+    try:
+        return read()
+    except Exception as error:  # GLib errors once the object is gone
+        raise Gone(str(error)) from error
+
+
+def _has(accessible, state):
+    return accessible.getState().contains(state)
+
+
+def _text(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def _extents(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def _shows_whole_text(label):
+    text = label.queryText()
+    x, y, width, height = text.getRangeExtents(0, text.characterCount, pyatspi.DESKTOP_COORDS)
+    left, top, label_width, label_height = _extents(label)
+    return left <= x and top <= y and x + width <= left + label_width and y + height <= top + label_height
+
+
+@dataclass
+class Element:
+    """One control as the user sees it."""
+
+    accessible: object
+    label: str
+    checked: bool = False
+    enabled: bool = True
+    text: str = ""
+
+    def click(self):
+        x, y, width, height = _safe(lambda: _extents(self.accessible))
+        click_at(x + width // 2, y + height // 2)
+
+
+@dataclass
+class RadioGroup:
+    choices: list  # Elements, left to right
+
+    @property
+    def labels(self):
+        return [choice.label for choice in self.choices]
+
+    @property
+    def selected(self):
+        chosen = [index for index, choice in enumerate(self.choices) if choice.checked]
+        assert len(chosen) == 1, f"radio group {self.labels} has selection {chosen}"
+        return chosen[0]
+
+
+@dataclass
+class MessageBox:
+    text: str
+    caption: str
+    ok: Element
+
+
+class DialogView:
+    """A snapshot of the settings dialog. The controls are told apart by
+    their order, which is the same in every language."""
+
+    def __init__(self, frame):
+        self.frame = frame
+        self.title = frame.name
+        self.labels = []
+        self.cut_labels = []  # labels whose text does not fit their place
+        groups, checks, fields, buttons = [], [], [], []
+        self._collect(frame, groups, checks, fields, buttons)
+        assert len(groups) == 3 and len(checks) == 3 and len(fields) == 3 and len(buttons) == 3, (
+            f"unexpected controls: {len(groups)} radio groups, {len(checks)} check boxes, "
+            f"{len(fields)} text fields, {len(buttons)} buttons")
+        self.resolution, self.frame_rate, self.record_time = groups
+        self.light, self.timestamp, self.mark = checks
+        self.watermark, self.date_time, self.firmware = fields
+        self.ok, self.quit, self.default = buttons
+
+    def _collect(self, node, groups, checks, fields, buttons):
+        radios = []
+        for child in node:
+            role = child.getRole()
+            if role == pyatspi.ROLE_RADIO_BUTTON:
+                radios.append(child)
+            elif role == pyatspi.ROLE_CHECK_BOX:
+                checks.append(Element(child, child.name, _has(child, pyatspi.STATE_CHECKED),
+                                      _has(child, pyatspi.STATE_SENSITIVE)))
+            elif role == pyatspi.ROLE_TEXT:
+                fields.append(Element(child, child.name, enabled=_has(child, pyatspi.STATE_SENSITIVE),
+                                      text=_text(child)))
+            elif role == pyatspi.ROLE_PUSH_BUTTON:
+                buttons.append(Element(child, child.name, enabled=_has(child, pyatspi.STATE_SENSITIVE)))
+            elif role == pyatspi.ROLE_ICON:
+                self.preview = child
+            elif role == pyatspi.ROLE_LABEL:
+                if child.name and _has(child, pyatspi.STATE_SHOWING):
+                    self.labels.append(child.name)
+                    if not _shows_whole_text(child):
+                        self.cut_labels.append(child.name)
+            else:
+                self._collect(child, groups, checks, fields, buttons)
+        if radios:
+            radios.sort(key=lambda radio: _extents(radio)[0])
+            groups.append(RadioGroup([Element(radio, radio.name, _has(radio, pyatspi.STATE_CHECKED))
+                                      for radio in radios]))
+
+    @property
+    def settings(self):
+        return Settings(self.resolution.selected, self.frame_rate.selected, self.record_time.selected,
+                        self.light.checked, self.timestamp.checked, self.mark.checked)
+
+    @property
+    def mark_controls_enabled(self):
+        """Whether the timestamp box, the mark box and the mark's text field
+        can be used, in that order."""
+        return self.timestamp.enabled, self.mark.enabled, self.watermark.enabled
+
+
+# ----------------------------------------------------------- one program run
+
+class Kivora:
+    """One run of the program in a drive folder."""
+
+    def __init__(self, drive, arguments, screen, log_path):
+        environment = dict(os.environ, LANG="en_US.UTF-8")
+        for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "NO_AT_BRIDGE", "GTK_A11Y"):
+            environment.pop(name, None)
+        self.screen = screen
+        self.log_path = log_path
+        with open(log_path, "wb") as log:
+            self.process = subprocess.Popen([kivora_binary, *arguments], cwd=drive, env=environment,
+                                            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=WAIT_SECONDS)
+
+    def output(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    def _check_running(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"kivora ended with status {self.process.returncode}; output:\n{self.output()}")
+
+    def _application(self):
+        self._check_running()
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and _safe(application.get_process_id) == self.process.pid:
+                application.clear_cache()
+                return application
+        raise Gone("kivora is not on the accessibility bus yet")
+
+    def _showing_windows(self):
+        return [window for window in self._application() if _has(window, pyatspi.STATE_SHOWING)]
+
+    def _x_window_at(self, accessible):
+        extents = _extents(accessible)
+        for window in self.screen.windows(self.process.pid):
+            if window.geometry == extents:
+                return window
+        raise Gone(f"no X window of kivora at {extents}")
+
+    def showing_titles(self):
+        """The titles of the program's windows on screen."""
+        return sorted(window.title for window in self.screen.windows(self.process.pid))
+
+    def message_box(self):
+        """Waits for a message box and reads it."""
+        def read():
+            boxes = [window for window in self._showing_windows() if window.getRole() == pyatspi.ROLE_ALERT]
+            if not boxes:
+                return None
+            box, = boxes
+            labels = [node for node in _descendants(box) if node.getRole() == pyatspi.ROLE_LABEL]
+            button, = [node for node in _descendants(box) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+            text = "\n".join(_text(label) for label in labels if _text(label))
+            return MessageBox(text, self._x_window_at(box).title, Element(button, button.name))
+        return eventually(lambda: _safe(read), "a message box")
+
+    def dismiss(self, box):
+        """Clicks the box's OK button and waits until the box has gone."""
+        box.ok.click()
+
+        def gone():
+            if self.process.poll() is not None:  # the box was the program's last word
+                return True
+            windows = self._showing_windows()
+            return True if all(window.getRole() != pyatspi.ROLE_ALERT for window in windows) else None
+        eventually(lambda: _safe(gone), "the message box to close")
+
+    def dialog(self):
+        """Waits for the settings dialog and reads it. Fails while a message
+        box shows."""
+        def read():
+            windows = self._showing_windows()
+            boxes = [window for window in windows if window.getRole() == pyatspi.ROLE_ALERT]
+            assert not boxes, "a message box shows: " + " ".join(
+                _text(node) for node in _descendants(boxes[0]) if node.getRole() == pyatspi.ROLE_LABEL)
+            return DialogView(windows[0]) if windows else None
+        return eventually(lambda: _safe(read), "the settings dialog")
+
+    def dialog_where(self, condition, what):
+        """Waits until the dialog satisfies `condition` (a function of a
+        DialogView that asserts), then returns that view."""
+        def check():
+            view = self.dialog()
+            condition(view)
+            return view
+        return eventually(check, what)
+
+    def type_into(self, field, text):
+        """Clicks into a text field and types, as keyboard focus cannot be
+        given any other way without a window manager."""
+        field.click()
+        _xdotool("type", "--delay", "20", text)
+
+    def close_window(self, view):
+        """The close box of the dialog's title bar."""
+        window = eventually(lambda: _safe(lambda: self._x_window_at(view.frame)), "the dialog's X window")
+        self.screen.request_close(window.xid)
+
+    def exit_status(self):
+        try:
+            return self.process.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"kivora still runs {WAIT_SECONDS} s after it should have ended") from None
+
+    def preview_pixels(self, view):
+        """The 96 x 16 picture shown in the description mark preview. Its
+        control is taller than the picture, which sits in its middle."""
+        x, y, width, height = _safe(lambda: _extents(view.preview))
+        return self.screen.pixels(x + (width - PREVIEW_WIDTH) // 2, y + (height - PREVIEW_HEIGHT) // 2,
+                                  PREVIEW_WIDTH, PREVIEW_HEIGHT)
+
+
+def _descendants(node):
+    for child in node:
+        yield child
+        yield from _descendants(child)
+
+
+# ------------------------------------------------------------------ the tests
+
+class ScenarioTimeout(BaseException):
+    """Not an Exception, so that no retry loop can swallow it."""
+
+
+def _on_alarm(signum, frame):
+    raise ScenarioTimeout(f"scenario ran longer than {SCENARIO_SECONDS} s")
+
+
+class KivoraTestCase(unittest.TestCase):
+    """A scratch drive folder per test or case, a hard time limit, and no
+    program left running afterwards."""
+
+    @classmethod
+    def setUpClass(cls):
+        # pyatspi still calls the old names of the accessibility library.
+        warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
+        cls.screen = XScreen()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.screen.display.close()
+
+    def setUp(self):
+        signal.signal(signal.SIGALRM, _on_alarm)
+        signal.alarm(SCENARIO_SECONDS)
+        self.addCleanup(signal.alarm, 0)
+        scratch = tempfile.TemporaryDirectory(prefix="kivora-e2e-")
+        self.addCleanup(scratch.cleanup)
+        self.scratch = scratch.name
+        self.new_drive()
+
+    def new_drive(self):
+        """An empty drive folder, from now on the one the program runs in."""
+        self.drive = tempfile.mkdtemp(prefix="drive-", dir=self.scratch)
+
+    @contextlib.contextmanager
+    def case(self, what):
+        """One row of a table of cases: its own drive and time limit."""
+        with self.subTest(what):
+            self.new_drive()
+            signal.alarm(SCENARIO_SECONDS)
+            yield
+
+    def start(self, *arguments):
+        log = os.path.join(self.scratch, f"kivora-{time.monotonic_ns()}.log")
+        run = Kivora(self.drive, arguments, self.screen, log)
+        self.addCleanup(run.stop)
+        return run
+
+    def put(self, name, content):
+        with open(os.path.join(self.drive, name), "wb") as file:
+            file.write(content)
+
+    def read(self, name):
+        with open(os.path.join(self.drive, name), "rb") as file:
+            return file.read()
+
+    def drive_contents(self):
+        """Every entry of the drive folder: name to bytes, or to None for a
+        folder."""
+        contents = {}
+        for name in sorted(os.listdir(self.drive)):
+            path = os.path.join(self.drive, name)
+            contents[name] = None if os.path.isdir(path) else self.read(name)
+        return contents
+
+    def assert_exits_255(self, run):
+        self.assertEqual(run.exit_status(), 255, run.output())
+
+    def assert_config_record(self, record, settings, clicked_between):
+        """CONFIG.BIN: the settings, a zero sum, and the local time 20 s
+        before the click."""
+        self.assertEqual(len(record), CONFIG_RECORD_SIZE, record.hex(" "))
+        self.assertEqual(sum(record) % 256, 0, f"checksum of {record.hex(' ')}")
+        flags = (1 if settings.timestamp else 0) | (2 if settings.mark else 0)
+        self.assertEqual(list(record[6:11]),
+                         [settings.resolution, settings.frame_rate, settings.record_time, flags, int(settings.light)],
+                         record.hex(" "))
+        year, month, day, hour, minute, second = record[:6]
+        stamped = time.mktime((2000 + year, month, day, hour, minute, second, 0, 0, -1))
+        before, after = clicked_between
+        self.assertTrue(before - 21 <= stamped <= after - 19,
+                        f"stamp {time.strftime('%F %T', time.localtime(stamped))} is not 20 s before the click at "
+                        f"{time.strftime('%F %T', time.localtime(before))}")
+
+    def click_timed(self, element):
+        """Clicks and returns the clock readings just before and after."""
+        before = time.time()
+        element.click()
+        return before, time.time()

@@ -1,0 +1,148 @@
+"""OK: CONFIG.BIN and WM.BIN as the camera reads them, the restart message,
+and what happens when a file cannot be written."""
+
+import locale
+import os
+import time
+
+import kivora_e2e as e2e
+from kivora_e2e import FACTORY_DEFAULTS, Settings, version_record
+
+REBOOT_MESSAGE = "Please reboot the device in 20 seconds to bring the config into effect!"
+WRITE_FAILED = "Failed to write config"
+BLACK_ROW = bytes([0x80, 0x00, 0x80, 0x00]) * (e2e.PICTURE_ROW_BYTES // 4)
+PADDING = bytes(e2e.WATERMARK_ROW_BYTES - e2e.PICTURE_ROW_BYTES)
+
+
+class ApplyTest(e2e.KivoraTestCase):
+    def assert_success_box(self, run):
+        box = run.message_box()
+        self.assertEqual(box.text, REBOOT_MESSAGE)
+        self.assertIn(box.caption, e2e.MESSAGE_CAPTIONS)
+        return box
+
+    def assert_watermark_shows(self, data, preview):
+        """WM.BIN: 64 rows of 240 bytes, zero padding after pixel 95, black
+        outside the mark's rows, and in them the luma of what the preview
+        showed when OK was pressed."""
+        self.assertEqual(len(data), e2e.WATERMARK_FILE_SIZE)
+        rows = [data[start:start + e2e.WATERMARK_ROW_BYTES]
+                for start in range(0, len(data), e2e.WATERMARK_ROW_BYTES)]
+        for number, row in enumerate(rows):
+            self.assertEqual(row[e2e.PICTURE_ROW_BYTES:], PADDING, f"padding of row {number}")
+            if not e2e.MARK_FIRST_ROW <= number < e2e.MARK_FIRST_ROW + e2e.PREVIEW_HEIGHT:
+                self.assertEqual(row[:e2e.PICTURE_ROW_BYTES], BLACK_ROW, f"row {number} outside the mark")
+        stored = [list(row[1:e2e.PICTURE_ROW_BYTES:2])
+                  for row in rows[e2e.MARK_FIRST_ROW:e2e.MARK_FIRST_ROW + e2e.PREVIEW_HEIGHT]]
+        shown = [[e2e.luma(*pixel) for pixel in row] for row in preview]
+        self.assertEqual(stored, shown, "luma of the stored mark against the preview")
+
+    def settled_preview(self, run, view):
+        """The preview once it shows a mark and has stopped changing."""
+        last = [None]
+
+        def read():
+            pixels = run.preview_pixels(view)
+            assert any(e2e.luma(*pixel) > 150 for row in pixels for pixel in row), "no mark in the preview"
+            steady = pixels == last[0]
+            last[0] = pixels
+            return pixels if steady else None
+        return e2e.eventually(read, "a steady preview")
+
+    def test_ok_without_files_writes_the_defaults(self):
+        run = self.start()
+        run.dismiss(run.message_box())
+        view = run.dialog()
+        self.assertEqual(view.settings, FACTORY_DEFAULTS)
+
+        # The clock field runs in the local time of the run, in the locale's
+        # own format.
+        locale.setlocale(locale.LC_TIME, "en_US.UTF-8")
+        view = run.dialog_where(lambda view: self.assertTrue(view.date_time.text), "the clock")
+        shown = time.mktime(time.strptime(view.date_time.text, "%c"))
+        self.assertLess(abs(shown - time.time()), 3, view.date_time.text)
+
+        clicked = self.click_timed(view.ok)
+        box = self.assert_success_box(run)
+        self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN"], "written before the message")
+        self.assert_config_record(self.read("CONFIG.BIN"), FACTORY_DEFAULTS, clicked)
+        run.dismiss(box)
+        self.assert_exits_255(run)
+
+    def test_ok_writes_the_chosen_settings_and_mark(self):
+        old_picture = bytes(range(256)) * 60
+        chosen = Settings(resolution=0, frame_rate=2, record_time=1, light=False, timestamp=True, mark=True)
+        cases = [
+            # (what, typed, text kept by the field)
+            ("empty mark text leaves WM.BIN alone", "", ""),
+            ("short text", "Cam 7", "Cam 7"),
+            ("the field keeps 30 characters, the picture what fits", "W" * 35, "W" * 30),
+        ]
+        for what, typed, kept in cases:
+            with self.case(what):
+                self.put("VER.BIN", version_record(0, 0, 0, 0x00, 1))
+                self.put("WM.BIN", old_picture)
+                run = self.start()
+                view = run.dialog()
+                for element in (view.frame_rate.choices[2], view.record_time.choices[1],
+                                view.light, view.timestamp, view.mark):
+                    element.click()
+                view = run.dialog_where(lambda view: self.assertEqual(
+                    (view.settings, view.watermark.enabled), (chosen, True)), "the clicked settings")
+                if typed:
+                    run.type_into(view.watermark, typed)
+                    view = run.dialog_where(lambda view: self.assertEqual(view.watermark.text, kept), "the text")
+                    preview = self.settled_preview(run, view)
+
+                clicked = self.click_timed(view.ok)
+                run.dismiss(self.assert_success_box(run))
+                self.assert_exits_255(run)
+                self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "WM.BIN"])
+                self.assert_config_record(self.read("CONFIG.BIN"), chosen, clicked)
+                if typed:
+                    self.assert_watermark_shows(self.read("WM.BIN"), preview)
+                else:
+                    self.assertEqual(self.read("WM.BIN"), old_picture)
+
+    def test_a_file_that_cannot_be_written_keeps_the_dialog_open(self):
+        # As root, permissions stop no write: a folder in the file's place
+        # does, as the program cannot replace it.
+        cases = [
+            # (what, blocked file, mark text, the drive's entries after the error and at the end)
+            ("CONFIG.BIN", "CONFIG.BIN", "", ["CONFIG.BIN", "VER.BIN"]),
+            ("WM.BIN after CONFIG.BIN", "WM.BIN", "Cam 7", ["CONFIG.BIN", "VER.BIN", "WM.BIN"]),
+        ]
+        settings = Settings(0, 1, 2, True, True, True)
+        for what, blocked, text, names in cases:
+            with self.case(what):
+                self.put("VER.BIN", version_record(0, 1, 2, 0x03, 1))
+                blocker = os.path.join(self.drive, blocked)
+                os.mkdir(blocker)
+                run = self.start()
+                view = run.dialog()
+                if text:
+                    run.type_into(view.watermark, text)
+                    view = run.dialog_where(lambda view: self.assertEqual(view.watermark.text, text), "the text")
+                view.ok.click()
+
+                box = run.message_box()
+                self.assertEqual((box.text, box.caption), (WRITE_FAILED, "Error"))
+                self.assertEqual(sorted(os.listdir(self.drive)), names, "no temporary file is left")
+                self.assertTrue(os.path.isdir(blocker))
+                run.dismiss(box)
+
+                view = run.dialog()
+                self.assertEqual((view.settings, view.watermark.text), (settings, text), "the dialog stays as it was")
+                # A second OK, once the drive takes the file, stamps a new time.
+                os.rmdir(blocker)
+                clicked = self.click_timed(view.ok)
+                run.dismiss(self.assert_success_box(run))
+                self.assert_exits_255(run)
+                self.assertEqual(sorted(os.listdir(self.drive)), names)
+                self.assert_config_record(self.read("CONFIG.BIN"), settings, clicked)
+                if text:
+                    self.assertEqual(len(self.read("WM.BIN")), e2e.WATERMARK_FILE_SIZE)
+
+
+if __name__ == "__main__":
+    e2e.main()
