@@ -4,6 +4,8 @@
 #include "app/Version.h"
 #include "i18n/Translation.h"
 
+#include <algorithm>
+
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -70,6 +72,14 @@ wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, std::initi
                           wxRA_SPECIFY_ROWS, wxDefaultValidator, name);
 }
 
+// The label column is at least 90 pixels wide. A fixed 90 would cut a
+// label that the desktop's font draws wider ("Description Mark" in a 10pt
+// GTK font), so a wider label keeps its own width.
+void WidenLabel(wxStaticText* label)
+{
+    label->SetMinSize(wxSize(std::max(90, label->GetBestSize().x), -1));
+}
+
 wxCheckBox* AddCheckBox(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text)
 {
     auto* control = new wxCheckBox(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0,
@@ -118,7 +128,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
     FlexGridSizerSettings->Add(RadioBoxFrameRate, 1, expanded, 5);
 
     StaticText3 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
-    StaticText3->SetMinSize(wxSize(90, -1));
+    WidenLabel(StaticText3);
     RadioBoxRecordTime = MakeRadioBox(this, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME",
                                       {L"30s", L"60s", L"180s"});
     FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, 5);
@@ -137,7 +147,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
     auto* FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
     auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
     StaticText7 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", L"Description Mark");
-    StaticText7->SetMinSize(wxSize(90, -1));
+    WidenLabel(StaticText7);
     TextCtrlWatermark = MakeTextCtrl(this, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
     TextCtrlWatermark->SetMaxLength(30);
     TextCtrlWatermark->SetMinSize(wxSize(292, -1));
@@ -181,6 +191,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
     Bind(wxEVT_BUTTON, &kivoraDialog::OnQuitClick, this, ID_BUTTONQUIT);
     Bind(wxEVT_BUTTON, &kivoraDialog::OnDefaultClick, this, ID_BUTTONDEFAULT);
     Bind(wxEVT_TIMER, &kivoraDialog::OnClockTimer, this, ID_TIMERCLOCK);
+    // wxWidgets 2.8 ended a dialog on Escape whatever its buttons; 3.2 only
+    // clicks a Cancel or OK button, and this dialog's carry ids of their own.
+    Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
 
     // Hidden only now, so that the fitted size counts their row.
     StaticText5->Show(false);
@@ -283,6 +296,14 @@ void kivoraDialog::OnDefaultClick(wxCommandEvent&)
 void kivoraDialog::OnQuitClick(wxCommandEvent&)
 {
     Close(false);
+}
+
+void kivoraDialog::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+        Close(false);
+    else
+        event.Skip();
 }
 
 void kivoraDialog::OnClockTimer(wxTimerEvent&)

@@ -62,6 +62,7 @@ private:
     void OnQuitClick(wxCommandEvent& event);
     void OnDefaultClick(wxCommandEvent& event);
     void OnClockTimer(wxTimerEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     // Dialog behaviour (dialog/kivoraDialog.cpp).
     void UpdateMarkControls();

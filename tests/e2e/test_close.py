@@ -39,8 +39,7 @@ class CloseTest(e2e.KivoraTestCase):
                 self.assertEqual(self.drive_contents(), before)
 
     def test_escape_leaves_like_quit(self):
-        # Known fault, fails at present: Escape leaves the dialog open, as
-        # the dialog has no button that the toolkit maps Escape to.
+        # The dialog has no Cancel button for the toolkit to map Escape to.
         self.fill_drive()
         before = self.drive_contents()
         run = self.start()

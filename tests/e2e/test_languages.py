@@ -65,10 +65,8 @@ class LanguageTest(e2e.KivoraTestCase):
                 self.assert_exits_255(run)
 
     def test_every_label_shows_its_whole_text(self):
-        # Known fault, fails at present in English and Japanese: the
-        # description mark's label is held to 90 pixels, so GTK wraps
-        # "Description Mark" and "テキスト(英数)" onto a second line that
-        # the row's height cuts off.
+        # A label column held to 90 pixels would wrap "Description Mark"
+        # and "テキスト(英数)" onto a second line that the row cuts off.
         for arguments in ((), ("-l", "44"), ("-l", "110")):
             with self.case(" ".join(arguments) or "no option"):
                 self.put("VER.BIN", e2e.version_record(0, 1, 0, 0, 1))

@@ -13,6 +13,7 @@
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 
@@ -282,11 +283,15 @@ int RunModal(kivoraDialog& dialog, std::function<void()> close)
     return dialog.ShowModal();
 }
 
-TEST_F(DialogBehaviourTest, QuitAndTheCloseBoxWriteNothing)
+TEST_F(DialogBehaviourTest, QuitCloseBoxAndEscapeWriteNothing)
 {
     const std::function<void(kivoraDialog&)> closers[] = {
         [](kivoraDialog& d) { ClickOn(Control<wxButton>(&d, "ID_BUTTONQUIT")); },
         [](kivoraDialog& d) { d.Close(); },
+        [](kivoraDialog& d) {
+            ClickOn(Control<wxTextCtrl>(&d, "ID_TEXTCTRLWATERMARK"));
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        },
     };
     for (const auto& close : closers)
     {

@@ -134,8 +134,13 @@ TEST_F(DialogWindowTest, ControlClassesAndStyles)
     EXPECT_FALSE(mark->IsMultiLine());
     EXPECT_TRUE(dateTime->HasFlag(wxTE_READONLY));
     EXPECT_TRUE(version->HasFlag(wxTE_READONLY));
-    EXPECT_EQ(Control<wxStaticText>(&dialog, "ID_STATICTEXT3")->GetMinSize().x, 90);
-    EXPECT_EQ(Control<wxStaticText>(&dialog, "ID_STATICTEXT7")->GetMinSize().x, 90);
+    for (const char* name : {"ID_STATICTEXT3", "ID_STATICTEXT7"})
+    {
+        // At least 90 wide, and never narrower than the label's own text.
+        auto* label = Control<wxStaticText>(&dialog, name);
+        EXPECT_GE(label->GetMinSize().x, 90) << name;
+        EXPECT_GE(label->GetSize().x, label->GetBestSize().x) << name;
+    }
     EXPECT_EQ(Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION")->GetMinSize().x, 432);
     EXPECT_EQ(mark->GetMinSize().x, 292);
 
