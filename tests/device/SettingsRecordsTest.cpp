@@ -140,6 +140,15 @@ TEST(VersionRecordTest, ParsesTable)
          0, 1, 0, false, false, true, ""},
         {"truncated UTF-8 sequence", VerBytes({0, 1, 0, 0, 1}, "V1\xE7\x89"), true,
          0, 1, 0, false, false, true, ""},
+        // Forms the toolkit's converter lets through; found by fuzzing.
+        {"overlong three-byte form", VerBytes({0, 1, 0, 0, 1}, "V1\xE0\x9C\xAC"), true,
+         0, 1, 0, false, false, true, ""},
+        {"UTF-16 surrogate", VerBytes({0, 1, 0, 0, 1}, "V1\xED\xA0\x80"), true,
+         0, 1, 0, false, false, true, ""},
+        {"beyond U+10FFFF", VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x90\x80\x80"), true,
+         0, 1, 0, false, false, true, ""},
+        {"highest code point", VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x8F\xBF\xBF"), true,
+         0, 1, 0, false, false, true, wxString::FromUTF8("V1\xF4\x8F\xBF\xBF")},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // Start-up on a drive whose camera files are not what their names say:
-// pipes, devices, dangling links, and files far larger than their record.
-// The dialog must come up without blocking, and read no more than a record.
+// pipes, devices, dangling links, files far larger than their record, and a
+// firmware text that is no Unicode. The dialog must come up without
+// blocking or tripping the toolkit, and read no more than a record.
 #include "GuiTestSupport.h"
 
 #include "dialog/kivoraDialog.h"
