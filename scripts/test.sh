@@ -7,3 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" -DKIVORA_TESTS=ON
 cd "${KIVORA_BUILD_DIR:-$root/build}"
 ctest --output-on-failure
+# The same suites (not the end-to-end ones) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of each fuzzer.
+"$root/scripts/test-sanitized.sh"
+"$root/scripts/fuzz.sh" 10
