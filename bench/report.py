@@ -1,0 +1,69 @@
+"""Prints the table of scripts/bench.sh from its raw figures.
+
+usage: report.py RUNS_TXT INPROCESS_JSON
+
+RUNS_TXT holds one line per start of a program: its name (kivora, bare,
+controls), then the start-up in ms, the peak resident memory in KiB and the
+idle CPU in percent, as startup-probe prints them. INPROCESS_JSON is the
+Google Benchmark output of inprocess-bench, run with repetitions.
+"""
+
+import json
+import statistics
+import sys
+
+
+def main(runs_path, inprocess_path):
+    figures = {}
+    with open(runs_path) as runs:
+        for line in runs:
+            name, startup, rss, cpu = line.split()
+            figures.setdefault(name, []).append((float(startup), float(rss) / 1024, float(cpu)))
+
+    def median(name, column):
+        return statistics.median(run[column] for run in figures[name])
+
+    with open(inprocess_path) as inprocess:
+        benchmarks = json.load(inprocess)["benchmarks"]
+    medians = {b["run_name"]: b for b in benchmarks if b.get("aggregate_name") == "median"}
+
+    def micros(name):
+        b = medians[name]
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+        return b["real_time"] * scale, b["cpu_time"] * scale
+
+    runs = len(figures["kivora"])
+    rows = []
+    for label, column, unit, goal in (
+        ("start-up to the dialog mapped", 0, "ms", 1.15),
+        ("peak resident memory", 1, "MiB", 1.10),
+    ):
+        kivora, bare, controls = (median(n, column) for n in ("kivora", "bare", "controls"))
+        ratio = kivora / bare
+        rows.append((f"{label} ({unit})", f"{kivora:.1f}", f"{bare:.1f}", f"{ratio:.2f}",
+                     f"{controls:.1f} ({kivora / controls:.2f})", f"≤ {goal:.2f}x",
+                     "met" if ratio <= goal else "missed"))
+    kivora_cpu = median("kivora", 2)
+    rows.append(("CPU while open for 10 s (%)", f"{kivora_cpu:.2f}", f"{median('bare', 2):.2f}", "",
+                 f"{median('controls', 2):.2f}", "< 0.5 %", "met" if kivora_cpu < 0.5 else "missed"))
+    for name, label in (("Keystroke/everyday_text", "keystroke at 30 characters, everyday text"),
+                        ("Keystroke/widest_text", "keystroke at 30 characters, 30 × W")):
+        real, cpu = micros(name)
+        rows.append((f"{label} (µs, CPU µs)", f"{real:.0f} ({cpu:.0f})", "", "", "", "< 1000 µs",
+                     "met" if real < 1000 else "missed"))
+    for name, label in (("EncodeWatermarkFile", "WM.BIN encoding, per file"),
+                        ("DecodeWatermarkFile", "WM.BIN decoding, per file")):
+        real, _ = micros(name)
+        rows.append((f"{label} (µs)", f"{real:.1f}", "", "", "", "", ""))
+
+    header = ("figure", "kivora", "bare dialog", "kivora / bare",
+              "bare + 3 controls (kivora / it)", "goal", "")
+    print(f"Medians of {runs} runs.\n")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Benchmarks kivora against a bare wx dialog on a virtual display and prints
+# a table of medians; the README's "Benchmarks" section says what each
+# figure is and how it is taken. Not part of the tests.
+#   ./scripts/bench.sh [RUNS]   (default 7; each run keeps every program open
+#                                for 11 s, so 7 runs take about 5 minutes)
+# Builds into build-bench/ (or $KIVORA_BENCH_BUILD_DIR) with the flags of
+# the normal build, and leaves the raw figures there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-7}
+build=${KIVORA_BENCH_BUILD_DIR:-$root/build-bench}
+
+if [ -z "${KIVORA_BENCH_ON_DISPLAY:-}" ]; then
+    "$root/scripts/install-deps.sh" test
+    if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; then
+        sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        "${sudo[@]}" apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends libbenchmark-dev
+    fi
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_BENCH=ON -DKIVORA_TESTS=OFF >/dev/null
+    cmake --build "$build" -j"$(nproc)" --target benchmarks >/dev/null
+    KIVORA_BENCH_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
+fi
+
+export LANG=en_US.UTF-8
+probe=$build/bench/startup-probe
+programs=("$build/kivora" "$build/bench/bare-dialog" "$build/bench/bare-dialog --controls")
+names=(kivora bare controls)
+results=$build/bench-results
+mkdir -p "$results"
+# kivora starts in the demo drive, whose VER.BIN spares it the message box.
+cd "$build/demo-drive"
+
+# The first GTK program on a fresh X server sets up GLX to choose its
+# visuals (Mesa loads LLVM: 50 MB more, twice the time) and the
+# accessibility bus; it leaves both on the root window for the programs
+# after it, as on a desktop that has been in use. One start of each
+# program before the measured ones also warms the file cache.
+for program in "${programs[@]}"; do
+    # shellcheck disable=SC2086  # a program with its arguments
+    "$probe" 0 $program >/dev/null
+done
+
+echo "Measuring start-up, memory and 10 s of idle CPU, $runs runs of each program..." >&2
+: >"$results/runs.txt"
+for run in $(seq "$runs"); do
+    # A different program first in each run, so that none is always first.
+    for offset in 0 1 2; do
+        index=$(((run + offset) % 3))
+        # shellcheck disable=SC2086
+        echo "${names[$index]} $("$probe" 10 ${programs[$index]})" >>"$results/runs.txt"
+    done
+done
+
+echo "Measuring a keystroke and the WM.BIN codec, $runs repetitions..." >&2
+"$build/bench/inprocess-bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results/inprocess.json" --benchmark_out_format=json >"$results/inprocess.log" 2>&1
+
+python3 "$root/bench/report.py" "$results/runs.txt" "$results/inprocess.json"
