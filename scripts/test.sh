@@ -4,10 +4,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
+# The suites (not the end-to-end ones) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of each fuzzer.
+"$root/scripts/test-sanitized.sh"
+"$root/scripts/fuzz.sh" 10
+# Every suite on the normal build, the end-to-end ones among them, last so
+# that its summary closes the run.
 "$root/scripts/build.sh" -DKIVORA_TESTS=ON
 cd "${KIVORA_BUILD_DIR:-$root/build}"
 ctest --output-on-failure
-# The same suites (not the end-to-end ones) under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short run of each fuzzer.
-"$root/scripts/test-sanitized.sh"
-"$root/scripts/fuzz.sh" 10
