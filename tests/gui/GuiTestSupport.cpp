@@ -8,13 +8,10 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 ScratchDrive::ScratchDrive()
 {
