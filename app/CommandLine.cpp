@@ -34,7 +34,6 @@ StartOptions ReadCommandLine(int argc, char** argv)
 
     options.showVersion = parser.Found("v");
     options.noCheck = parser.Found("n");
-    options.language = wxLANGUAGE_DEFAULT;
     wxString value;
     if (parser.Found("l", &value))
     {

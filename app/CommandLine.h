@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/cmdline.h>
+#include <wx/language.h>
 
 #include <optional>
 
@@ -19,8 +20,9 @@ struct StartOptions
     wxString usage;
     bool showVersion = false;
     bool noCheck = false;
-    // The language of the run, never wxLANGUAGE_DEFAULT.
-    int language = 0;
+    // The language of the run; ReadCommandLine resolves wxLANGUAGE_DEFAULT
+    // to the system's.
+    int language = wxLANGUAGE_DEFAULT;
     // The camera's drive as given, when not the working directory.
     std::optional<wxString> drive;
 };
