@@ -5,8 +5,6 @@
 #include <wx/intl.h>
 #include <wx/msgout.h>
 
-bool g_qvgaCheck = true;
-
 const wxCmdLineEntryDesc cmdLineDesc[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "Display this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, "v", "version", "Display version", wxCMD_LINE_VAL_NONE, 0},

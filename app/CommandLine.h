@@ -6,11 +6,6 @@
 
 #include <optional>
 
-// Whether the resolution check of the description mark applies: while it
-// is set, choosing QVGA locks the timestamp and the description mark.
-// Cleared by -n/--no-check; read once by the dialog when it is built.
-extern bool g_qvgaCheck;
-
 extern const wxCmdLineEntryDesc cmdLineDesc[];
 
 struct StartOptions

@@ -1,6 +1,6 @@
 #include "app/kivoraApp.h"
 
-#include "app/Version.h"
+#include "KivoraVersion.h"
 #include "dialog/kivoraDialog.h"
 
 #include <wx/build.h>

@@ -1,3 +1,4 @@
+// The application: start-up of the toolkit, the locale and the dialog.
 #pragma once
 
 #include "app/CommandLine.h"

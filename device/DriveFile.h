@@ -1,3 +1,4 @@
+// Reading and safely replacing files on the camera's drive; no window.
 #pragma once
 
 #include <cstddef>

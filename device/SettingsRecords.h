@@ -1,3 +1,4 @@
+// The camera's settings records, VER.BIN and CONFIG.BIN; no window.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The WM.BIN picture: packed YUV 4:2:2 to RGB and back; no window.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 #include "dialog/kivoraDialog.h"
 
-#include "app/CommandLine.h"
-#include "app/Version.h"
+#include "KivoraVersion.h"
 #include "i18n/Translation.h"
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+bool g_qvgaCheck = true;
 
 const long kivoraDialog::ID_STATICTEXT1 = wxNewId();
 const long kivoraDialog::ID_RADIOBOXRESOLUTION = wxNewId();

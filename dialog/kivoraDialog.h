@@ -19,6 +19,12 @@ class wxStaticBitmap;
 class wxStaticText;
 class wxTextCtrl;
 
+// Whether the resolution check of the description mark applies: while it
+// is set, choosing QVGA locks the timestamp and the description mark.
+// The program clears it for -n/--no-check before the dialog is built; the
+// dialog reads it once, when it is built.
+extern bool g_qvgaCheck;
+
 class kivoraDialog : public wxDialog
 {
 public:
@@ -69,7 +75,7 @@ private:
     void ApplyDefaults();
     void LoadInitialState();
 
-    // The camera's files and the mark picture (device/kivoraDialogDevice.cpp).
+    // The camera's files and the mark picture (dialog/kivoraDialogCameraFiles.cpp).
     bool LoadSettingsFile();
     bool LoadWatermarkFile();
     bool WriteWatermarkFile(const wxImage& picture);

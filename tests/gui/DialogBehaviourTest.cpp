@@ -2,7 +2,6 @@
 // from the camera's files, the clock and Quit.
 #include "GuiTestSupport.h"
 
-#include "app/CommandLine.h"
 #include "dialog/kivoraDialog.h"
 
 #include <wx/bitmap.h>
