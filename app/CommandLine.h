@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/cmdline.h>
+#include <wx/arrstr.h>
 #include <wx/language.h>
 
 #include <optional>
@@ -27,3 +28,5 @@ struct StartOptions
 // language are reported through wxMessageOutput and otherwise ignored, as
 // if absent.
 StartOptions ReadCommandLine(int argc, char** argv);
+// The same for arguments already read as text, the program's name first.
+StartOptions ReadCommandLine(const wxArrayString& arguments);

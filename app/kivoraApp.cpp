@@ -3,17 +3,49 @@
 #include "KivoraVersion.h"
 #include "dialog/kivoraDialog.h"
 
+#include "device/DriveDiscovery.h"
+#include "i18n/Translation.h"
+
 #include <wx/build.h>
+#include <wx/choicdlg.h>
+#include <wx/dirdlg.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/msgout.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <unistd.h>
+
+namespace
+{
+
+wxString PathText(const std::filesystem::path& path)
+{
+    return wxString(path.native());
+}
+
+// The drive for this run, as far as it needs no question; the DRIVE given
+// must be a folder.
+std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
+{
+    if (options.drive)
+    {
+        const std::filesystem::path drive = kivora::DriveFolder(std::filesystem::path(options.drive->fn_str().data()));
+        if (const std::error_code error = kivora::CheckDriveFolder(drive))
+        {
+            wxMessageOutput::Get()->Printf("Cannot open the camera's drive '%s': %s\n", *options.drive,
+                                           wxString(error.message()));
+            return std::nullopt;
+        }
+        return ChooseDrive(drive, {});
+    }
+    const DriveChoice choice = ChooseDrive(std::nullopt, kivora::LookAround());
+    if (choice.kind == DriveChoice::Kind::Found)
+        wxMessageOutput::Get()->Printf("Using the camera's drive %s\n", PathText(choice.drive));
+    return choice;
+}
+
+} // namespace
 
 // The command line is read before the toolkit starts, which on GTK opens
 // the display: the usage and a drive that cannot be used need none.
@@ -32,26 +64,47 @@ int main(int argc, char** argv)
         wxMessageOutputStderr(stdout).Output(options.usage);
         return EXIT_SUCCESS;
     }
-    // Every camera file is named relative to the working directory. The
-    // path goes back to bytes through the converter that read it.
-    if (options.drive && chdir(options.drive->mb_str(wxConvLocal)) != 0)
-    {
-        const int error = errno;
-        wxMessageOutput::Get()->Printf("Cannot open the camera's drive '%s': %s\n", *options.drive,
-                                       std::strerror(error));
+    const std::optional<DriveChoice> drive = ChooseDriveAtStart(options);
+    if (!drive)
         return EXIT_FAILURE;
-    }
+    // Every camera file is named by the drive's absolute path from here on.
+    kivora::LeaveWorkingDirectory();
 
     // What wxIMPLEMENT_APP's factory checks: the headers and the library
     // this program was built with are of one configuration.
     wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
-    wxApp::SetInstance(new kivoraApp(options));
+    wxApp::SetInstance(new kivoraApp(options, *drive));
     return wxEntry(argc, argv);
 }
 
-kivoraApp::kivoraApp(const StartOptions& options) : options(options) {}
+kivoraApp::kivoraApp(const StartOptions& options, const DriveChoice& drive) : options(options), drive(drive) {}
 
 kivoraApp::~kivoraApp() = default;
+
+std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
+{
+    using Kind = DriveChoice::Kind;
+    if (drive.kind == Kind::Ask)
+    {
+        wxArrayString items;
+        for (const std::filesystem::path& found : drive.found)
+            items.Add(PathText(found.filename()) + "  (" + PathText(found) + ")");
+        wxSingleChoiceDialog question(nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"),
+                                      "kivora", items);
+        if (question.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return drive.found[question.GetSelection()];
+    }
+    if (drive.kind == Kind::Browse)
+    {
+        wxDirDialog chooser(nullptr, Translate(L"Choose the folder of the camera's drive"),
+                            PathText(drive.drive), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        if (chooser.ShowModal() != wxID_OK)
+            return std::nullopt;
+        return kivora::DriveFolder(std::filesystem::path(chooser.GetPath().fn_str().data()));
+    }
+    return drive.drive;
+}
 
 bool kivoraApp::OnInit()
 {
@@ -66,9 +119,14 @@ bool kivoraApp::OnInit()
     if (options.language != wxLANGUAGE_UNKNOWN)
         appLocale->Init(options.language, wxLOCALE_LOAD_DEFAULT);
     wxInitAllImageHandlers();
+    BuildTranslationCatalogs();
 
+    // Cancel ends the run like Quit: nothing is written.
+    const std::optional<std::filesystem::path> folder = AskForDrive();
+    if (!folder)
+        return false;
     {
-        kivoraDialog dialog(nullptr, wxID_ANY);
+        kivoraDialog dialog(nullptr, wxID_ANY, *folder);
         SetTopWindow(&dialog);
         dialog.ShowModal();
     }

@@ -1,156 +1,108 @@
 #include "device/DriveFile.h"
 
-#include <algorithm>
-#include <array>
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <random>
+#include <string>
 
 namespace kivora {
 
 namespace {
 
-// O_EXCL name clashes with a stale temporary file are retried under the next
-// number; anything else is a real failure.
+namespace fs = std::filesystem;
+
+// Name clashes with a stale temporary file are retried under the next
+// name; anything else is a real failure.
 constexpr int kMaxCreateAttempts = 100;
 
 std::atomic<unsigned> g_tempCounter{0};
 
-// Same folder as the target, so the final rename never crosses file systems.
-std::string NextTempName(const std::string& target)
+// Unique to this process, so that two programs writing the same drive
+// never pick the same temporary name.
+const std::string& ProcessToken()
 {
-    return target + ".kivora-" + std::to_string(getpid()) + "-" +
-           std::to_string(g_tempCounter.fetch_add(1)) + ".tmp";
+    static const std::string token = std::to_string(std::random_device{}());
+    return token;
 }
 
-int CreateTempFile(const std::string& target, FileWriteSteps& steps, std::string& tempPath)
+// Same folder as the target, so the final replace never crosses file systems.
+fs::path NextTempName(const fs::path& target)
 {
+    fs::path temp = target;
+    temp += ".kivora-" + ProcessToken() + "-" + std::to_string(g_tempCounter.fetch_add(1)) + ".tmp";
+    return temp;
+}
+
+std::error_code CreateTempFile(const fs::path& target, FileWriteSteps& steps, fs::path& tempPath,
+                               FileWriteSteps::Handle& handle)
+{
+    std::error_code error;
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
         tempPath = NextTempName(target);
-        const int fd = steps.Create(tempPath);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        error = steps.Create(tempPath, handle);
+        if (error != std::errc::file_exists)
+            return error;
     }
-    return -1;
+    return error;
 }
 
-// Makes the rename itself durable before the user pulls the camera. The new
-// file is already in place, so a folder that cannot be synced (some file
-// systems refuse) is no failure of the write.
-void SyncFolderOf(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size, FileWriteSteps& steps)
+std::error_code WriteAll(FileWriteSteps::Handle handle, const uint8_t* data, size_t size, FileWriteSteps& steps)
 {
     while (size > 0) {
-        const ssize_t written = steps.Write(fd, data, size);
-        if (written < 0 && errno == EINTR)
+        size_t written = 0;
+        const std::error_code error = steps.Write(handle, data, size, written);
+        if (error == std::errc::interrupted)
             continue;
+        if (error)
+            return error;
         // A write that makes no progress fails rather than looping for ever.
-        if (written <= 0)
-            return false;
+        if (written == 0)
+            return std::make_error_code(std::errc::io_error);
         data += written;
-        size -= static_cast<size_t>(written);
+        size -= written;
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-int FileWriteSteps::Create(const std::string& path)
-{
-    return open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-}
-
-ssize_t FileWriteSteps::Write(int fd, const void* data, size_t size)
-{
-    return write(fd, data, size);
-}
-
-int FileWriteSteps::Sync(int fd)
-{
-    return fsync(fd);
-}
-
-int FileWriteSteps::Close(int fd)
-{
-    return close(fd);
-}
-
-int FileWriteSteps::Rename(const std::string& from, const std::string& to)
-{
-    return rename(from.c_str(), to.c_str());
-}
-
-int FileWriteSteps::Remove(const std::string& path)
-{
-    return unlink(path.c_str());
-}
-
-bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out)
-{
-    out.clear();
-    // O_NONBLOCK: opening a named pipe with no writer must not hang start-up.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-
-    struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::array<uint8_t, 4096> chunk;
-    while (ok && out.size() < maxBytes) {
-        const size_t want = std::min(chunk.size(), maxBytes - out.size());
-        const ssize_t got = read(fd, chunk.data(), want);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        out.insert(out.end(), chunk.data(), chunk.data() + got);
-    }
-    close(fd);
-    if (!ok)
-        out.clear();
-    return ok;
-}
-
-bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size)
+bool WriteFileAtomically(const fs::path& path, const uint8_t* data, size_t size, std::error_code& error)
 {
     FileWriteSteps steps;
-    return WriteFileAtomically(path, data, size, steps);
+    return WriteFileAtomically(path, data, size, error, steps);
 }
 
-bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
+bool WriteFileAtomically(const fs::path& path, const uint8_t* data, size_t size, std::error_code& error,
                          FileWriteSteps& steps)
 {
-    std::string tempPath;
-    const int fd = CreateTempFile(path, steps, tempPath);
-    if (fd < 0)
+    fs::path target;
+    error = steps.Resolve(path, target);
+    if (error)
         return false;
 
-    const bool written = WriteAll(fd, data, size, steps) && steps.Sync(fd) == 0;
-    // Linux releases the descriptor even when close reports an error, so it
-    // is closed exactly once whatever happened before.
-    const bool closed = steps.Close(fd) == 0;
-    if (written && closed && steps.Rename(tempPath, path) == 0) {
-        SyncFolderOf(path);
-        return true;
-    }
+    fs::path tempPath;
+    FileWriteSteps::Handle handle = -1;
+    error = CreateTempFile(target, steps, tempPath, handle);
+    if (error)
+        return false;
 
-    steps.Remove(tempPath);
-    return false;
+    error = WriteAll(handle, data, size, steps);
+    if (!error)
+        error = steps.Sync(handle);
+    if (!error)
+        steps.CopyAttributes(target, handle);
+    // The descriptor is released even when closing reports an error, so it
+    // is closed exactly once whatever happened before.
+    const std::error_code closed = steps.Close(handle);
+    if (!error)
+        error = closed;
+    if (!error)
+        error = steps.Replace(tempPath, target);
+    if (error) {
+        steps.Remove(tempPath);
+        return false;
+    }
+    steps.SyncFolder(target.parent_path());
+    return true;
 }
 
 }  // namespace kivora

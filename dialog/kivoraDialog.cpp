@@ -104,10 +104,23 @@ wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name,
     return control;
 }
 
+wxString PathText(const std::filesystem::path& path)
+{
+    return wxString(path.native());
+}
+
+// "CAM" for /media/me/CAM and /media/me/CAM/; the root keeps its path.
+wxString DriveName(const std::filesystem::path& drive)
+{
+    const std::filesystem::path normal = drive.lexically_normal();
+    const std::filesystem::path name = normal.has_filename() ? normal.filename() : normal.parent_path().filename();
+    return PathText(name.empty() ? normal : name);
+}
+
 } // namespace
 
-kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
-    : clock([] { return wxDateTime::UNow(); })
+kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path drive)
+    : clock([] { return wxDateTime::UNow(); }), drive(std::move(drive))
 {
     BuildTranslationCatalogs();
     Create(parent, wxID_ANY, Tr(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
@@ -200,6 +213,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
     StaticText5->Show(false);
     TextCtrlVersion->Show(false);
     SetTitle(GetTitle() + " V" + programVersion);
+    ShowDrive();
 
     markFont = wxFont(wxSize(0, 14), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                       wxEmptyString, wxFONTENCODING_DEFAULT);
@@ -221,6 +235,16 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
 kivoraDialog::~kivoraDialog()
 {
     delete previewBitmap;
+}
+
+// The title names the drive after the version, so that the window says
+// which camera OK will write to; the tooltip has the whole path.
+void kivoraDialog::ShowDrive()
+{
+    if (drive.empty())
+        return;
+    SetTitle(GetTitle() + wxString::FromUTF8(" \u2014 ") + DriveName(drive));
+    SetToolTip(PathText(drive));
 }
 
 void kivoraDialog::SetClock(std::function<wxDateTime()> newClock)

@@ -8,7 +8,9 @@
 #include <wx/font.h>
 #include <wx/timer.h>
 
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 class wxBoxSizer;
 class wxMemoryDC;
@@ -28,7 +30,9 @@ extern bool g_qvgaCheck;
 class kivoraDialog : public wxDialog
 {
 public:
-    explicit kivoraDialog(wxWindow* parent, wxWindowID id = wxID_ANY);
+    // The camera's files are named by `drive` whenever they are read or
+    // written; an empty path names them relative to the working directory.
+    explicit kivoraDialog(wxWindow* parent, wxWindowID id = wxID_ANY, std::filesystem::path drive = {});
     ~kivoraDialog() override;
 
     // The clock that OK stamps CONFIG.BIN with; tests set their own.
@@ -71,6 +75,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
 
     // Dialog behaviour (dialog/kivoraDialog.cpp).
+    void ShowDrive();
     void UpdateMarkControls();
     void ApplyDefaults();
     void LoadInitialState();
@@ -78,7 +83,10 @@ private:
     // The camera's files and the mark picture (dialog/kivoraDialogCameraFiles.cpp).
     bool LoadSettingsFile();
     bool LoadWatermarkFile();
-    bool WriteWatermarkFile(const wxImage& picture);
+    bool WriteWatermarkFile(const wxImage& picture, std::error_code& error);
+    // The error box of OK: which file failed, why, and whether CONFIG.BIN
+    // was written before it.
+    void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);
     void DrawMark(wxMemoryDC& dc, int top);
 
     wxTextCtrl* TextCtrlWatermark;
@@ -111,4 +119,5 @@ private:
     bool qvgaCheck = true;
     wxString markText;
     std::function<wxDateTime()> clock;
+    const std::filesystem::path drive;
 };

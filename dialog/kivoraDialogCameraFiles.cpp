@@ -2,7 +2,7 @@
 // the description mark drawn and stored as WM.BIN, and OK.
 #include "dialog/kivoraDialog.h"
 
-#include "device/DriveFile.h"
+#include "device/CameraFiles.h"
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
 #include "i18n/Translation.h"
@@ -20,10 +20,6 @@ using namespace kivora;
 
 namespace
 {
-
-const char versionFileName[] = "VER.BIN";
-const char configFileName[] = "CONFIG.BIN";
-const char watermarkFileName[] = "WM.BIN";
 
 // The preview, and the widest text the camera burns in.
 constexpr int previewWidth = 96;
@@ -44,12 +40,18 @@ void PrepareCanvas(wxMemoryDC& dc, const wxFont& font)
 
 } // namespace
 
+void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten)
+{
+    wxString message = wxString(Translate(L"Failed to write config"));
+    if (settingsWritten)
+        message << "\n" << Translate(L"The settings were written, but the description mark was not.");
+    message << "\n" << file << ": " << wxString(error.message());
+    wxMessageBox(message, "Error", wxOK | wxCENTRE);
+}
+
 bool kivoraDialog::LoadSettingsFile()
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileHead(versionFileName, kVersionRecordSize, bytes))
-        return false;
-    const std::optional<VersionRecord> record = ParseVersionRecord(bytes.data(), bytes.size());
+    const std::optional<VersionRecord> record = ReadVersionFile(drive);
     if (!record)
         return false;
 
@@ -100,7 +102,7 @@ wxImage kivoraDialog::RenderMarkPicture()
 bool kivoraDialog::LoadWatermarkFile()
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFileHead(watermarkFileName, kWatermarkFileSize, bytes))
+    if (!ReadWatermarkFile(drive, bytes))
         return false;
     std::vector<uint8_t> rgb = DecodeWatermark(bytes.data(), bytes.size());
     const wxImage picture(kWatermarkFileWidth, kWatermarkFileHeight, rgb.data(), true);
@@ -111,10 +113,10 @@ bool kivoraDialog::LoadWatermarkFile()
     return true;
 }
 
-bool kivoraDialog::WriteWatermarkFile(const wxImage& picture)
+bool kivoraDialog::WriteWatermarkFile(const wxImage& picture, std::error_code& error)
 {
     const std::vector<uint8_t> bytes = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());
-    return WriteFileAtomically(watermarkFileName, bytes.data(), bytes.size());
+    return WriteCameraFile(drive, kWatermarkFileName, bytes.data(), bytes.size(), error);
 }
 
 void kivoraDialog::OnOkClick(wxCommandEvent&)
@@ -129,12 +131,15 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
     settings.indicatorLight = CheckBoxIndiLight->GetValue();
     const ConfigRecord record = BuildConfigRecord(now, settings);
 
-    const bool written =
-        WriteFileAtomically(configFileName, record.data(), record.size()) &&
-        (!settings.descriptionMark || TextCtrlWatermark->IsEmpty() || WriteWatermarkFile(RenderMarkPicture()));
-    if (!written)
+    std::error_code error;
+    if (!WriteCameraFile(drive, kConfigFileName, record.data(), record.size(), error))
     {
-        wxMessageBox(wxString(Translate(L"Failed to write config")), "Error", wxOK | wxCENTRE);
+        ReportWriteFailure(kConfigFileName, error, false);
+        return;
+    }
+    if (settings.descriptionMark && !TextCtrlWatermark->IsEmpty() && !WriteWatermarkFile(RenderMarkPicture(), error))
+    {
+        ReportWriteFailure(kWatermarkFileName, error, true);
         return;
     }
     wxMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),

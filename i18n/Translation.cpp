@@ -81,6 +81,15 @@ const CatalogRow catalogRows[] = {
     {L"Please reboot the device in 20 seconds to bring the config into effect!",
      L"请在20秒内重启设备，使参数生效！",
      L"設定を保存するため、20秒以内にカメラを再起動してください。"},
+    {L"The settings were written, but the description mark was not.",
+     L"设置已写入，但录像说明未写入。",
+     L"設定は保存しましたが、画像テキストは保存できませんでした。"},
+    {L"Several cameras are connected. Which one do you want to set up?",
+     L"连接了多台相机。要设置哪一台？",
+     L"複数のカメラが接続されています。どのカメラを設定しますか？"},
+    {L"Choose the folder of the camera's drive",
+     L"请选择相机存储的文件夹",
+     L"カメラのドライブのフォルダーを選んでください"},
 };
 
 template <typename Column>

@@ -95,7 +95,10 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{"-l", "klingon"}, false, false, system, true},
         {{"-l"}, false, false, system, true},
         {{"-x"}, false, false, system, true},
-        {{"-x", "-n"}, false, false, system, true},
+        // A bad option is reported and skipped; the rest still counts.
+        {{"-x", "-n"}, false, true, system, true},
+        {{"--bogus", "-l", "44", "CAMERA"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, true, "CAMERA"},
+        {{"CAMERA", "-l"}, false, false, system, true, "CAMERA"},
         {{"-v", "-l", "110"}, true, false, wxLANGUAGE_JAPANESE, false},
         {{"-v", "-n", "-l", "zh_CN"}, true, true, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
         {{"/media/me/CAMERA"}, false, false, system, false, "/media/me/CAMERA"},
@@ -106,7 +109,7 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         // working directory.
         {{""}, false, false, system, false, ""},
         {{"one", "two"}, false, false, system, true, "one"},
-        {{"-x", "CAMERA"}, false, false, system, true},
+        {{"-x", "CAMERA"}, false, false, system, true, "CAMERA"},
         // Help ends the parse: nothing else is read or reported.
         {{"-h"}, false, false, 0, false, std::nullopt, true},
         {{"--help"}, false, false, 0, false, std::nullopt, true},

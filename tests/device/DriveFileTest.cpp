@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,6 +89,18 @@ int RunInChild(const std::function<int()>& body)
     return -1;
 }
 
+// Runs `body` in a child as the unprivileged user nobody (65534), as a
+// user on a desktop runs kivora: root may write any file.
+int RunAsUnprivileged(const std::function<int()>& body)
+{
+    return RunInChild([&] {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+            return 99;
+        return body();
+    });
+}
+
 using ReadFileHeadTest = DriveFolder;
 
 TEST_F(ReadFileHeadTest, ReadsUpToTheLimit)
@@ -153,56 +166,63 @@ TEST_F(ReadFileHeadTest, NotARegularFileIsUnreadable)
     }
 }
 
-enum class Step { Create, Write, ShortWrite, Sync, Close, Rename };
+enum class Step { Resolve, Create, Write, ShortWrite, Sync, Close, Replace };
+
+std::error_code Error(int code)
+{
+    return {code, std::generic_category()};
+}
 
 // Real steps with one of them failing.
 class FaultySteps : public FileWriteSteps {
 public:
-    FaultySteps(Step failing, int error) : failing_(failing), error_(error) {}
+    FaultySteps(Step failing, int error) : failing_(failing), error_(Error(error)) {}
 
-    int Create(const std::string& path) override
+    std::error_code Resolve(const fs::path& target, fs::path& resolved) override
+    {
+        return failing_ == Step::Resolve ? error_ : FileWriteSteps::Resolve(target, resolved);
+    }
+
+    std::error_code Create(const fs::path& path, Handle& handle) override
     {
         if (failing_ == Step::Create)
-            return Fail();
-        const int fd = FileWriteSteps::Create(path);
-        opened += fd >= 0;
-        return fd;
+            return error_;
+        const std::error_code error = FileWriteSteps::Create(path, handle);
+        opened += !error;
+        return error;
     }
 
-    ssize_t Write(int fd, const void* data, size_t size) override
+    std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written) override
     {
         if (failing_ == Step::Write || (failing_ == Step::ShortWrite && wroteOnce_))
-            return Fail();
+            return error_;
         wroteOnce_ = true;
-        return FileWriteSteps::Write(fd, data, failing_ == Step::ShortWrite ? size / 2 : size);
+        return FileWriteSteps::Write(handle, data, failing_ == Step::ShortWrite ? size / 2 : size, written);
     }
 
-    int Sync(int fd) override { return failing_ == Step::Sync ? Fail() : FileWriteSteps::Sync(fd); }
+    std::error_code Sync(Handle handle) override
+    {
+        return failing_ == Step::Sync ? error_ : FileWriteSteps::Sync(handle);
+    }
 
-    int Close(int fd) override
+    std::error_code Close(Handle handle) override
     {
         ++closed;
-        const int result = FileWriteSteps::Close(fd);
-        return failing_ == Step::Close ? Fail() : result;
+        const std::error_code error = FileWriteSteps::Close(handle);
+        return failing_ == Step::Close ? error_ : error;
     }
 
-    int Rename(const std::string& from, const std::string& to) override
+    std::error_code Replace(const fs::path& from, const fs::path& to) override
     {
-        return failing_ == Step::Rename ? Fail() : FileWriteSteps::Rename(from, to);
+        return failing_ == Step::Replace ? error_ : FileWriteSteps::Replace(from, to);
     }
 
     int opened = 0;
     int closed = 0;
 
 private:
-    int Fail() const
-    {
-        errno = error_;
-        return -1;
-    }
-
     Step failing_;
-    int error_;
+    std::error_code error_;
     bool wroteOnce_ = false;
 };
 
@@ -220,15 +240,17 @@ void PrintTo(const FaultCase& c, std::ostream* os)
 
 class WriteFaultTest : public DriveFolder, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporary)
+TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporaryAndSaysWhy)
 {
     const std::vector<uint8_t> old = Pattern(12);
     Put("CONFIG.BIN", old);
     FaultySteps steps(GetParam().step, GetParam().error);
 
     const std::vector<uint8_t> fresh(64, 0xAB);
-    EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), steps));
+    std::error_code error;
+    EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps));
 
+    EXPECT_EQ(error, Error(GetParam().error));
     EXPECT_EQ(Contents("CONFIG.BIN"), old);
     EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
     EXPECT_EQ(steps.closed, steps.opened);
@@ -236,13 +258,14 @@ TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporary)
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, WriteFaultTest,
-    ::testing::Values(FaultCase{"Create", Step::Create, EACCES},
+    ::testing::Values(FaultCase{"Resolve", Step::Resolve, EACCES},
+                      FaultCase{"Create", Step::Create, EACCES},
                       FaultCase{"CreateNameAlwaysTaken", Step::Create, EEXIST},
                       FaultCase{"Write", Step::Write, ENOSPC},
                       FaultCase{"ShortWriteThenError", Step::ShortWrite, ENOSPC},
                       FaultCase{"Sync", Step::Sync, EIO},
                       FaultCase{"Close", Step::Close, EIO},
-                      FaultCase{"Rename", Step::Rename, EXDEV}),
+                      FaultCase{"Replace", Step::Replace, EXDEV}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 using WriteFileAtomicallyTest = DriveFolder;
@@ -253,8 +276,9 @@ TEST_F(WriteFileAtomicallyTest, ReplacesOrCreatesAsAPlainFile)
     Put("WM.BIN", Pattern(100));
     const std::vector<uint8_t> picture = Pattern(15360);
 
-    const bool replaced = WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size());
-    const bool created = WriteFileAtomically(PathOf("CONFIG.BIN"), picture.data(), 12);
+    std::error_code error;
+    const bool replaced = WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size(), error);
+    const bool created = WriteFileAtomically(PathOf("CONFIG.BIN"), picture.data(), 12, error);
     umask(savedMask);
 
     EXPECT_TRUE(replaced);
@@ -273,21 +297,17 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
 {
     class Unlucky : public FileWriteSteps {
     public:
-        int Create(const std::string& path) override
+        std::error_code Create(const fs::path& path, Handle& handle) override
         {
-            if (creates_++ == 0) {
-                errno = EEXIST;
-                return -1;
-            }
-            return FileWriteSteps::Create(path);
+            if (creates_++ == 0)
+                return Error(EEXIST);
+            return FileWriteSteps::Create(path, handle);
         }
-        ssize_t Write(int fd, const void* data, size_t size) override
+        std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written) override
         {
-            if (writes_++ % 5 == 1) {
-                errno = EINTR;
-                return -1;
-            }
-            return FileWriteSteps::Write(fd, data, std::min<size_t>(size, 7));
+            if (writes_++ % 5 == 1)
+                return Error(EINTR);
+            return FileWriteSteps::Write(handle, data, std::min<size_t>(size, 7), written);
         }
 
     private:
@@ -296,7 +316,8 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
     } steps;
     const std::vector<uint8_t> picture = Pattern(1000);
 
-    ASSERT_TRUE(WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size(), steps));
+    std::error_code error;
+    ASSERT_TRUE(WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size(), error, steps));
 
     EXPECT_EQ(Contents("WM.BIN"), picture);
     EXPECT_EQ(Names(), std::set<std::string>{"WM.BIN"});
@@ -313,7 +334,10 @@ TEST_F(WriteFileAtomicallyTest, FileSizeLimitFailsCleanly)
         signal(SIGXFSZ, SIG_IGN);
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 2;
-        return WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size()) ? 1 : 0;
+        std::error_code error;
+        if (WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size(), error))
+            return 1;
+        return error == std::errc::file_too_large ? 0 : 3;
     });
 
     EXPECT_EQ(status, 0);
@@ -326,10 +350,63 @@ TEST_F(WriteFileAtomicallyTest, TargetThatIsAFolderStays)
     ASSERT_EQ(mkdir(PathOf("CONFIG.BIN").c_str(), 0755), 0);
     const std::vector<uint8_t> record(12, 1);
 
-    EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), record.data(), record.size()));
+    std::error_code error;
+    EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), record.data(), record.size(), error));
 
     EXPECT_TRUE(fs::is_directory(PathOf("CONFIG.BIN")));
     EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
+}
+
+// A file the user may not write is theirs to read, not to replace, even
+// where the folder lets them rename; a replace keeps what the old file
+// had: its permission bits, and a link to it.
+TEST_F(WriteFileAtomicallyTest, ProtectionModeAndLinksAreKept)
+{
+    const uid_t nobody = 65534;
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(PathOf("real").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(PathOf("real").c_str(), 0777), 0);
+    const std::vector<uint8_t> old = Pattern(12);
+    for (const char* name : {"CONFIG.BIN", "WM.BIN", "real/VER.BIN"}) {
+        Put(name, old);
+        ASSERT_EQ(lchown(PathOf(name).c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(chmod(PathOf("CONFIG.BIN").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(PathOf("WM.BIN").c_str(), 0604), 0);
+    ASSERT_EQ(symlink("real/VER.BIN", PathOf("VER.BIN").c_str()), 0);
+    ASSERT_EQ(symlink(PathOf("real/NEW.BIN").c_str(), PathOf("NEW.BIN").c_str()), 0);
+    const std::vector<uint8_t> fresh(12, 0x5A);
+
+    const struct {
+        const char* name;
+        int expected;  // 0: written, else the errno of the refusal
+    } cases[] = {
+        {"CONFIG.BIN", EACCES},
+        {"WM.BIN", 0},
+        {"VER.BIN", 0},
+        {"NEW.BIN", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = RunAsUnprivileged([&] {
+            std::error_code error;
+            WriteFileAtomically(PathOf(c.name), fresh.data(), fresh.size(), error);
+            return error.value();
+        });
+        EXPECT_EQ(status, c.expected);
+    }
+
+    EXPECT_EQ(Contents("CONFIG.BIN"), old);
+    EXPECT_EQ(Contents("WM.BIN"), fresh);
+    struct stat info;
+    ASSERT_EQ(stat(PathOf("WM.BIN").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0604u);
+    for (const char* link : {"VER.BIN", "NEW.BIN"})
+        EXPECT_TRUE(fs::is_symlink(PathOf(link))) << link;
+    EXPECT_EQ(Contents("real/VER.BIN"), fresh);
+    EXPECT_EQ(Contents("real/NEW.BIN"), fresh);
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "NEW.BIN", "VER.BIN", "WM.BIN", "real"}));
+    EXPECT_EQ(fs::directory_iterator(PathOf("real"))->path().filename().string().find(".tmp"), std::string::npos);
 }
 
 }  // namespace

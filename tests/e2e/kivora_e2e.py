@@ -513,6 +513,11 @@ class KivoraTestCase(unittest.TestCase):
             signal.alarm(SCENARIO_SECONDS)
             yield
 
+    def drive_title(self, title):
+        """The dialog's title on the test's drive: the drive's folder name
+        after the program's own title."""
+        return f"{title} \u2014 {os.path.basename(self.drive)}"
+
     def start(self, *arguments):
         log = os.path.join(self.scratch, f"kivora-{time.monotonic_ns()}.log")
         run = Kivora(self.drive, arguments, self.screen, log)

@@ -10,6 +10,7 @@ from kivora_e2e import FACTORY_DEFAULTS, Settings, version_record
 
 REBOOT_MESSAGE = "Please reboot the device in 20 seconds to bring the config into effect!"
 WRITE_FAILED = "Failed to write config"
+MARK_NOT_WRITTEN = "The settings were written, but the description mark was not."
 BLACK_ROW = bytes([0x80, 0x00, 0x80, 0x00]) * (e2e.PICTURE_ROW_BYTES // 4)
 PADDING = bytes(e2e.WATERMARK_ROW_BYTES - e2e.PICTURE_ROW_BYTES)
 
@@ -108,12 +109,14 @@ class ApplyTest(e2e.KivoraTestCase):
         # As root, permissions stop no write: a folder in the file's place
         # does, as the program cannot replace it.
         cases = [
-            # (what, blocked file, mark text, the drive's entries after the error and at the end)
-            ("CONFIG.BIN", "CONFIG.BIN", "", ["CONFIG.BIN", "VER.BIN"]),
-            ("WM.BIN after CONFIG.BIN", "WM.BIN", "Cam 7", ["CONFIG.BIN", "VER.BIN", "WM.BIN"]),
+            # (what, blocked file, mark text, the box's text, the drive's entries after the error and at the end)
+            ("CONFIG.BIN", "CONFIG.BIN", "", [WRITE_FAILED, "CONFIG.BIN: Is a directory"],
+             ["CONFIG.BIN", "VER.BIN"]),
+            ("WM.BIN after CONFIG.BIN", "WM.BIN", "Cam 7", [WRITE_FAILED, MARK_NOT_WRITTEN, "WM.BIN: Is a directory"],
+             ["CONFIG.BIN", "VER.BIN", "WM.BIN"]),
         ]
         settings = Settings(0, 1, 2, True, True, True)
-        for what, blocked, text, names in cases:
+        for what, blocked, text, message, names in cases:
             with self.case(what):
                 self.put("VER.BIN", version_record(0, 1, 2, 0x03, 1))
                 blocker = os.path.join(self.drive, blocked)
@@ -126,7 +129,7 @@ class ApplyTest(e2e.KivoraTestCase):
                 view.ok.click()
 
                 box = run.message_box()
-                self.assertEqual((box.text, box.caption), (WRITE_FAILED, "Error"))
+                self.assertEqual((box.text.splitlines(), box.caption), (message, "Error"))
                 self.assertEqual(sorted(os.listdir(self.drive)), names, "no temporary file is left")
                 self.assertTrue(os.path.isdir(blocker))
                 run.dismiss(box)

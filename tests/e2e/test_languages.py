@@ -49,8 +49,8 @@ class LanguageTest(e2e.KivoraTestCase):
                 run.dismiss(box)
 
                 view = run.dialog()
-                self.assertEqual(view.title, texts["title"])
-                self.assertEqual(run.showing_titles(), [texts["title"]])
+                self.assertEqual(view.title, self.drive_title(texts["title"]))
+                self.assertEqual(run.showing_titles(), [self.drive_title(texts["title"])])
                 self.assertEqual(view.labels, texts["labels"])
                 self.assertEqual([group.labels for group in (view.resolution, view.frame_rate, view.record_time)],
                                  texts["choices"])

@@ -24,7 +24,7 @@ class StartupTest(e2e.KivoraTestCase):
                 run.dismiss(box)
 
                 view = run.dialog()
-                self.assertEqual(view.title, title)
+                self.assertEqual(view.title, self.drive_title(title))
                 view.quit.click()
                 self.assert_exits_255(run)
 

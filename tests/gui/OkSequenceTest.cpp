@@ -15,7 +15,10 @@ namespace
 {
 
 const wchar_t successMessage[] = L"Please reboot the device in 20 seconds to bring the config into effect!";
-const wchar_t failureMessage[] = L"Failed to write config";
+// The error box names the file that failed and the system's reason.
+const wchar_t settingsFailed[] = L"Failed to write config\nCONFIG.BIN: Is a directory";
+const wchar_t markFailed[] =
+    L"Failed to write config\nThe settings were written, but the description mark was not.\nWM.BIN: Is a directory";
 
 // 5 March 2024, 14:07:29 local time: CONFIG.BIN says 14:07:09.
 wxDateTime FixedClock()
@@ -94,7 +97,7 @@ TEST_F(OkSequenceTest, RefusedWatermarkKeepsTheDialogOpenAndOkStartsOver)
     std::filesystem::create_directory(drive.Path("WM.BIN"));
     auto dialog = Open({0, 1, 0, 2, 1});
     TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "Shed");
-    PressOk(*dialog, failureMessage, "Error");
+    PressOk(*dialog, markFailed, "Error");
 
     EXPECT_TRUE(dialog->IsShown());
     ASSERT_TRUE(drive.Read("CONFIG.BIN"));
@@ -117,7 +120,7 @@ TEST_F(OkSequenceTest, RefusedSettingsFileWritesNothing)
     drive.Write("WM.BIN", oldWatermark);
     auto dialog = Open({0, 1, 0, 2, 1});
     TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "Shed");
-    PressOk(*dialog, failureMessage, "Error");
+    PressOk(*dialog, settingsFailed, "Error");
 
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);

@@ -1,0 +1,18 @@
+#include "app/DriveChoice.h"
+
+DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
+                        const kivora::DriveSurroundings& surroundings)
+{
+    using Kind = DriveChoice::Kind;
+    if (given)
+        return {Kind::Given, *given, {}};
+    if (surroundings.startedOnDrive)
+        return {Kind::WorkingDirectory, *surroundings.startedOnDrive, {}};
+    if (surroundings.cameras.size() == 1)
+        return {Kind::Found, surroundings.cameras.front(), surroundings.cameras};
+    if (surroundings.cameras.size() > 1)
+        return {Kind::Ask, {}, surroundings.cameras};
+    if (surroundings.startedFromDesktop)
+        return {Kind::Browse, surroundings.mediaFolder, {}};
+    return {Kind::WorkingDirectory, surroundings.workingDirectory, {}};
+}

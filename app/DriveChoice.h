@@ -1,0 +1,36 @@
+// Which folder is the camera's drive for this run.
+#pragma once
+
+#include "device/DriveDiscovery.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+struct DriveChoice
+{
+    enum class Kind
+    {
+        // The DRIVE given on the command line.
+        Given,
+        // The folder kivora was started in.
+        WorkingDirectory,
+        // The one camera drive mounted.
+        Found,
+        // Several camera drives: the user picks one of `found`.
+        Ask,
+        // No camera drive and started from the desktop: the user picks a
+        // folder, starting in `drive`, where removable media are mounted.
+        Browse,
+    };
+    Kind kind;
+    std::filesystem::path drive;
+    std::vector<std::filesystem::path> found;
+};
+
+// The first rule that applies: a DRIVE given; the working directory when it
+// is a camera's drive; the one camera drive mounted, or a question among
+// several; with none, a folder chooser when started from the desktop, else
+// the working directory.
+DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
+                        const kivora::DriveSurroundings& surroundings);

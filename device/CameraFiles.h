@@ -1,0 +1,32 @@
+// The camera's files on its drive, named by the drive's folder each time
+// they are read or written: nothing holds the drive open, so a camera
+// pulled and plugged back in at the same place is found again.
+#pragma once
+
+#include "device/SettingsRecords.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace kivora {
+
+inline constexpr char kVersionFileName[] = "VER.BIN";
+inline constexpr char kConfigFileName[] = "CONFIG.BIN";
+inline constexpr char kWatermarkFileName[] = "WM.BIN";
+
+std::filesystem::path CameraFile(const std::filesystem::path& drive, const char* name);
+
+// The camera's VER.BIN; nothing when it is missing, unreadable or short.
+std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive);
+
+// The bytes of WM.BIN, at most a whole file; false when it cannot be read.
+bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes);
+
+// Replaces one of the camera's files safely; false with the system's reason.
+bool WriteCameraFile(const std::filesystem::path& drive, const char* name, const uint8_t* data, size_t size,
+                     std::error_code& error);
+
+}  // namespace kivora

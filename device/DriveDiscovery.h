@@ -1,0 +1,61 @@
+// Finding the camera's drive among what the system has mounted; no window.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace kivora {
+
+// What kivora sees around it when it is started without a drive.
+struct DriveSurroundings {
+    std::filesystem::path workingDirectory;
+    // The folder kivora was started in when that is itself a camera's drive.
+    std::optional<std::filesystem::path> startedOnDrive;
+    // Started where a camera's drive never is, as from the desktop's menu.
+    bool startedFromDesktop = false;
+    // The camera drives mounted now.
+    std::vector<std::filesystem::path> cameras;
+    // Where the system mounts removable media, for a folder chooser to start.
+    std::filesystem::path mediaFolder;
+};
+
+// Looks at this system: the working directory, the user's home, the
+// mounted drives. Reads only the mounts that may hold a camera.
+DriveSurroundings LookAround();
+
+// The folder a DRIVE argument names, made absolute, so that the camera's
+// files are found again by name after a re-plug.
+std::filesystem::path DriveFolder(const std::filesystem::path& given);
+
+// Why a DRIVE cannot be used (missing, not a folder), or nothing.
+std::error_code CheckDriveFolder(const std::filesystem::path& drive);
+
+// Lets go of the working directory, so that a camera drive kivora was
+// started in can be unmounted or ejected while the dialog is open.
+void LeaveWorkingDirectory();
+
+// One entry of the kernel's mount table.
+struct Mount {
+    std::filesystem::path folder;
+    std::string type;
+};
+
+// The mounts of a /proc/self/mountinfo text, in its order.
+std::vector<Mount> ParseMountInfo(std::string_view text);
+
+// Whether a look into the mount may find a camera: FAT or exFAT anywhere,
+// other local file systems where removable media are mounted; never a
+// network or pseudo file system, where a look can hang or mean nothing.
+bool MayHoldCamera(const Mount& mount);
+
+// The surroundings as a mount table and a probe for regular files show them.
+DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const std::filesystem::path& workingDirectory,
+                                         const std::filesystem::path& home,
+                                         const std::function<bool(const std::filesystem::path&)>& isRegularFile);
+
+}  // namespace kivora

@@ -1,0 +1,81 @@
+// The Linux side of finding the camera's drive: the kernel's mount table.
+#include "device/DriveDiscovery.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kivora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home).lexically_normal();
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? fs::path(user->pw_dir) : fs::path();
+}
+
+// udisks mounts under /run/media/USER on some desktops, /media/USER on others.
+fs::path MediaFolder()
+{
+    std::error_code error;
+    const passwd* user = getpwuid(getuid());
+    if (user && user->pw_name) {
+        for (const char* top : {"/run/media", "/media"}) {
+            const fs::path folder = fs::path(top) / user->pw_name;
+            if (fs::is_directory(folder, error))
+                return folder;
+        }
+    }
+    return fs::is_directory("/media", error) ? fs::path("/media") : fs::path("/");
+}
+
+bool IsRegularFile(const fs::path& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+DriveSurroundings LookAround()
+{
+    std::ifstream table("/proc/self/mountinfo");
+    const std::string text{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()};
+    std::error_code error;
+    DriveSurroundings surroundings =
+        SurroundingsFromMounts(ParseMountInfo(text), fs::current_path(error), HomeFolder(), IsRegularFile);
+    surroundings.mediaFolder = MediaFolder();
+    return surroundings;
+}
+
+fs::path DriveFolder(const fs::path& given)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(given, error);
+    return error ? given : absolute.lexically_normal();
+}
+
+std::error_code CheckDriveFolder(const fs::path& drive)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(drive, error);
+    if (error)
+        return error;
+    return fs::is_directory(status) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
+}
+
+void LeaveWorkingDirectory()
+{
+    std::error_code error;
+    fs::current_path("/", error);
+}
+
+}  // namespace kivora

@@ -1,0 +1,123 @@
+// The camera drives a Linux mount table shows.
+#include "device/CameraFiles.h"
+#include "device/DriveDiscovery.h"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+
+namespace kivora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<std::string_view, 5> kFatTypes = {"vfat", "msdos", "exfat", "fuse.exfat", "fat"};
+
+constexpr std::array<std::string_view, 3> kMediaFolders = {"/media", "/run/media", "/mnt"};
+
+// Never looked into: network file systems can hang on a dead server, and
+// automount points mount one on first look.
+constexpr std::array<std::string_view, 36> kNeverProbed = {
+    "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs", "lustre", "davfs",
+    "autofs", "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs", "tracefs",
+    "configfs", "fusectl", "mqueue", "hugetlbfs", "bpf", "pstore", "binfmt_misc", "efivarfs", "rpc_pipefs",
+    "nsfs", "selinuxfs", "ramfs", "overlay", "squashfs"};
+
+template <typename List>
+bool Contains(const List& list, std::string_view value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool IsFat(const std::string& type)
+{
+    return Contains(kFatTypes, type);
+}
+
+bool IsBelow(const fs::path& folder, std::string_view top)
+{
+    const fs::path base(top);
+    const auto [end, at] = std::mismatch(base.begin(), base.end(), folder.begin(), folder.end());
+    return end == base.end() && at != folder.end();
+}
+
+// The kernel writes space, tab, newline and backslash as octal escapes.
+std::string Unescape(const std::string& field)
+{
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() &&
+            std::all_of(field.begin() + i + 1, field.begin() + i + 4, [](char c) { return c >= '0' && c <= '7'; })) {
+            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Mount> ParseMountInfo(std::string_view text)
+{
+    std::vector<Mount> mounts;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        // id parent major:minor root mount-point options [optional...] - type source super-options
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        const auto separator = std::find(words.begin(), words.end(), "-");
+        if (words.size() < 5 || separator == words.end() || separator - words.begin() < 6 ||
+            separator + 1 == words.end())
+            continue;
+        mounts.push_back({fs::path(Unescape(words[4])), *(separator + 1)});
+    }
+    return mounts;
+}
+
+bool MayHoldCamera(const Mount& mount)
+{
+    if (IsFat(mount.type))
+        return true;
+    // FUSE file systems other than one on a local block device may be
+    // anything, a network share among them.
+    if (Contains(kNeverProbed, mount.type) || (mount.type.rfind("fuse", 0) == 0 && mount.type != "fuseblk"))
+        return false;
+    return std::any_of(kMediaFolders.begin(), kMediaFolders.end(),
+                       [&](std::string_view top) { return IsBelow(mount.folder, top); });
+}
+
+DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const fs::path& workingDirectory,
+                                         const fs::path& home,
+                                         const std::function<bool(const fs::path&)>& isRegularFile)
+{
+    DriveSurroundings surroundings;
+    surroundings.workingDirectory = workingDirectory;
+    const bool holdsCameraFile = isRegularFile(CameraFile(workingDirectory, kVersionFileName)) ||
+                                 isRegularFile(CameraFile(workingDirectory, kWatermarkFileName));
+    const bool isFatRoot = std::any_of(mounts.begin(), mounts.end(), [&](const Mount& mount) {
+        return mount.folder == workingDirectory && IsFat(mount.type);
+    });
+    if (holdsCameraFile || isFatRoot)
+        surroundings.startedOnDrive = workingDirectory;
+    surroundings.startedFromDesktop = workingDirectory == fs::path("/") || (!home.empty() && workingDirectory == home);
+
+    // A look into a folder mounted over sees only its last mount.
+    std::vector<fs::path> seen;
+    for (auto mount = mounts.rbegin(); mount != mounts.rend(); ++mount) {
+        if (std::find(seen.begin(), seen.end(), mount->folder) != seen.end())
+            continue;
+        seen.push_back(mount->folder);
+        if (MayHoldCamera(*mount) && isRegularFile(CameraFile(mount->folder, kVersionFileName)))
+            surroundings.cameras.push_back(mount->folder);
+    }
+    std::sort(surroundings.cameras.begin(), surroundings.cameras.end());
+    return surroundings;
+}
+
+}  // namespace kivora

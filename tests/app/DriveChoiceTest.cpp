@@ -1,0 +1,90 @@
+// Which drive a run takes: the command line, the working directory, and
+// the mount table with what each mount holds.
+#include "app/DriveChoice.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Kind = DriveChoice::Kind;
+
+// Lines as the kernel writes them in /proc/self/mountinfo.
+std::string MountLine(const std::string& folder, const std::string& type)
+{
+    return "36 25 8:1 / " + folder + " rw,nosuid shared:1 - " + type + " /dev/sdb1 rw\n";
+}
+
+const std::string systemMounts = MountLine("/", "ext4") + MountLine("/proc", "proc") +
+                                 MountLine("/sys", "sysfs") + MountLine("/home", "ext4") +
+                                 MountLine("/run/user/1000", "tmpfs");
+
+TEST(DriveChoiceTest, FirstRuleThatApplies)
+{
+    const struct
+    {
+        const char* what;
+        std::string mounts;
+        // Regular files that exist; every other probe finds nothing.
+        std::set<std::string> files;
+        std::string workingDirectory;
+        std::optional<fs::path> given;
+        Kind kind;
+        fs::path drive;
+        std::vector<fs::path> found;
+    } cases[] = {
+        {"a DRIVE given wins", MountLine("/media/me/CAM", "vfat"), {"/media/me/CAM/VER.BIN"}, "/home/me",
+         fs::path("/srv/cam"), Kind::Given, "/srv/cam", {}},
+        {"working directory with VER.BIN", MountLine("/media/me/CAM", "vfat"),
+         {"/media/me/CAM/VER.BIN", "/srv/cam/VER.BIN"}, "/srv/cam", {}, Kind::WorkingDirectory, "/srv/cam", {}},
+        {"working directory with WM.BIN only", "", {"/srv/cam/WM.BIN"}, "/srv/cam", {}, Kind::WorkingDirectory,
+         "/srv/cam", {}},
+        {"working directory is the root of a FAT drive", systemMounts + MountLine("/srv/stick", "exfat"), {},
+         "/srv/stick", {}, Kind::WorkingDirectory, "/srv/stick", {}},
+        {"a folder inside a FAT drive is not its root", systemMounts + MountLine("/srv/stick", "vfat"), {},
+         "/srv/stick/DCIM", {}, Kind::WorkingDirectory, "/srv/stick/DCIM", {}},
+        {"one camera from the menu", systemMounts + MountLine("/media/me/CAM", "vfat"), {"/media/me/CAM/VER.BIN"},
+         "/home/me", {}, Kind::Found, "/media/me/CAM", {"/media/me/CAM"}},
+        {"a camera mounted with an escaped space", systemMounts + MountLine("/run/media/me/MY\\040CAM", "tmpfs"),
+         {"/run/media/me/MY CAM/VER.BIN"}, "/home/me", {}, Kind::Found, "/run/media/me/MY CAM",
+         {"/run/media/me/MY CAM"}},
+        {"FAT anywhere counts, other drives only where media mount",
+         systemMounts + MountLine("/srv/fat", "vfat") + MountLine("/srv/ext", "ext4") + MountLine("/mnt/usb", "ext4"),
+         {"/srv/fat/VER.BIN", "/srv/ext/VER.BIN", "/mnt/usb/VER.BIN"}, "/home/me", {}, Kind::Ask, {},
+         {"/mnt/usb", "/srv/fat"}},
+        {"network and pseudo file systems are never looked into",
+         systemMounts + MountLine("/media/nas", "nfs4") + MountLine("/mnt/share", "cifs") +
+             MountLine("/media/me/ssh", "fuse.sshfs") + MountLine("/mnt/auto", "autofs"),
+         {"/media/nas/VER.BIN", "/mnt/share/VER.BIN", "/media/me/ssh/VER.BIN", "/mnt/auto/VER.BIN"}, "/tmp", {},
+         Kind::WorkingDirectory, "/tmp", {}},
+        {"a mount without VER.BIN is no camera", systemMounts + MountLine("/media/me/STICK", "vfat"), {},
+         "/home/me", {}, Kind::Browse, "/media/me", {}},
+        {"a folder named VER.BIN is no camera", systemMounts + MountLine("/media/me/CAM", "vfat"), {}, "/", {},
+         Kind::Browse, "/media/me", {}},
+        {"a folder mounted over shows its last mount",
+         MountLine("/media/me/CAM", "vfat") + MountLine("/media/me/CAM", "nfs"), {"/media/me/CAM/VER.BIN"},
+         "/home/me", {}, Kind::Browse, "/media/me", {}},
+        {"no camera, started elsewhere", systemMounts, {}, "/home/me/videos", {}, Kind::WorkingDirectory,
+         "/home/me/videos", {}},
+        {"a garbled mount table finds nothing", "garbage\n36 25 8:1 / /media/x rw\n", {"/media/x/VER.BIN"},
+         "/home/me", {}, Kind::Browse, "/media/me", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        kivora::DriveSurroundings surroundings =
+            kivora::SurroundingsFromMounts(kivora::ParseMountInfo(c.mounts), c.workingDirectory, "/home/me",
+                                           [&](const fs::path& path) { return c.files.count(path.string()) > 0; });
+        surroundings.mediaFolder = "/media/me";
+        const DriveChoice choice = ChooseDrive(c.given, surroundings);
+        EXPECT_EQ(choice.kind, c.kind);
+        EXPECT_EQ(choice.drive, c.drive);
+        EXPECT_EQ(choice.found, c.found);
+    }
+}
+
+} // namespace
