@@ -278,6 +278,17 @@ class RadioGroup:
 
 
 @dataclass
+class Question:
+    """A window that asks before the settings dialog: its title, texts,
+    list items and buttons by name."""
+
+    title: str
+    texts: list
+    items: list
+    buttons: dict
+
+
+@dataclass
 class MessageBox:
     text: str
     caption: str
@@ -348,8 +359,8 @@ class DialogView:
 class Kivora:
     """One run of the program in a drive folder."""
 
-    def __init__(self, drive, arguments, screen, log_path):
-        environment = dict(os.environ, LANG="en_US.UTF-8")
+    def __init__(self, drive, arguments, screen, log_path, extra_environment=None):
+        environment = dict(os.environ, LANG="en_US.UTF-8", **(extra_environment or {}))
         for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "NO_AT_BRIDGE", "GTK_A11Y"):
             environment.pop(name, None)
         self.screen = screen
@@ -405,6 +416,22 @@ class Kivora:
             text = "\n".join(_text(label) for label in labels if _text(label))
             return MessageBox(text, self._x_window_at(box).title, Element(button, button.name))
         return eventually(lambda: _safe(read), "a message box")
+
+    def question(self, title):
+        """Waits for the program's window with this title and reads it."""
+        def read():
+            for window in self._showing_windows():
+                if window.name != title:
+                    continue
+                nodes = list(_descendants(window))
+                return Question(
+                    title,
+                    [_text(node) for node in nodes if node.getRole() == pyatspi.ROLE_LABEL and _text(node)],
+                    [node.name for node in nodes if node.getRole() == pyatspi.ROLE_TABLE_CELL and node.name],
+                    {node.name: Element(node, node.name) for node in nodes
+                     if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and _has(node, pyatspi.STATE_SHOWING)})
+            return None
+        return eventually(lambda: _safe(read), f"the window {title!r}")
 
     def dismiss(self, box):
         """Clicks the box's OK button and waits until the box has gone."""
@@ -518,9 +545,10 @@ class KivoraTestCase(unittest.TestCase):
         after the program's own title."""
         return f"{title} \u2014 {os.path.basename(self.drive)}"
 
-    def start(self, *arguments):
+    def start(self, *arguments, cwd=None, environment=None):
+        """Starts the program in the drive folder, or in `cwd`."""
         log = os.path.join(self.scratch, f"kivora-{time.monotonic_ns()}.log")
-        run = Kivora(self.drive, arguments, self.screen, log)
+        run = Kivora(cwd or self.drive, arguments, self.screen, log, environment)
         self.addCleanup(run.stop)
         return run
 

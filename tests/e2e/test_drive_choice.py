@@ -1,0 +1,137 @@
+"""Which drive a run takes when none is given: real mounts under /media,
+started from the home folder as the desktop's menu starts it."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+import kivora_e2e as e2e
+from kivora_e2e import Settings, version_record
+
+REBOOT_MESSAGE = "Please reboot the device in 20 seconds to bring the config into effect!"
+QUESTION = "Several cameras are connected. Which one do you want to set up?"
+CHOOSER_TITLE = "Choose the folder of the camera's drive"
+STORED = Settings(resolution=0, frame_rate=2, record_time=2, light=False, timestamp=True, mark=False)
+STORED_RECORD = version_record(0, 2, 2, 0x01, 0, b"FW 9")
+
+
+class DriveChoiceTest(e2e.KivoraTestCase):
+    def setUp(self):
+        super().setUp()
+        self.home = os.path.join(self.scratch, "home")
+        os.mkdir(self.home)
+        # The toolkit keeps its caches out of the home folder, which must
+        # stay as kivora found it.
+        self.environment = {"HOME": self.home, **{variable: os.path.join(self.scratch, variable)
+                                                  for variable in ("XDG_CACHE_HOME", "XDG_CONFIG_HOME",
+                                                                   "XDG_DATA_HOME")}}
+        os.makedirs("/media", exist_ok=True)
+        self.media = tempfile.mkdtemp(prefix="kivora-e2e-", dir="/media")
+        self.addCleanup(shutil.rmtree, self.media, ignore_errors=True)
+        self.mounted = []
+        self.addCleanup(self.unmount_all)
+
+    def mount_camera(self, name, record=STORED_RECORD):
+        """A tmpfs under /media standing in for a camera's drive."""
+        folder = os.path.join(self.media, name)
+        os.makedirs(folder, exist_ok=True)
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "kivora-e2e", folder],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            self.skipTest(f"this machine does not allow mounting a tmpfs under /media: {result.stderr.strip()}")
+        self.mounted.append(folder)
+        if record is not None:
+            with open(os.path.join(folder, "VER.BIN"), "wb") as file:
+                file.write(record)
+        return folder
+
+    def unmount(self, folder):
+        result = subprocess.run(["umount", folder], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, f"the drive could not be unmounted: {result.stderr}")
+        self.mounted.remove(folder)
+
+    def unmount_all(self):
+        for folder in reversed(self.mounted):
+            subprocess.run(["umount", "-l", folder], capture_output=True)
+
+    def start_from_home(self, *arguments):
+        return self.start(*arguments, cwd=self.home, environment=self.environment)
+
+    def press_ok(self, run, view):
+        clicked = self.click_timed(view.ok)
+        box = run.message_box()
+        self.assertEqual(box.text, REBOOT_MESSAGE)
+        run.dismiss(box)
+        self.assert_exits_255(run)
+        return clicked
+
+    def assert_config_written(self, folder, clicked):
+        with open(os.path.join(folder, "CONFIG.BIN"), "rb") as file:
+            self.assert_config_record(file.read(), STORED, clicked)
+
+    def test_started_from_home_takes_the_one_camera(self):
+        camera = self.mount_camera("CAM")
+        run = self.start_from_home()
+        view = run.dialog()
+        self.assertEqual(view.title, "Config V1.2.5 \u2014 CAM")
+        self.assertEqual(view.settings, STORED)
+
+        clicked = self.press_ok(run, view)
+        self.assert_config_written(camera, clicked)
+        self.assertEqual(os.listdir(self.home), [], "nothing is written in the home folder")
+        self.assertIn(f"Using the camera's drive {camera}\n", run.output())
+
+    def test_several_cameras_are_asked_for_before_the_dialog(self):
+        cameras = [self.mount_camera("CAM-A"), self.mount_camera("CAM-B")]
+        for answer in ("Cancel", "OK"):
+            with self.subTest(answer):
+                run = self.start_from_home()
+                question = run.question("kivora")
+                self.assertIn(QUESTION, question.texts)
+                self.assertEqual(question.items, [f"{os.path.basename(c)}  ({c})" for c in cameras])
+                self.assertEqual(run.showing_titles(), ["kivora"], "the question comes before the dialog")
+                question.buttons[answer].click()
+                if answer == "Cancel":
+                    self.assert_exits_255(run)
+                    for camera in cameras:
+                        self.assertEqual(os.listdir(camera), ["VER.BIN"], "Cancel writes nothing")
+                else:
+                    view = run.dialog()
+                    self.assertEqual(view.title, "Config V1.2.5 \u2014 CAM-A")
+                    view.quit.click()
+                    self.assert_exits_255(run)
+
+    def test_no_camera_from_home_opens_the_folder_chooser(self):
+        run = self.start_from_home()
+        e2e.settles(lambda: self.assertEqual(run.showing_titles(), [CHOOSER_TITLE]), "the folder chooser")
+        chooser, = self.screen.windows(run.process.pid)
+        self.screen.request_close(chooser.xid)
+        self.assert_exits_255(run)
+        self.assertEqual(os.listdir(self.home), [], "closing the chooser writes nothing")
+
+    def test_a_bad_option_keeps_the_drive_after_it(self):
+        self.put("VER.BIN", STORED_RECORD)
+        run = self.start_from_home("-x", self.drive)
+        view = run.dialog()
+        self.assertEqual(view.title, self.drive_title("Config V1.2.5"))
+        self.assertEqual(view.settings, STORED)
+        view.quit.click()
+        self.assert_exits_255(run)
+        self.assertIn("Unknown option 'x'", run.output())
+
+    def test_a_replugged_camera_takes_the_next_ok(self):
+        camera = self.mount_camera("CAM")
+        # Started inside the drive, as from a terminal on the camera.
+        run = self.start(cwd=camera, environment=self.environment)
+        view = run.dialog()
+        # Pulled and plugged back in: nothing of kivora holds the old mount.
+        self.unmount(camera)
+        self.mount_camera("CAM")
+
+        clicked = self.press_ok(run, view)
+        self.assert_config_written(camera, clicked)
+
+
+if __name__ == "__main__":
+    e2e.main()
