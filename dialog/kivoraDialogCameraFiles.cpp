@@ -55,13 +55,15 @@ bool kivoraDialog::LoadSettingsFile()
     if (!record)
         return false;
 
-    RadioBoxResolution->SetSelection(RadioItemFromIndex(record->resolutionIndex, RadioBoxResolution->GetCount(), kResolutionFallback));
-    RadioBoxFrameRate->SetSelection(RadioItemFromIndex(record->frameRateIndex, RadioBoxFrameRate->GetCount(), kFrameRateFallback));
-    RadioBoxRecordTime->SetSelection(RadioItemFromIndex(record->recordTimeIndex, RadioBoxRecordTime->GetCount(), kRecordTimeFallback));
-    CheckBoxTimestamp->SetValue(record->timestamp);
-    CheckBoxDS->SetValue(record->descriptionMark);
-    CheckBoxIndiLight->SetValue(record->indicatorLight);
+    const CameraSettings settings = SettingsFromVersion(*record, qvgaCheck);
+    RadioBoxResolution->SetSelection(settings.resolution);
+    RadioBoxFrameRate->SetSelection(settings.frameRate);
+    RadioBoxRecordTime->SetSelection(settings.recordTime);
+    CheckBoxTimestamp->SetValue(settings.timestamp);
+    CheckBoxDS->SetValue(settings.descriptionMark);
+    CheckBoxIndiLight->SetValue(settings.indicatorLight);
     TextCtrlVersion->SetValue(record->firmware);
+    // The enabled states and the mark's text follow the values.
     UpdateMarkControls();
     return true;
 }
