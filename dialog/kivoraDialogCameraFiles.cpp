@@ -24,8 +24,6 @@ namespace
 // The preview, and the widest text the camera burns in.
 constexpr int previewWidth = 96;
 constexpr int previewHeight = 16;
-// Rows of the mark in the camera's 96x64 picture; the preview draws at 0.
-constexpr int pictureMarkTop = 28;
 // The preview shows the stored picture from this row on.
 constexpr int storedPreviewTop = 27;
 
@@ -96,7 +94,8 @@ wxImage kivoraDialog::RenderMarkPicture()
     {
         wxMemoryDC dc(canvas);
         PrepareCanvas(dc, markFont);
-        DrawMark(dc, pictureMarkTop);
+        // The preview draws the same text at row 0.
+        DrawMark(dc, kMarkTextTop);
     }
     return canvas.ConvertToImage();
 }
