@@ -17,9 +17,11 @@ using namespace kivora;
 // As getopt's programs say it.
 constexpr int kUsageError = 2;
 
+// Before the toolkit starts the C library's locale is "C", whose converter
+// gives nothing for a non-ASCII name; this one takes UTF-8 first.
 wxString PathText(const std::filesystem::path& path)
 {
-    return wxString(path.native());
+    return wxString(path.c_str(), wxConvWhateverWorks);
 }
 
 void Print(const wxString& text)

@@ -107,7 +107,8 @@ class ScriptCommandsTest(unittest.TestCase):
         self.addCleanup(scratch.cleanup)
         # Others may look in, as the unprivileged user of a test below.
         os.chmod(scratch.name, 0o755)
-        self.drive = os.path.join(scratch.name, "CAM")
+        # Named as the camera's drive may be, in any locale.
+        self.drive = os.path.join(scratch.name, "Kämera 相机")
         self.home = os.path.join(scratch.name, "home")
         os.mkdir(self.drive)
         os.mkdir(self.home)
@@ -156,15 +157,15 @@ class ScriptCommandsTest(unittest.TestCase):
         self.put("VER.BIN", version_record(1, 2, 1, 0x03, 0x80))
         self.put("WM.BIN", b"the camera's mark")
         cases = [
-            ("QVGA", [], [1, 2, 1, 0x00, 1]),
+            ("QVGA", [], [1, 2, 1, 0x00, 1], "en_US.UTF-8"),
             # The mark flag follows the check box; its text is empty, so
-            # WM.BIN stays as it was.
-            ("QVGA with -n", ["-n"], [1, 2, 1, 0x03, 1]),
+            # WM.BIN stays as it was. The drive's name is still shown whole.
+            ("QVGA with -n, in the C locale", ["-n"], [1, 2, 1, 0x03, 1], "C"),
         ]
-        for what, arguments, settings in cases:
+        for what, arguments, settings, lang in cases:
             with self.subTest(what):
                 before = datetime.datetime.now(zoneinfo.ZoneInfo(zone)).replace(tzinfo=None, microsecond=0)
-                status, out, err = self.run_kivora("--set-clock", *arguments, self.drive, TZ=zone)
+                status, out, err = self.run_kivora("--set-clock", *arguments, self.drive, TZ=zone, LANG=lang)
                 after = datetime.datetime.now(zoneinfo.ZoneInfo(zone)).replace(tzinfo=None)
                 self.assertEqual((status, err), (0, ""), out)
                 record = self.read("CONFIG.BIN")
