@@ -14,7 +14,7 @@ namespace
 
 using namespace kivora;
 
-// As getopt's programs say it.
+// A command line that cannot be done, as command-line tools say it.
 constexpr int kUsageError = 2;
 
 // Before the toolkit starts the C library's locale is "C", whose converter

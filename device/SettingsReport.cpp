@@ -16,11 +16,13 @@ const char* OnOff(bool on)
     return on ? "on" : "off";
 }
 
+// C0 and C1 control characters and DEL: a line break among them would
+// start a line that looks like another setting.
 wxString OneLine(const wxString& text)
 {
     wxString line;
     for (const wxUniChar c : text)
-        line += c < 0x20 || c == 0x7F ? wxUniChar('?') : c;
+        line += c < 0x20 || (c >= 0x7F && c <= 0x9F) ? wxUniChar('?') : c;
     return line;
 }
 

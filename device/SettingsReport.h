@@ -12,8 +12,8 @@ namespace kivora {
 // frame-rate, record-time, timestamp, description-mark, indicator-light,
 // firmware, mark-picture. The values are the dialog's English texts, "on"
 // or "off" for its check boxes, and "yes" or "no" for whether WM.BIN shows
-// a mark. Control characters in the firmware text become "?", so that a
-// setting never spills onto another line.
+// a mark. Control characters in the firmware text become "?", so that it
+// never spills onto another line.
 wxString SettingsReport(const CameraSettings& settings, const wxString& firmware, bool markPicture);
 
 // A CONFIG.BIN record in one line: the clock it sets, then its settings.
