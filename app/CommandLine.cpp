@@ -14,9 +14,16 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
     {wxCMD_LINE_SWITCH, "n", "no-check", "No check", wxCMD_LINE_VAL_NONE, 0},
     // A number or a language name, hence a string.
     {wxCMD_LINE_OPTION, "l", "language", "specify language", wxCMD_LINE_VAL_STRING, 0},
+    // For scripts: no window, no display needed (app/ScriptCommands.h).
+    {wxCMD_LINE_SWITCH, nullptr, "show", "Print the camera's settings and exit", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, nullptr, "set-clock", "Write CONFIG.BIN with the computer's clock, as OK would, and exit",
+     wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "DRIVE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     // A parameter gets no line of its own in the usage.
     {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, "DRIVE: the folder of the camera's drive; without it, the working directory",
+     wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+     "--show, --set-clock: exit status 0 when done, 1 on any failure, 2 when both are given",
      wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
@@ -140,6 +147,8 @@ StartOptions ReadCommandLine(const wxArrayString& arguments)
 
     options.showVersion = parser.Found("v");
     options.noCheck = parser.Found("n");
+    options.show = parser.Found("show");
+    options.setClock = parser.Found("set-clock");
     wxString value;
     if (parser.Found("l", &value))
     {

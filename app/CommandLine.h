@@ -16,6 +16,10 @@ struct StartOptions
     wxString usage;
     bool showVersion = false;
     bool noCheck = false;
+    // --show, --set-clock: the run prints the camera's settings or sets its
+    // clock, and opens no window (app/ScriptCommands.h).
+    bool show = false;
+    bool setClock = false;
     // The language of the run; ReadCommandLine resolves wxLANGUAGE_DEFAULT
     // to the system's.
     int language = wxLANGUAGE_DEFAULT;

@@ -1,6 +1,7 @@
 #include "app/kivoraApp.h"
 
 #include "KivoraVersion.h"
+#include "app/ScriptCommands.h"
 #include "dialog/kivoraDialog.h"
 
 #include "device/DriveDiscovery.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
         wxMessageOutputStderr(stdout).Output(options.usage);
         return EXIT_SUCCESS;
     }
+    if (IsScriptCommand(options))
+        return RunScriptCommand(options, ChooseDriveAtStart);
     const std::optional<DriveChoice> drive = ChooseDriveAtStart(options);
     if (!drive)
         return EXIT_FAILURE;

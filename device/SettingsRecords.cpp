@@ -72,6 +72,24 @@ unsigned RadioItemFromIndex(uint8_t rawIndex, unsigned itemCount, unsigned fallb
     return rawIndex < itemCount ? rawIndex : fallback;
 }
 
+bool QvgaLocksMark(unsigned resolution, bool qvgaCheck)
+{
+    return qvgaCheck && resolution != 0;
+}
+
+CameraSettings SettingsFromVersion(const VersionRecord& record, bool qvgaCheck)
+{
+    CameraSettings settings;
+    settings.resolution = RadioItemFromIndex(record.resolutionIndex, kResolutionItems, kResolutionFallback);
+    settings.frameRate = RadioItemFromIndex(record.frameRateIndex, kFrameRateItems, kFrameRateFallback);
+    settings.recordTime = RadioItemFromIndex(record.recordTimeIndex, kRecordTimeItems, kRecordTimeFallback);
+    const bool locked = QvgaLocksMark(settings.resolution, qvgaCheck);
+    settings.timestamp = record.timestamp && !locked;
+    settings.descriptionMark = record.descriptionMark && !locked;
+    settings.indicatorLight = record.indicatorLight;
+    return settings;
+}
+
 ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& settings)
 {
     const wxDateTime stamp(now.GetValue() - kStampLeadMs);

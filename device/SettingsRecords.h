@@ -26,9 +26,15 @@ struct CameraSettings {
 inline constexpr size_t kVersionRecordSize = 32;
 inline constexpr size_t kConfigRecordSize = 12;
 
-inline constexpr unsigned kResolutionItems = 2;
-inline constexpr unsigned kFrameRateItems = 3;
-inline constexpr unsigned kRecordTimeItems = 3;
+// The items of the dialog's radio boxes in English, in index order; the
+// dialog shows them translated, `kivora --show` as they are.
+inline constexpr std::array<const wchar_t*, 2> kResolutionTexts = {L"VGA(640*480)", L"QVGA(320*240)"};
+inline constexpr std::array<const wchar_t*, 3> kFrameRateTexts = {L"10 fps", L"15 fps", L"30 fps"};
+inline constexpr std::array<const wchar_t*, 3> kRecordTimeTexts = {L"30s", L"60s", L"180s"};
+
+inline constexpr unsigned kResolutionItems = kResolutionTexts.size();
+inline constexpr unsigned kFrameRateItems = kFrameRateTexts.size();
+inline constexpr unsigned kRecordTimeItems = kRecordTimeTexts.size();
 
 // What the dialog selects when VER.BIN names an item that does not exist.
 inline constexpr unsigned kResolutionFallback = 0;  // VGA
@@ -54,6 +60,14 @@ std::optional<VersionRecord> ParseVersionRecord(const uint8_t* data, size_t size
 // The radio item for a raw index byte: the index itself when the radio box
 // has that many items, otherwise the fallback item.
 unsigned RadioItemFromIndex(uint8_t rawIndex, unsigned itemCount, unsigned fallback);
+
+// The QVGA rule: unless -n lifted the check, any resolution but VGA holds
+// the timestamp and the description mark off.
+bool QvgaLocksMark(unsigned resolution, bool qvgaCheck);
+
+// The settings the dialog shows for `record`: each index through its
+// fallback, then the QVGA rule. OK in an unchanged dialog writes these.
+CameraSettings SettingsFromVersion(const VersionRecord& record, bool qvgaCheck);
 
 // CONFIG.BIN as the camera reads it on its next start.
 using ConfigRecord = std::array<uint8_t, kConfigRecordSize>;

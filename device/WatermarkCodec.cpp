@@ -13,6 +13,8 @@ namespace {
 constexpr double kUDivisor = 1 - 0.114;
 constexpr double kVDivisor = 1 - 0.299;
 
+constexpr uint8_t kNearBlackLuma = 16;
+
 double Luma(const uint8_t* px)
 {
     return (0.299 * px[0] + 0.587 * px[1]) + 0.114 * px[2];
@@ -89,6 +91,21 @@ std::vector<uint8_t> DecodeWatermark(const uint8_t* data, size_t size)
         StoreDecodedPixel(group[3], u, v, px + 3);
     }
     return rgb;
+}
+
+bool WatermarkShowsMark(const uint8_t* data, size_t size)
+{
+    for (int y = kMarkTextTop; y < kMarkTextTop + kMarkTextRows; ++y) {
+        for (int x = 0; x < kMarkPictureWidth; x += 2) {
+            const size_t at = static_cast<size_t>(y) * kWatermarkRowBytes + 2 * static_cast<size_t>(x);
+            // Later groups lie further on: none of them is in the data either.
+            if (at + 4 > size)
+                return false;
+            if (data[at + 1] > kNearBlackLuma || data[at + 3] > kNearBlackLuma)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace kivora

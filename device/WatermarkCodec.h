@@ -18,6 +18,9 @@ inline constexpr size_t kWatermarkFileSize = kWatermarkRowBytes * kWatermarkFile
 // pixels of each file row.
 inline constexpr int kMarkPictureWidth = 96;
 inline constexpr int kMarkPictureHeight = 64;
+// The rows of that picture the program draws the outlined text in.
+inline constexpr int kMarkTextTop = 28;
+inline constexpr int kMarkTextRows = 16;
 
 // Encodes an RGB picture (3 bytes per pixel, row-major) into `height` file
 // rows of 240 bytes; the pixels right of `width` are written as zero bytes.
@@ -29,5 +32,11 @@ std::vector<uint8_t> EncodeWatermark(const uint8_t* rgb, int width, int height);
 // Decodes WM.BIN bytes into a 120x64 RGB picture. Pixels the data does not
 // cover with a whole 4-byte group stay black; bytes past 15,360 are ignored.
 std::vector<uint8_t> DecodeWatermark(const uint8_t* data, size_t size);
+
+// Whether WM.BIN bytes show a mark: a pixel of the text rows, within the
+// mark picture's 96 columns, brighter than near-black (luma above 16, well
+// below the outline's 43), so that noise in a black picture is no mark.
+// What the data does not reach with a whole 4-byte group is black.
+bool WatermarkShowsMark(const uint8_t* data, size_t size);
 
 }  // namespace kivora

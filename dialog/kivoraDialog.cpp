@@ -1,9 +1,11 @@
 #include "dialog/kivoraDialog.h"
 
 #include "KivoraVersion.h"
+#include "device/SettingsRecords.h"
 #include "i18n/Translation.h"
 
 #include <algorithm>
+#include <array>
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -64,7 +66,8 @@ wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* na
 }
 
 // One row of choices: major dimension 1 with wxRA_SPECIFY_ROWS.
-wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, std::initializer_list<const wchar_t*> texts)
+template <size_t Items>
+wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, const std::array<const wchar_t*, Items>& texts)
 {
     wxArrayString choices;
     for (const wchar_t* text : texts)
@@ -131,20 +134,17 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     auto* FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
 
     StaticText1 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", L"Resolution");
-    RadioBoxResolution = MakeRadioBox(this, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION",
-                                      {L"VGA(640*480)", L"QVGA(320*240)"});
+    RadioBoxResolution = MakeRadioBox(this, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
     RadioBoxResolution->SetMinSize(wxSize(432, -1));
     FlexGridSizerSettings->Add(RadioBoxResolution, 1, expanded, 5);
 
     StaticText2 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", L"Frame Rate");
-    RadioBoxFrameRate = MakeRadioBox(this, ID_RADIOBOXFRAMERATE, "ID_RADIOBOXFRAMERATE",
-                                     {L"10 fps", L"15 fps", L"30 fps"});
+    RadioBoxFrameRate = MakeRadioBox(this, ID_RADIOBOXFRAMERATE, "ID_RADIOBOXFRAMERATE", kivora::kFrameRateTexts);
     FlexGridSizerSettings->Add(RadioBoxFrameRate, 1, expanded, 5);
 
     StaticText3 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
     WidenLabel(StaticText3);
-    RadioBoxRecordTime = MakeRadioBox(this, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME",
-                                      {L"30s", L"60s", L"180s"});
+    RadioBoxRecordTime = MakeRadioBox(this, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME", kivora::kRecordTimeTexts);
     FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, 5);
 
     FlexGridSizerSettings->Add(-1, -1, 1, centred, 5);
@@ -254,7 +254,7 @@ void kivoraDialog::SetClock(std::function<wxDateTime()> newClock)
 
 void kivoraDialog::UpdateMarkControls()
 {
-    if (qvgaCheck && RadioBoxResolution->GetSelection() != 0)
+    if (kivora::QvgaLocksMark(RadioBoxResolution->GetSelection(), qvgaCheck))
     {
         CheckBoxDS->Enable(false);
         CheckBoxDS->SetValue(false);

@@ -24,8 +24,6 @@ namespace
 // The preview, and the widest text the camera burns in.
 constexpr int previewWidth = 96;
 constexpr int previewHeight = 16;
-// Rows of the mark in the camera's 96x64 picture; the preview draws at 0.
-constexpr int pictureMarkTop = 28;
 // The preview shows the stored picture from this row on.
 constexpr int storedPreviewTop = 27;
 
@@ -55,13 +53,15 @@ bool kivoraDialog::LoadSettingsFile()
     if (!record)
         return false;
 
-    RadioBoxResolution->SetSelection(RadioItemFromIndex(record->resolutionIndex, RadioBoxResolution->GetCount(), kResolutionFallback));
-    RadioBoxFrameRate->SetSelection(RadioItemFromIndex(record->frameRateIndex, RadioBoxFrameRate->GetCount(), kFrameRateFallback));
-    RadioBoxRecordTime->SetSelection(RadioItemFromIndex(record->recordTimeIndex, RadioBoxRecordTime->GetCount(), kRecordTimeFallback));
-    CheckBoxTimestamp->SetValue(record->timestamp);
-    CheckBoxDS->SetValue(record->descriptionMark);
-    CheckBoxIndiLight->SetValue(record->indicatorLight);
+    const CameraSettings settings = SettingsFromVersion(*record, qvgaCheck);
+    RadioBoxResolution->SetSelection(settings.resolution);
+    RadioBoxFrameRate->SetSelection(settings.frameRate);
+    RadioBoxRecordTime->SetSelection(settings.recordTime);
+    CheckBoxTimestamp->SetValue(settings.timestamp);
+    CheckBoxDS->SetValue(settings.descriptionMark);
+    CheckBoxIndiLight->SetValue(settings.indicatorLight);
     TextCtrlVersion->SetValue(record->firmware);
+    // The enabled states and the mark's text follow the values.
     UpdateMarkControls();
     return true;
 }
@@ -94,7 +94,8 @@ wxImage kivoraDialog::RenderMarkPicture()
     {
         wxMemoryDC dc(canvas);
         PrepareCanvas(dc, markFont);
-        DrawMark(dc, pictureMarkTop);
+        // The preview draws the same text at row 0.
+        DrawMark(dc, kMarkTextTop);
     }
     return canvas.ConvertToImage();
 }

@@ -29,7 +29,9 @@ for file in usr/bin/kivora \
             "usr/share/applications/$id.desktop" \
             "usr/share/icons/hicolor/scalable/apps/$id.svg" \
             "usr/share/metainfo/$id.metainfo.xml" \
-            usr/share/man/man1/kivora.1.gz; do
+            usr/share/man/man1/kivora.1.gz \
+            usr/share/systemd/user/kivora-set-clock.path \
+            usr/share/systemd/user/kivora-set-clock.service; do
     [ -s "$root/$file" ] || fail "$file is missing from the package"
 done
 [ -x "$root/usr/bin/kivora" ] || fail "usr/bin/kivora is not executable"
@@ -38,6 +40,8 @@ grep -qx "Exec=kivora %f" "$root/usr/share/applications/$id.desktop" || fail "th
 grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry names another icon"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo launches another desktop entry"
+grep -qx "ExecStart=/usr/bin/kivora --set-clock" "$root/usr/share/systemd/user/kivora-set-clock.service" ||
+    fail "the clock's user service does not start the packaged kivora"
 
 # No display at all: a run that needed one would fail with status 255.
 status=0
@@ -46,5 +50,5 @@ env -u DISPLAY -u WAYLAND_DISPLAY GDK_BACKEND=x11 "$root/usr/bin/kivora" --help 
 cat "$scratch/out.txt" "$scratch/err.txt"
 [ "$status" -eq 0 ] || fail "the installed kivora --help exited with $status"
 [ ! -s "$scratch/err.txt" ] || fail "the installed kivora --help wrote to standard error"
-[ "$(head -n 1 "$scratch/out.txt")" = "Usage: kivora [-h] [-v] [-n] [-l <str>] [DRIVE]" ] || fail "no usage on standard output"
+[ "$(head -n 1 "$scratch/out.txt")" = "Usage: kivora [-h] [-v] [-n] [-l <str>] [--show] [--set-clock] [DRIVE]" ] || fail "no usage on standard output"
 echo "PASS: $(basename "$deb")"

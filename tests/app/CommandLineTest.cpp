@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 #include "i18n/RunLanguage.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>
-#include <wx/msgout.h>
 #include <wx/utils.h>
 
 #include <optional>
@@ -12,19 +12,6 @@
 
 namespace
 {
-
-// Collects what the parser reports instead of printing it.
-class CapturedOutput : public wxMessageOutput
-{
-public:
-    CapturedOutput() : previous(wxMessageOutput::Set(this)) {}
-    ~CapturedOutput() override { wxMessageOutput::Set(previous); }
-    void Output(const wxString& text) override { captured += text; }
-    wxString captured;
-
-private:
-    wxMessageOutput* previous;
-};
 
 // The system language for these tests: Japanese, as a Japanese desktop
 // names it, whether or not the machine has generated that locale.
@@ -148,8 +135,10 @@ TEST(CommandLineUsageTest, NamesEveryOptionWithItsDescriptionAndTheDrive)
     {
         if (entry->kind == wxCMD_LINE_SWITCH || entry->kind == wxCMD_LINE_OPTION)
         {
-            EXPECT_NE(usage.find(wxString("-") + entry->shortName + ", --" + entry->longName), wxString::npos)
-                << entry->longName << " in\n" << usage;
+            // Options for scripts have only a long name.
+            const wxString names = entry->shortName ? wxString("-") + entry->shortName + ", --" + entry->longName
+                                                    : wxString("--") + entry->longName;
+            EXPECT_NE(usage.find(names), wxString::npos) << names << " in\n" << usage;
             EXPECT_NE(usage.find(entry->description), wxString::npos) << entry->description << " in\n" << usage;
         }
     }

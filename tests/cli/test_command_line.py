@@ -1,16 +1,21 @@
 """The command line of the real program where no window is involved: the
-usage, and a DRIVE that cannot be used. Both are answered before the
-toolkit starts, so the runs here have no display at all: a run that got as
-far as the toolkit would end with status 255 and the toolkit's complaint."""
+usage, a DRIVE that cannot be used, and the runs for scripts, --show and
+--set-clock. All are answered before the toolkit starts, so the runs here
+have no display at all: a run that got as far as the toolkit would end with
+status 255 and the toolkit's complaint."""
 
 import argparse
+import datetime
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
+import zoneinfo
 
 kivora_binary = None
+
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 
 # Each option as the usage lists it, with its description.
 OPTIONS = [
@@ -18,7 +23,20 @@ OPTIONS = [
     ("-v, --version", "Display version"),
     ("-n, --no-check", "No check"),
     ("-l, --language=<str>", "specify language"),
+    ("--show", "Print the camera's settings and exit"),
+    ("--set-clock", "Write CONFIG.BIN with the computer's clock, as OK would, and exit"),
 ]
+
+
+def run_without_display(arguments, cwd, user=(), **environment):
+    """Runs the program in `cwd`, after the `user` prefix, with `environment`
+    added; gives its exit status, standard output and standard error."""
+    environment = dict(os.environ, **{"LANG": "en_US.UTF-8", "GDK_BACKEND": "x11", **environment})
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL"):
+        environment.pop(name, None)
+    result = subprocess.run([*user, kivora_binary, *arguments], cwd=cwd, env=environment,
+                            stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    return result.returncode, result.stdout.decode(), result.stderr.decode()
 
 
 class CommandLineTest(unittest.TestCase):
@@ -30,13 +48,9 @@ class CommandLineTest(unittest.TestCase):
         os.mkdir(self.cwd)
 
     def run_kivora(self, *arguments, lang="en_US.UTF-8"):
-        environment = dict(os.environ, LANG=lang, GDK_BACKEND="x11")
-        for name in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL"):
-            environment.pop(name, None)
-        result = subprocess.run([kivora_binary, *arguments], cwd=self.cwd, env=environment,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        result = run_without_display(arguments, self.cwd, LANG=lang)
         self.assertEqual(os.listdir(self.cwd), [], "nothing is written to the working directory")
-        return result.returncode, result.stdout.decode(), result.stderr.decode()
+        return result
 
     def test_help_prints_the_usage_on_standard_output(self):
         for arguments in (["-h"], ["--help"], ["-v", "--help", "/no/such/drive"], ["-h", "-x"]):
@@ -44,7 +58,7 @@ class CommandLineTest(unittest.TestCase):
                 status, out, err = self.run_kivora(*arguments)
                 self.assertEqual((status, err), (0, ""), out)
                 lines = out.splitlines()
-                self.assertEqual(lines[0], "Usage: kivora [-h] [-v] [-n] [-l <str>] [DRIVE]")
+                self.assertEqual(lines[0], "Usage: kivora [-h] [-v] [-n] [-l <str>] [--show] [--set-clock] [DRIVE]")
                 for option, description in OPTIONS:
                     self.assertTrue(any(line.split() == [*option.split(), *description.split()] for line in lines),
                                     f"{option} {description} in\n{out}")
@@ -73,6 +87,149 @@ class CommandLineTest(unittest.TestCase):
                 status, out, err = self.run_kivora("../Kämera 相机", lang=lang)
                 self.assertEqual(status, 255, err)
                 self.assertNotIn("drive", err)
+
+
+def version_record(resolution, frame_rate, record_time, flags, light, firmware=b"FW 2.1"):
+    return bytes([resolution, frame_rate, record_time, flags, light]) + firmware.ljust(27, b"\0")
+
+
+def watermark_with_mark():
+    """A whole WM.BIN, black but for one outline-grey pair in the text rows."""
+    data = bytearray(b"\x80\x00\x80\x00" * (15360 // 4))
+    at = 30 * 240 + 4 * 20
+    data[at:at + 4] = b"\x80\x2b\x80\x2b"
+    return bytes(data)
+
+
+class ScriptCommandsTest(unittest.TestCase):
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory(prefix="kivora-script-")
+        self.addCleanup(scratch.cleanup)
+        # Others may look in, as the unprivileged user of a test below.
+        os.chmod(scratch.name, 0o755)
+        # Named as the camera's drive may be, in any locale.
+        self.drive = os.path.join(scratch.name, "Kämera 相机")
+        self.home = os.path.join(scratch.name, "home")
+        os.mkdir(self.drive)
+        os.mkdir(self.home)
+
+    def put(self, name, data):
+        with open(os.path.join(self.drive, name), "wb") as file:
+            file.write(data)
+
+    def read(self, name):
+        with open(os.path.join(self.drive, name), "rb") as file:
+            return file.read()
+
+    def drive_state(self):
+        """Every name in the drive with its contents, or None for a folder."""
+        return {name: None if os.path.isdir(os.path.join(self.drive, name)) else self.read(name)
+                for name in os.listdir(self.drive)}
+
+    def run_kivora(self, *arguments, cwd=None, user=(), **environment):
+        # Started from home, as from the desktop's menu.
+        return run_without_display(arguments, cwd or self.home, user, HOME=self.home, **environment)
+
+    def test_show_prints_what_the_dialog_shows(self):
+        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+        self.put("WM.BIN", watermark_with_mark())
+        before = self.drive_state()
+        cases = [
+            # QVGA holds timestamp and mark off, as the dialog shows them.
+            ("QVGA", [self.drive], "off", "off"),
+            ("QVGA with -n", ["-n", self.drive], "on", "on"),
+            ("-v opens no box", ["-v", "-n", self.drive], "on", "on"),
+            ("the working directory", [], "off", "off"),
+        ]
+        for what, arguments, timestamp, mark in cases:
+            with self.subTest(what):
+                status, out, err = self.run_kivora("--show", *arguments, cwd=self.drive)
+                self.assertEqual((status, err), (0, ""), out)
+                self.assertEqual(out, "resolution: QVGA(320*240)\nframe-rate: 30 fps\nrecord-time: 60s\n"
+                                      f"timestamp: {timestamp}\ndescription-mark: {mark}\nindicator-light: on\n"
+                                      "firmware: FW 2.1\nmark-picture: yes\n")
+                self.assertEqual(self.drive_state(), before)
+
+    def test_set_clock_writes_what_ok_in_an_unchanged_dialog_writes(self):
+        # Half an hour off a whole-hour zone: UTC, or the offset rounded to
+        # hours, would be far outside the tolerance.
+        zone = "Asia/Kolkata"
+        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 0x80))
+        self.put("WM.BIN", b"the camera's mark")
+        cases = [
+            ("QVGA", [], [1, 2, 1, 0x00, 1], "en_US.UTF-8"),
+            # The mark flag follows the check box; its text is empty, so
+            # WM.BIN stays as it was. The drive's name is still shown whole.
+            ("QVGA with -n, in the C locale", ["-n"], [1, 2, 1, 0x03, 1], "C"),
+        ]
+        for what, arguments, settings, lang in cases:
+            with self.subTest(what):
+                before = datetime.datetime.now(zoneinfo.ZoneInfo(zone)).replace(tzinfo=None, microsecond=0)
+                status, out, err = self.run_kivora("--set-clock", *arguments, self.drive, TZ=zone, LANG=lang)
+                after = datetime.datetime.now(zoneinfo.ZoneInfo(zone)).replace(tzinfo=None)
+                self.assertEqual((status, err), (0, ""), out)
+                record = self.read("CONFIG.BIN")
+                self.assertEqual(len(record), 12)
+                self.assertEqual(list(record[6:11]), settings)
+                self.assertEqual(sum(record) % 256, 0)
+                stamp = datetime.datetime(2000 + record[0], *record[1:6])
+                shift = datetime.timedelta(seconds=20)
+                self.assertTrue(before - shift <= stamp <= after - shift,
+                                f"{stamp} is not 20 s before {before}..{after} in {zone}")
+                self.assertEqual(out.count("\n"), 1, out)
+                self.assertIn(f"{self.drive}/CONFIG.BIN: clock {stamp:%Y-%m-%d %H:%M:%S}, QVGA(320*240)", out)
+                self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "WM.BIN"])
+                self.assertEqual(self.read("WM.BIN"), b"the camera's mark")
+
+    def test_failures_write_nothing_and_say_why(self):
+        self.put("CONFIG.BIN", b"old settings")
+        cases = [
+            # (what, VER.BIN, arguments, status, what standard error says)
+            ("both options", version_record(0, 1, 0, 0, 1), ["--show", "--set-clock", self.drive], 2,
+             "--show and --set-clock cannot be given together\n"),
+            ("both options, a drive that cannot be used", None, ["--set-clock", "--show", "/no/such/drive"], 2,
+             "--show and --set-clock cannot be given together\n"),
+            ("a drive that cannot be used", None, ["--set-clock", "/no/such/drive"], 1,
+             "Cannot open the camera's drive '/no/such/drive': No such file or directory\n"),
+            ("no VER.BIN", None, ["--set-clock", self.drive], 1,
+             f"Cannot read the camera's settings: '{self.drive}/VER.BIN' is missing, unreadable or shorter than "
+             "32 bytes\n"),
+            ("a short VER.BIN", version_record(0, 1, 0, 0, 1)[:31], ["--show", self.drive], 1,
+             f"Cannot read the camera's settings: '{self.drive}/VER.BIN' is missing, unreadable or shorter than "
+             "32 bytes\n"),
+            # Started from home with no camera mounted: nobody to ask.
+            ("no DRIVE and no camera", None, ["--set-clock"], 1,
+             "No camera's drive is mounted; name its folder as DRIVE\n"),
+        ]
+        for what, version, arguments, expected_status, expected_err in cases:
+            with self.subTest(what):
+                if version is not None:
+                    self.put("VER.BIN", version)
+                before = self.drive_state()
+                status, out, err = self.run_kivora(*arguments)
+                self.assertEqual((status, out, err), (expected_status, "", expected_err))
+                self.assertEqual(self.drive_state(), before)
+                if version is not None:
+                    os.remove(os.path.join(self.drive, "VER.BIN"))
+
+    def test_a_failed_write_leaves_the_drive_as_it_was(self):
+        self.put("VER.BIN", version_record(0, 1, 0, 0, 1))
+        self.put("WM.BIN", b"the camera's mark")
+        os.mkdir(os.path.join(self.drive, "CONFIG.BIN"))
+        cases = [
+            ("CONFIG.BIN is a folder", (), "Is a directory"),
+            ("a drive the user may not write", NOBODY, "Permission denied"),
+        ]
+        for what, user, reason in cases:
+            with self.subTest(what):
+                if user:
+                    os.rmdir(os.path.join(self.drive, "CONFIG.BIN"))
+                    self.put("CONFIG.BIN", b"old settings")
+                before = self.drive_state()
+                status, out, err = self.run_kivora("--set-clock", self.drive, user=user)
+                self.assertEqual((status, out), (1, ""), err)
+                self.assertEqual(err, f"Cannot set the camera's clock in '{self.drive}': CONFIG.BIN: {reason}\n")
+                self.assertEqual(self.drive_state(), before)
 
 
 if __name__ == "__main__":

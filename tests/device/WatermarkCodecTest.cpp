@@ -183,5 +183,50 @@ TEST(WatermarkDecodeTest, BytesPastTheFileSizeAreIgnored)
     EXPECT_EQ(rgb, std::vector<uint8_t>(kWatermarkFileWidth * kWatermarkFileHeight * 3, 0));
 }
 
+// Whether --show reports a mark: a pixel brighter than near-black in the
+// text rows of the mark picture.
+TEST(WatermarkShowsMarkTest, LitPixelsCountOnlyInTheMarkRows)
+{
+    // The luma byte of pixel (x, y) in a whole file.
+    const auto lumaAt = [](int x, int y) { return static_cast<size_t>(y) * kWatermarkRowBytes + 2 * x + 1; };
+    const struct {
+        const char* what;
+        int x, y;
+        uint8_t luma;
+        size_t size;
+        bool mark;
+    } cases[] = {
+        {"all black", 0, 0, 0x00, kWatermarkFileSize, false},
+        {"first text row, first column", 0, kMarkTextTop, 0x2B, kWatermarkFileSize, true},
+        {"last text row, last column of the picture", kMarkPictureWidth - 1, kMarkTextTop + kMarkTextRows - 1, 0x2B,
+         kWatermarkFileSize, true},
+        {"near-black noise", 10, kMarkTextTop + 5, 16, kWatermarkFileSize, false},
+        {"just above it", 10, kMarkTextTop + 5, 17, kWatermarkFileSize, true},
+        {"the row above the text", 10, kMarkTextTop - 1, 0xFF, kWatermarkFileSize, false},
+        {"the row below the text", 10, kMarkTextTop + kMarkTextRows, 0xFF, kWatermarkFileSize, false},
+        {"right of the picture", kMarkPictureWidth, kMarkTextTop + 5, 0xFF, kWatermarkFileSize, false},
+        {"file ends with the lit group", 11, kMarkTextTop + 5, 0xFF, lumaAt(11, kMarkTextTop + 5) + 1, true},
+        {"file ends inside the lit group", 11, kMarkTextTop + 5, 0xFF, lumaAt(11, kMarkTextTop + 5), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = BlackFile();
+        file[lumaAt(c.x, c.y)] = c.luma;
+        file.resize(c.size);
+        EXPECT_EQ(WatermarkShowsMark(file.data(), file.size()), c.mark);
+    }
+}
+
+TEST(WatermarkShowsMarkTest, EncodedMarkPicture)
+{
+    std::vector<uint8_t> picture(static_cast<size_t>(kMarkPictureWidth) * kMarkPictureHeight * 3, 0);
+    const size_t textPixel = (static_cast<size_t>(kMarkTextTop + 8) * kMarkPictureWidth + 40) * 3;
+    std::copy(kMarkColour.begin(), kMarkColour.end(), picture.begin() + textPixel);
+    const std::vector<uint8_t> file = EncodeWatermark(picture.data(), kMarkPictureWidth, kMarkPictureHeight);
+
+    EXPECT_TRUE(WatermarkShowsMark(file.data(), file.size()));
+    EXPECT_FALSE(WatermarkShowsMark(nullptr, 0));
+}
+
 }  // namespace
 }  // namespace kivora

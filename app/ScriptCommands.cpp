@@ -1,0 +1,108 @@
+#include "app/ScriptCommands.h"
+
+#include "device/CameraFiles.h"
+#include "device/SettingsReport.h"
+#include "device/WatermarkCodec.h"
+
+#include <wx/msgout.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+using namespace kivora;
+
+// A command line that cannot be done, as command-line tools say it.
+constexpr int kUsageError = 2;
+
+// Before the toolkit starts the C library's locale is "C", whose converter
+// gives nothing for a non-ASCII name; this one takes UTF-8 first.
+wxString PathText(const std::filesystem::path& path)
+{
+    return wxString(path.c_str(), wxConvWhateverWorks);
+}
+
+void Print(const wxString& text)
+{
+    wxMessageOutputStderr(stdout).Output(text);
+}
+
+// The drive of the choice, where it needed no question; a script has
+// nobody to ask.
+std::optional<std::filesystem::path> DriveWithoutQuestion(const DriveChoice& choice)
+{
+    if (choice.kind == DriveChoice::Kind::Ask)
+    {
+        wxString report = "Several cameras are connected; name one of them as DRIVE:\n";
+        for (const std::filesystem::path& found : choice.found)
+            report << "  " << PathText(found) << "\n";
+        wxMessageOutput::Get()->Output(report);
+        return std::nullopt;
+    }
+    if (choice.kind == DriveChoice::Kind::Browse)
+    {
+        wxMessageOutput::Get()->Output("No camera's drive is mounted; name its folder as DRIVE\n");
+        return std::nullopt;
+    }
+    return choice.drive;
+}
+
+int Show(const std::filesystem::path& drive, const VersionRecord& record, bool qvgaCheck)
+{
+    std::vector<uint8_t> watermark;
+    const bool markPicture = ReadWatermarkFile(drive, watermark) && WatermarkShowsMark(watermark.data(), watermark.size());
+    Print(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture));
+    return EXIT_SUCCESS;
+}
+
+// The clock as OK reads it; BuildConfigRecord stamps it 20 s back. The mark's
+// text of an unchanged dialog is empty, so WM.BIN is never written.
+int SetClock(const std::filesystem::path& drive, const VersionRecord& record, bool qvgaCheck)
+{
+    const ConfigRecord config = BuildConfigRecord(wxDateTime::UNow(), SettingsFromVersion(record, qvgaCheck));
+    std::error_code error;
+    if (!WriteCameraFile(drive, kConfigFileName, config.data(), config.size(), error))
+    {
+        wxMessageOutput::Get()->Printf("Cannot set the camera's clock in '%s': %s: %s\n", PathText(drive),
+                                       kConfigFileName, wxString(error.message()));
+        return EXIT_FAILURE;
+    }
+    Print(wxString::Format("Wrote %s: %s; restart the camera within 20 seconds\n",
+                           PathText(CameraFile(drive, kConfigFileName)), ConfigRecordSummary(config)));
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+bool IsScriptCommand(const StartOptions& options)
+{
+    return options.show || options.setClock;
+}
+
+int RunScriptCommand(const StartOptions& options, const StartDriveChooser& chooseDrive)
+{
+    if (options.show && options.setClock)
+    {
+        wxMessageOutput::Get()->Output("--show and --set-clock cannot be given together\n");
+        return kUsageError;
+    }
+    const std::optional<DriveChoice> choice = chooseDrive(options);
+    const std::optional<std::filesystem::path> drive = choice ? DriveWithoutQuestion(*choice) : std::nullopt;
+    if (!drive)
+        return EXIT_FAILURE;
+    // Never settings of our own for a drive without them: the dialog's
+    // defaults are for a user who sees them.
+    const std::optional<VersionRecord> record = ReadVersionFile(*drive);
+    if (!record)
+    {
+        wxMessageOutput::Get()->Printf("Cannot read the camera's settings: '%s' is missing, unreadable or shorter "
+                                       "than %u bytes\n",
+                                       PathText(CameraFile(*drive, kVersionFileName)),
+                                       static_cast<unsigned>(kVersionRecordSize));
+        return EXIT_FAILURE;
+    }
+    const bool qvgaCheck = !options.noCheck;
+    return options.show ? Show(*drive, *record, qvgaCheck) : SetClock(*drive, *record, qvgaCheck);
+}

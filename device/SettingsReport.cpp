@@ -1,0 +1,55 @@
+#include "device/SettingsReport.h"
+
+namespace kivora {
+
+namespace {
+
+// An index beyond the items is shown as its number: nothing is hidden.
+template <size_t Items>
+wxString ItemText(const std::array<const wchar_t*, Items>& texts, unsigned item)
+{
+    return item < texts.size() ? wxString(texts[item]) : wxString::Format("%u", item);
+}
+
+const char* OnOff(bool on)
+{
+    return on ? "on" : "off";
+}
+
+// C0 and C1 control characters and DEL: a line break among them would
+// start a line that looks like another setting.
+wxString OneLine(const wxString& text)
+{
+    wxString line;
+    for (const wxUniChar c : text)
+        line += c < 0x20 || (c >= 0x7F && c <= 0x9F) ? wxUniChar('?') : c;
+    return line;
+}
+
+}  // namespace
+
+wxString SettingsReport(const CameraSettings& settings, const wxString& firmware, bool markPicture)
+{
+    wxString report;
+    report << "resolution: " << ItemText(kResolutionTexts, settings.resolution) << "\n"
+           << "frame-rate: " << ItemText(kFrameRateTexts, settings.frameRate) << "\n"
+           << "record-time: " << ItemText(kRecordTimeTexts, settings.recordTime) << "\n"
+           << "timestamp: " << OnOff(settings.timestamp) << "\n"
+           << "description-mark: " << OnOff(settings.descriptionMark) << "\n"
+           << "indicator-light: " << OnOff(settings.indicatorLight) << "\n"
+           << "firmware: " << OneLine(firmware) << "\n"
+           << "mark-picture: " << (markPicture ? "yes" : "no") << "\n";
+    return report;
+}
+
+wxString ConfigRecordSummary(const ConfigRecord& record)
+{
+    return wxString::Format("clock %04d-%02d-%02d %02d:%02d:%02d, %s, %s, %s, timestamp %s, description mark %s, "
+                            "indicator light %s",
+                            2000 + record[0], record[1], record[2], record[3], record[4], record[5],
+                            ItemText(kResolutionTexts, record[6]), ItemText(kFrameRateTexts, record[7]),
+                            ItemText(kRecordTimeTexts, record[8]), OnOff(record[9] & 0x01), OnOff(record[9] & 0x02),
+                            OnOff(record[10] != 0));
+}
+
+}  // namespace kivora

@@ -1,0 +1,22 @@
+// The camera's settings as text for scripts and the terminal; no window.
+#pragma once
+
+#include "device/SettingsRecords.h"
+
+#include <wx/string.h>
+
+namespace kivora {
+
+// What `kivora --show` prints: one "key: value" line a setting, in this
+// order and with these keys, which scripts may rely on: resolution,
+// frame-rate, record-time, timestamp, description-mark, indicator-light,
+// firmware, mark-picture. The values are the dialog's English texts, "on"
+// or "off" for its check boxes, and "yes" or "no" for whether WM.BIN shows
+// a mark. Control characters in the firmware text become "?", so that it
+// never spills onto another line.
+wxString SettingsReport(const CameraSettings& settings, const wxString& firmware, bool markPicture);
+
+// A CONFIG.BIN record in one line: the clock it sets, then its settings.
+wxString ConfigRecordSummary(const ConfigRecord& record);
+
+}  // namespace kivora

@@ -1,0 +1,119 @@
+// What --show prints and --set-clock writes for a camera's VER.BIN: the
+// settings as the dialog would show them, after its fallbacks and the QVGA
+// rule.
+#include "device/CameraFiles.h"
+#include "device/SettingsReport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kivora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first five bytes of VER.BIN, then the firmware text, zero-padded to
+// `size` bytes.
+std::string VersionFile(std::initializer_list<unsigned char> head, const std::string& firmware,
+                        size_t size = kVersionRecordSize)
+{
+    std::string bytes(head.begin(), head.end());
+    bytes += firmware;
+    bytes.resize(size, '\0');
+    return bytes;
+}
+
+std::string Report(const char* resolution, const char* frameRate, const char* recordTime, const char* timestamp,
+                   const char* mark, const char* light, const char* firmware)
+{
+    return std::string("resolution: ") + resolution + "\nframe-rate: " + frameRate + "\nrecord-time: " + recordTime +
+           "\ntimestamp: " + timestamp + "\ndescription-mark: " + mark + "\nindicator-light: " + light +
+           "\nfirmware: " + firmware + "\nmark-picture: no\n";
+}
+
+TEST(ScriptReportTest, VersionFileToShownSettingsAndConfigRecord)
+{
+    // The stamp of this clock is 2024-03-05 14:07:09: 18 03 05 0E 07 09.
+    const wxDateTime now(5, wxDateTime::Mar, 2024, 14, 7, 29);
+    const struct {
+        const char* what;
+        std::optional<std::string> file;
+        bool qvgaCheck;
+        std::optional<std::string> report;
+        ConfigRecord config;
+    } cases[] = {
+        {"VGA, everything on", VersionFile({0x00, 0x02, 0x02, 0x03, 0x01}, "V1.0"), true,
+         Report("VGA(640*480)", "30 fps", "180s", "on", "on", "on", "V1.0"),
+         {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 2, 2, 3, 1, 0xBA}},
+        // Resolution 2 falls back to VGA, so the QVGA rule does not apply.
+        {"indices beyond the items fall back", VersionFile({0x02, 0x03, 0x03, 0x01, 0x80}, "V1.0"), true,
+         Report("VGA(640*480)", "15 fps", "30s", "on", "off", "on", "V1.0"),
+         {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 1, 0, 1, 1, 0xBF}},
+        {"index 255, high flag bits", VersionFile({0x00, 0xFF, 0x07, 0xFC, 0x00}, "V1.0"), true,
+         Report("VGA(640*480)", "15 fps", "30s", "off", "off", "off", "V1.0"),
+         {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 1, 0, 0, 0, 0xC1}},
+        {"QVGA turns timestamp and mark off", VersionFile({0x01, 0x00, 0x01, 0x03, 0x00}, "V1.0"), true,
+         Report("QVGA(320*240)", "10 fps", "60s", "off", "off", "off", "V1.0"),
+         {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 1, 0, 1, 0, 0, 0xC0}},
+        {"-n keeps them with QVGA", VersionFile({0x01, 0x00, 0x01, 0x03, 0x00}, "V1.0"), false,
+         Report("QVGA(320*240)", "10 fps", "60s", "on", "on", "off", "V1.0"),
+         {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 1, 0, 1, 3, 0, 0xBD}},
+        {"firmware text not UTF-8", VersionFile({0x00, 0x01, 0x00, 0x00, 0x01}, "V1\xC3\x28"), true,
+         Report("VGA(640*480)", "15 fps", "30s", "off", "off", "on", ""),
+         {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 1, 0, 0, 1, 0xC0}},
+        {"line breaks in the firmware text", VersionFile({0x01, 0x02, 0x00, 0x01, 0x00}, "V1\n\xC2\x85mark: x"),
+         true, Report("QVGA(320*240)", "30 fps", "30s", "off", "off", "off", "V1??mark: x"),
+         {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 1, 2, 0, 0, 0, 0xBF}},
+        {"40 bytes: the first 32 count", VersionFile({0x00, 0x01, 0x01, 0x00, 0x01}, "V1.0", 40), true,
+         Report("VGA(640*480)", "15 fps", "60s", "off", "off", "on", "V1.0"),
+         {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 1, 1, 0, 1, 0xBF}},
+        {"31 bytes", VersionFile({0x00, 0x01, 0x01, 0x00, 0x01}, "V1.0", 31), true, std::nullopt, {}},
+        {"no VER.BIN", std::nullopt, true, std::nullopt, {}},
+    };
+
+    std::string pattern = (fs::temp_directory_path() / "kivora-drive-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path drive = pattern;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(CameraFile(drive, kVersionFileName));
+        if (c.file)
+            std::ofstream(CameraFile(drive, kVersionFileName), std::ios::binary) << *c.file;
+
+        const std::optional<VersionRecord> record = ReadVersionFile(drive);
+        ASSERT_EQ(record.has_value(), c.report.has_value());
+        if (!record)
+            continue;
+        const CameraSettings settings = SettingsFromVersion(*record, c.qvgaCheck);
+        EXPECT_EQ(SettingsReport(settings, record->firmware, false).utf8_string(), *c.report);
+        EXPECT_EQ(BuildConfigRecord(now, settings), c.config);
+    }
+    fs::remove_all(drive);
+}
+
+TEST(ScriptReportTest, MarkPictureLineAndNonAsciiFirmware)
+{
+    const wxString report = SettingsReport(CameraSettings{}, wxString::FromUTF8("固件 2.1"), true);
+    EXPECT_TRUE(report.EndsWith(wxString::FromUTF8("\nfirmware: 固件 2.1\nmark-picture: yes\n"))) << report;
+}
+
+TEST(ScriptReportTest, ConfigRecordSummary)
+{
+    EXPECT_EQ(ConfigRecordSummary({0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE}),
+              "clock 2024-03-05 14:07:09, VGA(640*480), 15 fps, 60s, timestamp on, description mark off, "
+              "indicator light on");
+    // Indices no dialog item has are shown as numbers, not as another item.
+    EXPECT_EQ(ConfigRecordSummary({99, 12, 31, 23, 59, 59, 0x01, 0x07, 0x02, 0x02, 0x00, 0x00}),
+              "clock 2099-12-31 23:59:59, QVGA(320*240), 7, 180s, timestamp off, description mark on, "
+              "indicator light off");
+}
+
+}  // namespace
+}  // namespace kivora
