@@ -1,5 +1,7 @@
 #include "app/kivoraApp.h"
 
+#include "app/kivoraAppTraits.h"
+
 #include "KivoraVersion.h"
 #include "dialog/kivoraDialog.h"
 
@@ -20,10 +22,10 @@
 int main(int argc, char** argv)
 {
     wxDISABLE_DEBUG_SUPPORT();
-    // The toolkit's own start-up reports (a malformed command line, a locale
-    // the C library cannot set) go to the terminal. A log box left pending
-    // when OnInit returns would keep the process from ending.
+    // Reports from before the application exists go to the terminal, as do
+    // those after: see kivoraAppTraits. The terminal keeps its own time.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::DisableTimestamp();
     delete wxMessageOutput::Set(new wxMessageOutputStderr);
 
     const StartOptions options = ReadCommandLine(argc, argv);
@@ -52,6 +54,11 @@ int main(int argc, char** argv)
 kivoraApp::kivoraApp(const StartOptions& options) : options(options) {}
 
 kivoraApp::~kivoraApp() = default;
+
+wxAppTraits* kivoraApp::CreateTraits()
+{
+    return new kivoraAppTraits;
+}
 
 bool kivoraApp::OnInit()
 {

@@ -18,6 +18,10 @@ public:
     // so the process ends with status -1 once the dialog has closed.
     bool OnInit() override;
 
+protected:
+    // kivoraAppTraits: the toolkit's reports go to standard error.
+    wxAppTraits* CreateTraits() override;
+
 private:
     const StartOptions options;
     // The locale of the run; the built-in translations follow its language.
