@@ -1,6 +1,7 @@
 #include "dialog/kivoraDialog.h"
 
 #include "KivoraVersion.h"
+#include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
 
 #include <algorithm>
@@ -214,6 +215,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID)
     }
     StaticBitmapWM->SetBitmap(*previewBitmap);
     qvgaCheck = g_qvgaCheck;
+    SetIcons(ProgramIcon());
 
     LoadInitialState();
 }

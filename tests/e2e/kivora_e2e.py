@@ -348,8 +348,9 @@ class DialogView:
 class Kivora:
     """One run of the program in a drive folder."""
 
-    def __init__(self, drive, arguments, screen, log_path, environment=None):
-        """`environment`: variables to set on top of an English session."""
+    def __init__(self, drive, arguments, screen, log_path, environment=None, binary=None):
+        """`environment`: variables to set on top of an English session;
+        `binary`: another copy of the program to run."""
         full_environment = dict(os.environ, LANG="en_US.UTF-8")
         for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "NO_AT_BRIDGE", "GTK_A11Y", "LOCPATH"):
             full_environment.pop(name, None)
@@ -358,7 +359,7 @@ class Kivora:
         self.log_path = log_path
         self.error_path = log_path + ".stderr"
         with open(log_path, "wb") as log, open(self.error_path, "wb") as errors:
-            self.process = subprocess.Popen([kivora_binary, *arguments], cwd=drive, env=full_environment,
+            self.process = subprocess.Popen([binary or kivora_binary, *arguments], cwd=drive, env=full_environment,
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=errors)
 
     def stop(self):
@@ -523,9 +524,9 @@ class KivoraTestCase(unittest.TestCase):
             signal.alarm(SCENARIO_SECONDS)
             yield
 
-    def start(self, *arguments, environment=None):
+    def start(self, *arguments, environment=None, binary=None):
         log = os.path.join(self.scratch, f"kivora-{time.monotonic_ns()}.log")
-        run = Kivora(self.drive, arguments, self.screen, log, environment)
+        run = Kivora(self.drive, arguments, self.screen, log, environment, binary)
         self.addCleanup(run.stop)
         return run
 
