@@ -348,18 +348,17 @@ class DialogView:
 class Kivora:
     """One run of the program in a drive folder."""
 
-    def __init__(self, drive, arguments, screen, log_path, environment=None, binary=None):
-        """`environment`: variables to set on top of an English session;
-        `binary`: another copy of the program to run."""
-        full_environment = dict(os.environ, LANG="en_US.UTF-8")
-        for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "NO_AT_BRIDGE", "GTK_A11Y", "LOCPATH"):
-            full_environment.pop(name, None)
-        full_environment.update(environment or {})
+    def __init__(self, drive, arguments, screen, log_path, extra_environment=None, binary=None):
+        """`extra_environment` may set LANG too; `binary`: another copy of
+        the program to run."""
+        environment = {**os.environ, "LANG": "en_US.UTF-8", **(extra_environment or {})}
+        for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "NO_AT_BRIDGE", "GTK_A11Y"):
+            environment.pop(name, None)
         self.screen = screen
         self.log_path = log_path
         self.error_path = log_path + ".stderr"
         with open(log_path, "wb") as log, open(self.error_path, "wb") as errors:
-            self.process = subprocess.Popen([binary or kivora_binary, *arguments], cwd=drive, env=full_environment,
+            self.process = subprocess.Popen([binary or kivora_binary, *arguments], cwd=drive, env=environment,
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=errors)
 
     def stop(self):
