@@ -23,7 +23,8 @@ int main(int argc, char** argv)
 {
     wxDISABLE_DEBUG_SUPPORT();
     // Reports from before the application exists go to the terminal, as do
-    // those after: see kivoraAppTraits. The terminal keeps its own time.
+    // those after: see kivoraAppTraits. Without a time stamp, as a terminal
+    // program's lines are.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::DisableTimestamp();
     delete wxMessageOutput::Set(new wxMessageOutputStderr);
