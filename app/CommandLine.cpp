@@ -8,23 +8,38 @@
 #include <string>
 #include <vector>
 
+// The usage fits 80 columns. The parser starts each description after a
+// tab at column 24, and prints a usage text as it is, so the lines that go
+// on with the language's description start there too.
 const wxCmdLineEntryDesc cmdLineDesc[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "Display this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
-    {wxCMD_LINE_SWITCH, "v", "version", "Display version", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_SWITCH, "n", "no-check", "No check", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_SWITCH, "v", "version", "Show kivora's version in a box before the dialog", wxCMD_LINE_VAL_NONE,
+     0},
+    {wxCMD_LINE_SWITCH, "n", "no-check", "Allow the timestamp and the description mark with QVGA",
+     wxCMD_LINE_VAL_NONE, 0},
     // A number or a language name, hence a string.
-    {wxCMD_LINE_OPTION, "l", "language", "specify language", wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, "l", "language", "Language: 44 or zh_CN for Chinese (Simplified),",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+     "                        110 or ja for Japanese, 0 for the system's language,", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+     "                        or any other language name, e.g. de (English texts)", wxCMD_LINE_VAL_NONE, 0},
     // For scripts: no window, no display needed (app/ScriptCommands.h).
     {wxCMD_LINE_SWITCH, nullptr, "show", "Print the camera's settings and exit", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_SWITCH, nullptr, "set-clock", "Write CONFIG.BIN with the computer's clock, as OK would, and exit",
+    {wxCMD_LINE_SWITCH, nullptr, "set-clock", "Set the camera's clock as OK would, and exit",
      wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "DRIVE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     // A parameter gets no line of its own in the usage.
-    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, "DRIVE: the folder of the camera's drive; without it, the working directory",
-     wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-     "--show, --set-clock: exit status 0 when done, 1 on any failure, 2 when both are given",
-     wxCMD_LINE_VAL_NONE, 0},
+     "DRIVE: the camera's folder. Without it: the working directory if it holds", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+     "VER.BIN or WM.BIN or is a FAT/exFAT root, else the mounted camera drive", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+     "(a question among several); with none, a folder chooser when started from", wxCMD_LINE_VAL_NONE, 0},
+    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, "your home folder or /, else the working directory", wxCMD_LINE_VAL_NONE,
+     0},
+    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+     "--show, --set-clock: exit status 0 when done, 1 on failure, 2 if both given", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 

@@ -1,5 +1,7 @@
 #include "app/kivoraApp.h"
 
+#include "app/kivoraAppTraits.h"
+
 #include "KivoraVersion.h"
 #include "app/ScriptCommands.h"
 #include "dialog/kivoraDialog.h"
@@ -53,10 +55,11 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
 int main(int argc, char** argv)
 {
     wxDISABLE_DEBUG_SUPPORT();
-    // The toolkit's own start-up reports (a malformed command line, a locale
-    // the C library cannot set) go to the terminal. A log box left pending
-    // when OnInit returns would keep the process from ending.
+    // Reports from before the application exists go to the terminal, as do
+    // those after: see kivoraAppTraits. Without a time stamp, as a terminal
+    // program's lines are.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::DisableTimestamp();
     delete wxMessageOutput::Set(new wxMessageOutputStderr);
 
     const StartOptions options = ReadCommandLine(argc, argv);
@@ -107,6 +110,11 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
         return kivora::DriveFolder(std::filesystem::path(chooser.GetPath().fn_str().data()));
     }
     return drive.drive;
+}
+
+wxAppTraits* kivoraApp::CreateTraits()
+{
+    return new kivoraAppTraits;
 }
 
 bool kivoraApp::OnInit()

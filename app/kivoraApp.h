@@ -21,6 +21,10 @@ public:
     // so the process ends with status -1 once the dialog has closed.
     bool OnInit() override;
 
+protected:
+    // kivoraAppTraits: the toolkit's reports go to standard error.
+    wxAppTraits* CreateTraits() override;
+
 private:
     // The drive the choice names, after asking the user where it needs an
     // answer; nothing when the user cancels.

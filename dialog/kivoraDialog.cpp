@@ -2,6 +2,7 @@
 
 #include "KivoraVersion.h"
 #include "device/SettingsRecords.h"
+#include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
 
 #include <algorithm>
@@ -228,6 +229,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     }
     StaticBitmapWM->SetBitmap(*previewBitmap);
     qvgaCheck = g_qvgaCheck;
+    SetIcons(ProgramIcon());
 
     LoadInitialState();
 }

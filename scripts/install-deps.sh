@@ -8,7 +8,7 @@ packages=(cmake g++ make pkg-config libwxgtk3.2-dev dpkg-dev file)
 if [ "${1:-}" = test ]; then
     packages+=(libgtest-dev xvfb xauth xdotool x11-utils python3 python3-pyatspi python3-xlib gir1.2-atspi-2.0
                at-spi2-core dbus dbus-x11 fonts-dejavu-core fonts-wqy-zenhei locales
-               desktop-file-utils appstream groff-base)
+               desktop-file-utils appstream groff-base lintian)
     # The check of the user units; the time zones of the clock tests.
     packages+=(systemd tzdata)
     # The fuzzers' compiler and its sanitizer and libFuzzer runtimes.

@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a configured build tree, unpacks it into a
-# scratch root, and checks what its user gets: the toolkit's package among
-# the dependencies, every file in its place under one desktop id, and a
-# `kivora --help` that works without a display.
-# Usage: check-deb.sh CPACK CPACK_CONFIG APP_ID
+# Unpacks the Debian package into a scratch root and checks what its user
+# gets: the toolkit's package among the dependencies, every file in its
+# place under one desktop id, and a `kivora --help` that works without a
+# display.
+# Usage: check-deb.sh DEB APP_ID
 set -euo pipefail
-cpack=$1
-config=$2
-id=$3
+deb=$1
+id=$2
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$cpack" --config "$config" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; fail "cpack"; }
-debs=("$scratch"/out/kivora_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "one kivora_*.deb expected, found: ${debs[*]}"
-deb=${debs[0]}
 dpkg-deb -I "$deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -31,7 +26,9 @@ for file in usr/bin/kivora \
             "usr/share/metainfo/$id.metainfo.xml" \
             usr/share/man/man1/kivora.1.gz \
             usr/share/systemd/user/kivora-set-clock.path \
-            usr/share/systemd/user/kivora-set-clock.service; do
+            usr/share/systemd/user/kivora-set-clock.service \
+            usr/share/doc/kivora/copyright \
+            usr/share/doc/kivora/changelog.gz; do
     [ -s "$root/$file" ] || fail "$file is missing from the package"
 done
 [ -x "$root/usr/bin/kivora" ] || fail "usr/bin/kivora is not executable"

@@ -20,12 +20,13 @@ NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 # Each option as the usage lists it, with its description.
 OPTIONS = [
     ("-h, --help", "Display this help and exit"),
-    ("-v, --version", "Display version"),
-    ("-n, --no-check", "No check"),
-    ("-l, --language=<str>", "specify language"),
+    ("-v, --version", "Show kivora's version in a box before the dialog"),
+    ("-n, --no-check", "Allow the timestamp and the description mark with QVGA"),
+    ("-l, --language=<str>", "Language: 44 or zh_CN for Chinese (Simplified),"),
     ("--show", "Print the camera's settings and exit"),
-    ("--set-clock", "Write CONFIG.BIN with the computer's clock, as OK would, and exit"),
+    ("--set-clock", "Set the camera's clock as OK would, and exit"),
 ]
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 
 
 def run_without_display(arguments, cwd, user=(), **environment):
@@ -63,6 +64,14 @@ class CommandLineTest(unittest.TestCase):
                     self.assertTrue(any(line.split() == [*option.split(), *description.split()] for line in lines),
                                     f"{option} {description} in\n{out}")
                 self.assertTrue(any(line.startswith("DRIVE: ") for line in lines), out)
+
+    def test_the_readme_shows_the_usage_as_printed(self):
+        status, out, err = self.run_kivora("--help")
+        self.assertEqual((status, err), (0, ""), out)
+        with open(README, encoding="utf-8") as readme:
+            blocks = readme.read().split("```")[1::2]
+        shown = [block.split("\n", 1)[1] for block in blocks if "\nUsage: kivora " in block]
+        self.assertEqual(shown, [out.expandtabs()], "README.md has one usage block, as kivora --help prints it")
 
     def test_a_drive_that_cannot_be_used_ends_the_run_before_any_window(self):
         a_file = os.path.join(self.scratch, "VER.BIN")

@@ -359,15 +359,18 @@ class DialogView:
 class Kivora:
     """One run of the program in a drive folder."""
 
-    def __init__(self, drive, arguments, screen, log_path, extra_environment=None):
-        environment = dict(os.environ, LANG="en_US.UTF-8", **(extra_environment or {}))
+    def __init__(self, drive, arguments, screen, log_path, extra_environment=None, binary=None):
+        """`extra_environment` may set LANG too; `binary`: another copy of
+        the program to run."""
+        environment = {**os.environ, "LANG": "en_US.UTF-8", **(extra_environment or {})}
         for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "NO_AT_BRIDGE", "GTK_A11Y"):
             environment.pop(name, None)
         self.screen = screen
         self.log_path = log_path
-        with open(log_path, "wb") as log:
-            self.process = subprocess.Popen([kivora_binary, *arguments], cwd=drive, env=environment,
-                                            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        self.error_path = log_path + ".stderr"
+        with open(log_path, "wb") as log, open(self.error_path, "wb") as errors:
+            self.process = subprocess.Popen([binary or kivora_binary, *arguments], cwd=drive, env=environment,
+                                            stdin=subprocess.DEVNULL, stdout=log, stderr=errors)
 
     def stop(self):
         if self.process.poll() is None:
@@ -375,8 +378,14 @@ class Kivora:
             self.process.wait(timeout=WAIT_SECONDS)
 
     def output(self):
+        """Standard output, then standard error."""
         with open(self.log_path, encoding="utf-8", errors="replace") as log:
-            return log.read()
+            return log.read() + self.errors()
+
+    def errors(self):
+        """Standard error alone."""
+        with open(self.error_path, encoding="utf-8", errors="replace") as errors:
+            return errors.read()
 
     def _check_running(self):
         if self.process.poll() is not None:
@@ -410,6 +419,7 @@ class Kivora:
             boxes = [window for window in self._showing_windows() if window.getRole() == pyatspi.ROLE_ALERT]
             if not boxes:
                 return None
+            assert len(boxes) == 1, f"{len(boxes)} message boxes show at once"
             box, = boxes
             labels = [node for node in _descendants(box) if node.getRole() == pyatspi.ROLE_LABEL]
             button, = [node for node in _descendants(box) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
@@ -545,10 +555,10 @@ class KivoraTestCase(unittest.TestCase):
         after the program's own title."""
         return f"{title} \u2014 {os.path.basename(self.drive)}"
 
-    def start(self, *arguments, cwd=None, environment=None):
+    def start(self, *arguments, cwd=None, environment=None, binary=None):
         """Starts the program in the drive folder, or in `cwd`."""
         log = os.path.join(self.scratch, f"kivora-{time.monotonic_ns()}.log")
-        run = Kivora(cwd or self.drive, arguments, self.screen, log, environment)
+        run = Kivora(cwd or self.drive, arguments, self.screen, log, environment, binary)
         self.addCleanup(run.stop)
         return run
 

@@ -1,0 +1,8 @@
+#include "app/kivoraAppTraits.h"
+
+#include <wx/log.h>
+
+wxLog* kivoraAppTraits::CreateLogTarget()
+{
+    return new wxLogStderr;
+}
