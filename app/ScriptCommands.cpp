@@ -17,13 +17,6 @@ using namespace kivora;
 // A command line that cannot be done, as command-line tools say it.
 constexpr int kUsageError = 2;
 
-// Before the toolkit starts the C library's locale is "C", whose converter
-// gives nothing for a non-ASCII name; this one takes UTF-8 first.
-wxString PathText(const std::filesystem::path& path)
-{
-    return wxString(path.c_str(), wxConvWhateverWorks);
-}
-
 void Print(const wxString& text)
 {
     wxMessageOutputStderr(stdout).Output(text);

@@ -6,6 +6,7 @@
 #include "app/ScriptCommands.h"
 #include "dialog/kivoraDialog.h"
 
+#include "device/CameraFiles.h"
 #include "device/DriveDiscovery.h"
 #include "i18n/Translation.h"
 
@@ -21,11 +22,6 @@
 
 namespace
 {
-
-wxString PathText(const std::filesystem::path& path)
-{
-    return wxString(path.native());
-}
 
 // The drive for this run, as far as it needs no question; the DRIVE given
 // must be a folder.
@@ -44,7 +40,7 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
     }
     const DriveChoice choice = ChooseDrive(std::nullopt, kivora::LookAround());
     if (choice.kind == DriveChoice::Kind::Found)
-        wxMessageOutput::Get()->Printf("Using the camera's drive %s\n", PathText(choice.drive));
+        wxMessageOutput::Get()->Printf("Using the camera's drive %s\n", kivora::PathText(choice.drive));
     return choice;
 }
 
@@ -94,7 +90,7 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
     {
         wxArrayString items;
         for (const std::filesystem::path& found : drive.found)
-            items.Add(PathText(found.filename()) + "  (" + PathText(found) + ")");
+            items.Add(kivora::PathText(found.filename()) + "  (" + kivora::PathText(found) + ")");
         wxSingleChoiceDialog question(nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"),
                                       "kivora", items);
         if (question.ShowModal() != wxID_OK)
@@ -104,7 +100,7 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
     if (drive.kind == Kind::Browse)
     {
         wxDirDialog chooser(nullptr, Translate(L"Choose the folder of the camera's drive"),
-                            PathText(drive.drive), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+                            kivora::PathText(drive.drive), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (chooser.ShowModal() != wxID_OK)
             return std::nullopt;
         return kivora::DriveFolder(std::filesystem::path(chooser.GetPath().fn_str().data()));

@@ -10,6 +10,11 @@ std::filesystem::path CameraFile(const std::filesystem::path& drive, const char*
     return drive / name;
 }
 
+wxString PathText(const std::filesystem::path& path)
+{
+    return wxString(path.c_str(), wxConvWhateverWorks);
+}
+
 std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive)
 {
     std::vector<uint8_t> bytes;

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include <wx/string.h>
+
 namespace kivora {
 
 inline constexpr char kVersionFileName[] = "VER.BIN";
@@ -18,6 +20,11 @@ inline constexpr char kConfigFileName[] = "CONFIG.BIN";
 inline constexpr char kWatermarkFileName[] = "WM.BIN";
 
 std::filesystem::path CameraFile(const std::filesystem::path& drive, const char* name);
+
+// A drive's path as text for messages and the title. Before the toolkit
+// starts the C library's locale is "C", whose converter gives nothing for a
+// non-ASCII name, so UTF-8 is tried first.
+wxString PathText(const std::filesystem::path& path);
 
 // The camera's VER.BIN; nothing when it is missing, unreadable or short.
 std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive);

@@ -1,6 +1,7 @@
 #include "dialog/kivoraDialog.h"
 
 #include "KivoraVersion.h"
+#include "device/CameraFiles.h"
 #include "device/SettingsRecords.h"
 #include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
@@ -108,17 +109,12 @@ wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name,
     return control;
 }
 
-wxString PathText(const std::filesystem::path& path)
-{
-    return wxString(path.native());
-}
-
 // "CAM" for /media/me/CAM and /media/me/CAM/; the root keeps its path.
 wxString DriveName(const std::filesystem::path& drive)
 {
     const std::filesystem::path normal = drive.lexically_normal();
     const std::filesystem::path name = normal.has_filename() ? normal.filename() : normal.parent_path().filename();
-    return PathText(name.empty() ? normal : name);
+    return kivora::PathText(name.empty() ? normal : name);
 }
 
 } // namespace
@@ -246,7 +242,7 @@ void kivoraDialog::ShowDrive()
     if (drive.empty())
         return;
     SetTitle(GetTitle() + wxString::FromUTF8(" \u2014 ") + DriveName(drive));
-    SetToolTip(PathText(drive));
+    SetToolTip(kivora::PathText(drive));
 }
 
 void kivoraDialog::SetClock(std::function<wxDateTime()> newClock)

@@ -94,7 +94,10 @@ wxImage kivoraDialog::RenderMarkPicture()
     {
         wxMemoryDC dc(canvas);
         PrepareCanvas(dc, markFont);
-        // The preview draws the same text at row 0.
+        // The preview draws the same text at row 0, and shows only its 16
+        // rows: a font that reaches lower (Wine's does) must not put in
+        // the camera's picture what the preview never showed.
+        dc.SetClippingRegion(0, kMarkTextTop, kMarkPictureWidth, kMarkTextRows);
         DrawMark(dc, kMarkTextTop);
     }
     return canvas.ConvertToImage();
