@@ -5,8 +5,8 @@
 #include <array>
 #include <chrono>
 #include <string>
-#include <string_view>
 #include <thread>
+#include <cwctype>
 
 #include <windows.h>
 
@@ -87,13 +87,22 @@ bool IsBusy(DWORD code)
     return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_ACCESS_DENIED;
 }
 
-// CON, NUL, COM1 and the like, also as "NUL.txt" or "C:\x\CON": the full
-// path of a device name is in the \\.\ namespace.
+// CON, NUL, COM1 and the like, also as "NUL.txt" or "C:\x\CON": Windows
+// opens the device whatever the folder or extension. Checked by name, as
+// opening a serial port may itself wait.
 bool IsDeviceName(const fs::path& path)
 {
-    std::array<wchar_t, MAX_PATH> full{};
-    const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    return length > 0 && length < full.size() && std::wstring_view(full.data(), length).substr(0, 4) == L"\\\\.\\";
+    std::wstring name = path.filename().wstring();
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ')
+        name.pop_back();
+    for (wchar_t& c : name)
+        c = static_cast<wchar_t>(towupper(c));
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (name == device)
+            return true;
+    return name.size() == 4 && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0) &&
+           iswdigit(name[3]);
 }
 
 }  // namespace
