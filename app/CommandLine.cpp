@@ -71,6 +71,9 @@ void SetArguments(wxCmdLineParser& parser, const wxArrayString& arguments)
     for (std::wstring& text : texts)
         argv.push_back(text.data());
     parser.SetCmdLine(static_cast<int>(argv.size()), argv.data());
+    // Options start with '-' only: Windows' default also takes '/', with
+    // which a drive's path may start.
+    parser.SetSwitchChars("-");
     parser.SetDesc(cmdLineDesc);
 }
 

@@ -1,6 +1,7 @@
 #include "app/kivoraApp.h"
 
 #include "app/kivoraAppTraits.h"
+#include "app/ProcessStart.h"
 
 #include "KivoraVersion.h"
 #include "app/ScriptCommands.h"
@@ -23,13 +24,21 @@
 namespace
 {
 
+// fn_str() is the file system's own text: wide on Windows, bytes in the
+// locale's encoding elsewhere.
+std::filesystem::path PathFrom(const wxString& text)
+{
+    const auto name = text.fn_str();
+    return std::filesystem::path(static_cast<const std::filesystem::path::value_type*>(name));
+}
+
 // The drive for this run, as far as it needs no question; the DRIVE given
 // must be a folder.
 std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
 {
     if (options.drive)
     {
-        const std::filesystem::path drive = kivora::DriveFolder(std::filesystem::path(options.drive->fn_str().data()));
+        const std::filesystem::path drive = kivora::DriveFolder(PathFrom(*options.drive));
         if (const std::error_code error = kivora::CheckDriveFolder(drive))
         {
             wxMessageOutput::Get()->Printf("Cannot open the camera's drive '%s': %s\n", *options.drive,
@@ -58,7 +67,8 @@ int main(int argc, char** argv)
     wxLog::DisableTimestamp();
     delete wxMessageOutput::Set(new wxMessageOutputStderr);
 
-    const StartOptions options = ReadCommandLine(argc, argv);
+    AttachToParentConsole();
+    const StartOptions options = ReadProgramCommandLine(argc, argv);
     if (!options.usage.empty())
     {
         wxMessageOutputStderr(stdout).Output(options.usage);
@@ -103,7 +113,7 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
                             kivora::PathText(drive.drive), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (chooser.ShowModal() != wxID_OK)
             return std::nullopt;
-        return kivora::DriveFolder(std::filesystem::path(chooser.GetPath().fn_str().data()));
+        return kivora::DriveFolder(PathFrom(chooser.GetPath()));
     }
     return drive.drive;
 }

@@ -63,15 +63,6 @@ fs::path DriveFolder(const fs::path& given)
     return error ? given : absolute.lexically_normal();
 }
 
-std::error_code CheckDriveFolder(const fs::path& drive)
-{
-    std::error_code error;
-    const fs::file_status status = fs::status(drive, error);
-    if (error)
-        return error;
-    return fs::is_directory(status) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
-}
-
 void LeaveWorkingDirectory()
 {
     std::error_code error;

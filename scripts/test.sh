@@ -8,6 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # UndefinedBehaviorSanitizer, and a short run of each fuzzer.
 "$root/scripts/test-sanitized.sh"
 "$root/scripts/fuzz.sh" 10
+# The Windows build under Wine (scripts/test-windows.sh). KIVORA_SKIP_WINDOWS=1
+# skips it for quick local loops; CI always runs it.
+if [ "${KIVORA_SKIP_WINDOWS:-0}" != 1 ]; then
+    "$root/scripts/test-windows.sh"
+fi
 # Every suite on the normal build, the end-to-end ones among them, last so
 # that its summary closes the run.
 "$root/scripts/build.sh" -DKIVORA_TESTS=ON

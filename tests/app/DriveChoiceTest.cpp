@@ -78,7 +78,7 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
         SCOPED_TRACE(c.what);
         kivora::DriveSurroundings surroundings =
             kivora::SurroundingsFromMounts(kivora::ParseMountInfo(c.mounts), c.workingDirectory, "/home/me",
-                                           [&](const fs::path& path) { return c.files.count(path.string()) > 0; });
+                                           [&](const fs::path& path) { return c.files.count(path.generic_string()) > 0; });
         surroundings.mediaFolder = "/media/me";
         const DriveChoice choice = ChooseDrive(c.given, surroundings);
         EXPECT_EQ(choice.kind, c.kind);

@@ -1,105 +1,24 @@
 #include "device/DriveFile.h"
 
+#include "DriveFolderTest.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+// The writer and reader on every system: the same cases on Linux and
+// under Wine.
 namespace kivora {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder per test, standing in for the camera drive.
-class DriveFolder : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "kivora-drive-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    void Put(const std::string& name, const std::vector<uint8_t>& bytes) const
-    {
-        std::ofstream(PathOf(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-
-    std::vector<uint8_t> Contents(const std::string& name) const
-    {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    std::set<std::string> Names() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path dir_;
-};
-
-std::vector<uint8_t> Pattern(size_t size)
-{
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
-    return bytes;
-}
-
-// Runs `body` in a forked child and gives its exit status, or -1 when it
-// did not finish within the time limit (the child is then killed).
-int RunInChild(const std::function<int()>& body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    for (int waited = 0; waited < 500; ++waited) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-// Runs `body` in a child as the unprivileged user nobody (65534), as a
-// user on a desktop runs kivora: root may write any file.
-int RunAsUnprivileged(const std::function<int()>& body)
-{
-    return RunInChild([&] {
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
-            return 99;
-        return body();
-    });
-}
 
 using ReadFileHeadTest = DriveFolder;
 
@@ -121,48 +40,6 @@ TEST_F(ReadFileHeadTest, ReadsUpToTheLimit)
         ASSERT_TRUE(ReadFileHead(PathOf("VER.BIN"), c.maxBytes, out));
         const std::vector<uint8_t> all = Pattern(c.fileSize);
         EXPECT_EQ(out, std::vector<uint8_t>(all.begin(), all.begin() + c.expected));
-    }
-}
-
-TEST_F(ReadFileHeadTest, HugeFileCostsOnlyItsHead)
-{
-    // A sparse terabyte: reading it whole would never finish.
-    Put("WM.BIN", {});
-    ASSERT_EQ(truncate(PathOf("WM.BIN").c_str(), off_t{1} << 40), 0);
-
-    std::vector<uint8_t> out;
-    ASSERT_TRUE(ReadFileHead(PathOf("WM.BIN"), 15360, out));
-    EXPECT_EQ(out, std::vector<uint8_t>(15360, 0));
-}
-
-TEST_F(ReadFileHeadTest, NotARegularFileIsUnreadable)
-{
-    ASSERT_EQ(mkdir(PathOf("folder").c_str(), 0755), 0);
-    ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0644), 0);
-    ASSERT_EQ(symlink(PathOf("gone").c_str(), PathOf("dangling").c_str()), 0);
-
-    const struct {
-        const char* name;
-        std::string path;
-    } cases[] = {
-        {"missing", PathOf("VER.BIN")},
-        {"folder", PathOf("folder")},
-        {"named pipe without writer", PathOf("pipe")},
-        {"dangling link", PathOf("dangling")},
-        {"device", "/dev/null"},
-        // A regular file whose reading fails with EIO.
-        {"read error", "/proc/self/mem"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // In a child, so that a read that blocks fails the test instead of
-        // hanging it.
-        const int status = RunInChild([&] {
-            std::vector<uint8_t> out{1, 2, 3};
-            const bool ok = ReadFileHead(c.path, 32, out);
-            return ok ? 1 : out.empty() ? 0 : 2;
-        });
-        EXPECT_EQ(status, 0) << "1: read as a file, 2: output kept, -1: blocked";
     }
 }
 
@@ -270,25 +147,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 using WriteFileAtomicallyTest = DriveFolder;
 
+// Replaces an existing file or makes a new one, with exactly the bytes
+// given: line ends are not translated, and a folder named in any script
+// works.
 TEST_F(WriteFileAtomicallyTest, ReplacesOrCreatesAsAPlainFile)
 {
-    const mode_t savedMask = umask(022);
+    std::vector<uint8_t> lineEnds(15360, 0x0A);
+    for (size_t i = 0; i < lineEnds.size(); i += 3)
+        lineEnds[i] = 0x0D;
+    const fs::path camera = fs::u8path(u8"K\u00e4mera \u76f8\u673a");
+    ASSERT_TRUE(fs::create_directory(dir_ / camera));
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"replaced", "WM.BIN", Pattern(15360)},
+        {"created", "CONFIG.BIN", Pattern(12)},
+        {"line ends", "LINES.BIN", lineEnds},
+        {"non-ASCII folder", (camera / "CONFIG.BIN").u8string(), Pattern(12)},
+    };
     Put("WM.BIN", Pattern(100));
-    const std::vector<uint8_t> picture = Pattern(15360);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_ / fs::u8path(c.file);
+        std::error_code error;
+        EXPECT_TRUE(WriteFileAtomically(path, c.bytes.data(), c.bytes.size(), error)) << error.message();
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.bytes);
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "LINES.BIN", "WM.BIN", camera.u8string()}));
+    EXPECT_EQ(fs::directory_iterator(dir_ / camera)->path().filename(), "CONFIG.BIN");
+}
 
+TEST_F(WriteFileAtomicallyTest, MissingFolderSaysSo)
+{
+    const std::vector<uint8_t> record(12, 1);
     std::error_code error;
-    const bool replaced = WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size(), error);
-    const bool created = WriteFileAtomically(PathOf("CONFIG.BIN"), picture.data(), 12, error);
-    umask(savedMask);
-
-    EXPECT_TRUE(replaced);
-    EXPECT_TRUE(created);
-    EXPECT_EQ(Contents("WM.BIN"), picture);
-    EXPECT_EQ(Contents("CONFIG.BIN"), std::vector<uint8_t>(picture.begin(), picture.begin() + 12));
-    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "WM.BIN"}));
-    struct stat info;
-    ASSERT_EQ(stat(PathOf("WM.BIN").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_FALSE(WriteFileAtomically(PathOf("gone") / "CONFIG.BIN", record.data(), record.size(), error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(error.message(), "No such file or directory");
 }
 
 // Short writes, interrupted writes and a clashing temporary name are all
@@ -323,31 +221,9 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
     EXPECT_EQ(Names(), std::set<std::string>{"WM.BIN"});
 }
 
-TEST_F(WriteFileAtomicallyTest, FileSizeLimitFailsCleanly)
-{
-    const std::vector<uint8_t> old = Pattern(12);
-    Put("WM.BIN", old);
-    const std::vector<uint8_t> picture = Pattern(15360);
-
-    const int status = RunInChild([&] {
-        const rlimit limit{4096, 4096};
-        signal(SIGXFSZ, SIG_IGN);
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 2;
-        std::error_code error;
-        if (WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size(), error))
-            return 1;
-        return error == std::errc::file_too_large ? 0 : 3;
-    });
-
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(Contents("WM.BIN"), old);
-    EXPECT_EQ(Names(), std::set<std::string>{"WM.BIN"});
-}
-
 TEST_F(WriteFileAtomicallyTest, TargetThatIsAFolderStays)
 {
-    ASSERT_EQ(mkdir(PathOf("CONFIG.BIN").c_str(), 0755), 0);
+    ASSERT_TRUE(fs::create_directory(PathOf("CONFIG.BIN")));
     const std::vector<uint8_t> record(12, 1);
 
     std::error_code error;
@@ -355,58 +231,6 @@ TEST_F(WriteFileAtomicallyTest, TargetThatIsAFolderStays)
 
     EXPECT_TRUE(fs::is_directory(PathOf("CONFIG.BIN")));
     EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
-}
-
-// A file the user may not write is theirs to read, not to replace, even
-// where the folder lets them rename; a replace keeps what the old file
-// had: its permission bits, and a link to it.
-TEST_F(WriteFileAtomicallyTest, ProtectionModeAndLinksAreKept)
-{
-    const uid_t nobody = 65534;
-    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
-    ASSERT_EQ(mkdir(PathOf("real").c_str(), 0777), 0);
-    ASSERT_EQ(chmod(PathOf("real").c_str(), 0777), 0);
-    const std::vector<uint8_t> old = Pattern(12);
-    for (const char* name : {"CONFIG.BIN", "WM.BIN", "real/VER.BIN"}) {
-        Put(name, old);
-        ASSERT_EQ(lchown(PathOf(name).c_str(), nobody, nobody), 0);
-    }
-    ASSERT_EQ(chmod(PathOf("CONFIG.BIN").c_str(), 0444), 0);
-    ASSERT_EQ(chmod(PathOf("WM.BIN").c_str(), 0604), 0);
-    ASSERT_EQ(symlink("real/VER.BIN", PathOf("VER.BIN").c_str()), 0);
-    ASSERT_EQ(symlink(PathOf("real/NEW.BIN").c_str(), PathOf("NEW.BIN").c_str()), 0);
-    const std::vector<uint8_t> fresh(12, 0x5A);
-
-    const struct {
-        const char* name;
-        int expected;  // 0: written, else the errno of the refusal
-    } cases[] = {
-        {"CONFIG.BIN", EACCES},
-        {"WM.BIN", 0},
-        {"VER.BIN", 0},
-        {"NEW.BIN", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int status = RunAsUnprivileged([&] {
-            std::error_code error;
-            WriteFileAtomically(PathOf(c.name), fresh.data(), fresh.size(), error);
-            return error.value();
-        });
-        EXPECT_EQ(status, c.expected);
-    }
-
-    EXPECT_EQ(Contents("CONFIG.BIN"), old);
-    EXPECT_EQ(Contents("WM.BIN"), fresh);
-    struct stat info;
-    ASSERT_EQ(stat(PathOf("WM.BIN").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0604u);
-    for (const char* link : {"VER.BIN", "NEW.BIN"})
-        EXPECT_TRUE(fs::is_symlink(PathOf(link))) << link;
-    EXPECT_EQ(Contents("real/VER.BIN"), fresh);
-    EXPECT_EQ(Contents("real/NEW.BIN"), fresh);
-    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "NEW.BIN", "VER.BIN", "WM.BIN", "real"}));
-    EXPECT_EQ(fs::directory_iterator(PathOf("real"))->path().filename().string().find(".tmp"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "device/SettingsRecords.h"
 
 #include <cstdlib>
+#include <wx/utils.h>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -53,16 +54,16 @@ TEST(ConfigRecordTest, StampIsLocalTime)
 {
     const char* const saved = std::getenv("TZ");
     const std::string savedTz = saved ? saved : "";
-    setenv("TZ", "JST-9", 1);
+    wxSetEnv("TZ", "JST-9");
     tzset();
 
     // 2024-03-05 05:07:29 UTC is 14:07:29 in Japan.
     const ConfigRecord record = BuildConfigRecord(wxDateTime(time_t{1709615249}), CameraSettings{});
 
     if (saved)
-        setenv("TZ", savedTz.c_str(), 1);
+        wxSetEnv("TZ", savedTz);
     else
-        unsetenv("TZ");
+        wxUnsetEnv("TZ");
     tzset();
 
     const std::vector<uint8_t> stamp(record.begin(), record.begin() + 6);

@@ -12,12 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <string>
 
 ScratchDrive::ScratchDrive()
 {
-    char pattern[] = "/tmp/kivora-drive-XXXXXX";
-    folder = mkdtemp(pattern);
-    previousFolder = std::filesystem::current_path();
+    static int made = 0;
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+        ("kivora-drive-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++made));
+    EXPECT_TRUE(std::filesystem::create_directory(path));
+    folder = path.string();
+    previousFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(folder);
 }
 
@@ -51,7 +56,7 @@ std::vector<std::string> ScratchDrive::Names() const
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,0 +1,95 @@
+// The Windows side of finding the camera's drive: drive letters.
+#include "device/DriveDiscovery.h"
+
+#include <array>
+
+#include <windows.h>
+
+namespace kivora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr DWORD kDriveLetters = 26;
+
+bool IsRegularFile(const fs::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool HoldsVersionFile(const fs::path& folder)
+{
+    return !folder.empty() && IsRegularFile(folder / L"VER.BIN");
+}
+
+// People start kivora.exe straight from the camera's drive, by a double
+// click in Explorer, which makes the working directory the exe's folder
+// only sometimes.
+fs::path ProgramFolder()
+{
+    std::array<wchar_t, 32768> name{};
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0 || length >= name.size())
+        return {};
+    return fs::path(std::wstring(name.data(), length)).parent_path();
+}
+
+// Removable drives with a regular VER.BIN at their root.
+std::vector<fs::path> CameraDrives()
+{
+    // An empty card reader must not ask "There is no disk in the drive".
+    DWORD previousMode = 0;
+    SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
+    std::vector<fs::path> cameras;
+    const DWORD drives = GetLogicalDrives();
+    for (DWORD letter = 0; letter < kDriveLetters; ++letter) {
+        const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
+        if ((drives & (1u << letter)) && GetDriveTypeW(root) == DRIVE_REMOVABLE && HoldsVersionFile(root))
+            cameras.emplace_back(root);
+    }
+    SetThreadErrorMode(previousMode, nullptr);
+    return cameras;
+}
+
+}  // namespace
+
+// A start from Explorer or the Start menu never happens in a camera's
+// folder, so with no camera the user is always asked for one.
+DriveSurroundings LookAround()
+{
+    DriveSurroundings surroundings;
+    std::error_code error;
+    surroundings.workingDirectory = fs::current_path(error);
+    for (const fs::path& folder : {surroundings.workingDirectory, ProgramFolder()}) {
+        if (HoldsVersionFile(folder)) {
+            surroundings.startedOnDrive = folder;
+            break;
+        }
+    }
+    surroundings.startedFromDesktop = true;
+    surroundings.cameras = CameraDrives();
+    return surroundings;
+}
+
+// "E:" alone is E:'s current folder to Windows; the user means its root.
+fs::path DriveFolder(const fs::path& given)
+{
+    if (given.has_root_name() && !given.has_root_directory() && given.relative_path().empty())
+        return given / L"\\";
+    std::error_code error;
+    const fs::path absolute = fs::absolute(given, error);
+    return error ? given : absolute.lexically_normal();
+}
+
+// The system folder is never on a removable drive.
+void LeaveWorkingDirectory()
+{
+    std::array<wchar_t, MAX_PATH> folder{};
+    const UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    if (length > 0 && length < folder.size())
+        SetCurrentDirectoryW(folder.data());
+}
+
+}  // namespace kivora

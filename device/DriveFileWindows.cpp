@@ -1,0 +1,216 @@
+// The Windows side of the drive's files.
+#include "device/DriveFile.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <cwctype>
+
+#include <windows.h>
+
+namespace kivora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An antivirus scanner or indexer that has just opened the old file lets go
+// of it within moments; this waits up to about a second for that.
+constexpr int kReplaceAttempts = 20;
+constexpr auto kReplacePause = std::chrono::milliseconds(50);
+
+// WriteFile takes a DWORD; larger buffers are written in parts.
+constexpr size_t kMaxWrite = 1u << 30;
+
+// The system's own text for a Win32 code with no fitting generic one.
+class Win32Category : public std::error_category {
+public:
+    const char* name() const noexcept override { return "win32"; }
+
+    std::string message(int code) const override
+    {
+        char* text = nullptr;
+        const DWORD length = FormatMessageA(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+            static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+        std::string message = length > 0 ? std::string(text, length) : "Windows error " + std::to_string(code);
+        LocalFree(text);
+        // The system's texts end in a full stop and a line break; the box
+        // puts the reason after a file name.
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+            message.pop_back();
+        return message;
+    }
+};
+
+// The common codes become the generic ones, so that the writer's checks
+// (file exists) hold and the reasons read as on other systems.
+std::error_code FromWin32(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return std::make_error_code(std::errc::file_exists);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_ACCESS_DENIED:
+        return std::make_error_code(std::errc::permission_denied);
+    case ERROR_WRITE_PROTECT:
+        return std::make_error_code(std::errc::read_only_file_system);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_NOT_READY:
+        return std::make_error_code(std::errc::no_such_device);
+    }
+    // A sharing violation has no generic code whose text says what happened.
+    static const Win32Category category;
+    return {static_cast<int>(code), category};
+}
+
+std::error_code LastError()
+{
+    return FromWin32(GetLastError());
+}
+
+HANDLE AsHandle(FileWriteSteps::Handle handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// Someone else holds the file open for a moment.
+bool IsBusy(DWORD code)
+{
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION || code == ERROR_ACCESS_DENIED;
+}
+
+// CON, NUL, COM1 and the like, also as "NUL.txt" or "C:\x\CON": Windows
+// opens the device whatever the folder or extension. Checked by name, as
+// opening a serial port may itself wait.
+bool IsDeviceName(const fs::path& path)
+{
+    std::wstring name = path.filename().wstring();
+    name = name.substr(0, name.find(L'.'));
+    while (!name.empty() && name.back() == L' ')
+        name.pop_back();
+    for (wchar_t& c : name)
+        c = static_cast<wchar_t>(towupper(c));
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (name == device)
+            return true;
+    return name.size() == 4 && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0) &&
+           iswdigit(name[3]);
+}
+
+}  // namespace
+
+// A read-only file is refused, as a write-protected one is elsewhere; so is
+// a folder, which would otherwise only fail at the replace.
+std::error_code FileWriteSteps::Resolve(const fs::path& target, fs::path& resolved)
+{
+    resolved = target;
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND ? std::error_code() : FromWin32(code);
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return std::make_error_code(std::errc::is_a_directory);
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return std::make_error_code(std::errc::permission_denied);
+    return {};
+}
+
+// Always binary: the bytes go through WriteFile untranslated.
+std::error_code FileWriteSteps::Create(const fs::path& path, Handle& handle)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle = reinterpret_cast<Handle>(file);
+    return file != INVALID_HANDLE_VALUE ? std::error_code() : LastError();
+}
+
+std::error_code FileWriteSteps::Write(Handle handle, const uint8_t* data, size_t size, size_t& written)
+{
+    DWORD done = 0;
+    if (!WriteFile(AsHandle(handle), data, static_cast<DWORD>(std::min(size, kMaxWrite)), &done, nullptr))
+        return LastError();
+    written = done;
+    return {};
+}
+
+std::error_code FileWriteSteps::Sync(Handle handle)
+{
+    return FlushFileBuffers(AsHandle(handle)) ? std::error_code() : LastError();
+}
+
+// Hidden and system files stay so; permission bits and owners have no
+// meaning on the camera's FAT.
+void FileWriteSteps::CopyAttributes(const fs::path& original, Handle handle)
+{
+    const DWORD attributes = GetFileAttributesW(original.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    FILE_BASIC_INFO info{};
+    info.FileAttributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    if (info.FileAttributes != 0)
+        SetFileInformationByHandle(AsHandle(handle), FileBasicInfo, &info, sizeof info);
+}
+
+std::error_code FileWriteSteps::Close(Handle handle)
+{
+    return CloseHandle(AsHandle(handle)) ? std::error_code() : LastError();
+}
+
+std::error_code FileWriteSteps::Replace(const fs::path& from, const fs::path& to)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        const DWORD code = GetLastError();
+        if (!IsBusy(code) || attempt == kReplaceAttempts)
+            return FromWin32(code);
+        std::this_thread::sleep_for(kReplacePause);
+    }
+}
+
+void FileWriteSteps::Remove(const fs::path& path)
+{
+    DeleteFileW(path.c_str());
+}
+
+// MOVEFILE_WRITE_THROUGH has already made the replace durable.
+void FileWriteSteps::SyncFolder(const fs::path&) {}
+
+bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out)
+{
+    out.clear();
+    // Opening a device name may wait on the device; it is never opened.
+    if (IsDeviceName(path))
+        return false;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+
+    BY_HANDLE_FILE_INFORMATION info;
+    bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+              !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    std::array<uint8_t, 4096> chunk;
+    while (ok && out.size() < maxBytes) {
+        const DWORD want = static_cast<DWORD>(std::min(chunk.size(), maxBytes - out.size()));
+        DWORD got = 0;
+        ok = ReadFile(file, chunk.data(), want, &got, nullptr);
+        if (!ok || got == 0)
+            break;
+        out.insert(out.end(), chunk.data(), chunk.data() + got);
+    }
+    CloseHandle(file);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+}  // namespace kivora

@@ -1,0 +1,108 @@
+// The writer and reader where Windows differs: device names, read-only
+// files, files held open by someone else.
+#include "device/DriveFile.h"
+
+#include "DriveFolderTest.h"
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace kivora {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ReadFileHeadTest = DriveFolder;
+
+TEST_F(ReadFileHeadTest, DeviceNamesAndFoldersAreUnreadable)
+{
+    ASSERT_TRUE(fs::create_directory(PathOf("folder")));
+    const fs::path cases[] = {
+        "CON", "NUL", "COM1", "CONIN$", "nul.txt", dir_ / "CON", dir_ / "com1.bin", PathOf("folder"), PathOf("VER.BIN"),
+    };
+    for (const fs::path& path : cases) {
+        SCOPED_TRACE(path.u8string());
+        // On a thread of its own, so that a read that blocks fails the test
+        // instead of hanging it.
+        auto read = std::make_shared<std::promise<int>>();
+        std::future<int> result = read->get_future();
+        std::thread([read, path] {
+            std::vector<uint8_t> out{1, 2, 3};
+            const bool ok = ReadFileHead(path, 32, out);
+            read->set_value(ok ? 1 : out.empty() ? 0 : 2);
+        }).detach();
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "blocked";
+        EXPECT_EQ(result.get(), 0) << "1: read as a file, 2: output kept";
+    }
+}
+
+using WriteFileAtomicallyTest = DriveFolder;
+
+TEST_F(WriteFileAtomicallyTest, ReadOnlyFileIsRefusedAndKept)
+{
+    const std::vector<uint8_t> old = Pattern(12);
+    Put("CONFIG.BIN", old);
+    ASSERT_TRUE(SetFileAttributesW(PathOf("CONFIG.BIN").c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::vector<uint8_t> fresh(12, 0x5A);
+
+    std::error_code error;
+    EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error));
+
+    EXPECT_EQ(error, std::errc::permission_denied);
+    EXPECT_EQ(error.message(), "Permission denied");
+    EXPECT_EQ(Contents("CONFIG.BIN"), old);
+    EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
+    SetFileAttributesW(PathOf("CONFIG.BIN").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A scanner that holds the old file open without sharing it: a short hold
+// is waited out, a long one fails with a reason that says so.
+TEST_F(WriteFileAtomicallyTest, FileHeldByAnotherProgram)
+{
+    const struct {
+        const char* name;
+        std::chrono::milliseconds hold;
+        bool written;
+    } cases[] = {
+        {"let go soon", std::chrono::milliseconds(200), true},
+        {"held on", std::chrono::milliseconds(5000), false},
+    };
+    const std::vector<uint8_t> fresh(12, 0x5A);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> old = Pattern(12);
+        Put("CONFIG.BIN", old);
+        const HANDLE held =
+            CreateFileW(PathOf("CONFIG.BIN").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::thread release([&] {
+            std::this_thread::sleep_for(c.hold);
+            CloseHandle(held);
+        });
+
+        std::error_code error;
+        const bool written = WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error);
+        release.join();
+
+        EXPECT_EQ(written, c.written) << error.message();
+        EXPECT_EQ(Contents("CONFIG.BIN"), c.written ? fresh : old);
+        // Windows says access denied or sharing violation, by version.
+        if (!c.written) {
+            EXPECT_TRUE(error == std::errc::permission_denied || error.message().find("another process") != std::string::npos)
+                << error.message();
+        }
+        EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
+    }
+}
+
+}  // namespace
+}  // namespace kivora
