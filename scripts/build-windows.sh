@@ -9,7 +9,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIVORA_WINDOWS_BUILD_DIR:-$root/build-windows}
 
 "$root/scripts/install-windows-deps.sh"
-"$root/scripts/install-packages.sh" librsvg2-bin icoutils
 wx_prefix=$("$root/scripts/build-wx-msw.sh" | tail -1)
 gtest_prefix=$("$root/scripts/build-gtest-msw.sh" | tail -1)
 
@@ -22,8 +21,6 @@ x86_64-w64-mingw32-strip "$build/kivora.exe"
 
 version=$(sed -n 's/^project(kivora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 zip_file=$build/kivora-$version-win64.zip
-contents=("$build/kivora.exe" "$root/README.md")
-[ -e "$root/LICENSE" ] && contents+=("$root/LICENSE")
 rm -f "$zip_file"
-zip -q -j "$zip_file" "${contents[@]}"
+zip -q -j "$zip_file" "$build/kivora.exe" "$root/README.md" "$root/LICENSE"
 echo "$zip_file"
