@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the Windows cross build and its tests under Wine need on
+# Debian bookworm. Only missing packages are installed; run as root or with
+# sudo available.
+set -euo pipefail
+
+# MinGW-w64 compilers and windres, its zlib (wx links it as a system
+# library), Debian's GoogleTest source, and what apt-get source and the wx
+# build need. Wine runs the tests; Xvfb, xauth and xdotool drive the GUI
+# ones. Under Wine, text falls back on DejaVu Sans, which wine-prefix.sh
+# links to WenQuanYi Zen Hei for CJK.
+packages=(g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
+          cmake make dpkg-dev xz-utils googletest
+          wine wine64 xvfb xauth xdotool fonts-dejavu-core fonts-wqy-zenhei zip)
+# Wine's X11 driver loads these at run time, but wine only recommends them.
+packages+=(libxrender1 libxi6 libxrandr2 libxcursor1 libxinerama1 libxcomposite1 libxfixes3)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    # wine's other recommends (GStreamer, Mesa, CUPS, wine32, ...) are not
+    # needed to run the tests.
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
