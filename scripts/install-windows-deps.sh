@@ -14,6 +14,9 @@ packages=(g++-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
           wine wine64 xvfb xauth xdotool fonts-dejavu-core fonts-wqy-zenhei zip)
 # Wine's X11 driver loads these at run time, but wine only recommends them.
 packages+=(libxrender1 libxi6 libxrandr2 libxcursor1 libxinerama1 libxcomposite1 libxfixes3)
+# The icon of kivora.exe, drawn from the SVG at build time; the black-box
+# run's screenshots.
+packages+=(librsvg2-bin icoutils imagemagick python3)
 
 missing=()
 for package in "${packages[@]}"; do
