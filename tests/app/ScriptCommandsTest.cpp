@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace
@@ -23,9 +24,8 @@ class CameraAsWorkingDirectory : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kivora-cwd-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = fs::temp_directory_path() / ("kivora-cwd-" + std::to_string(std::random_device{}()));
+        ASSERT_TRUE(fs::create_directory(folder));
         std::ofstream(folder / "VER.BIN", std::ios::binary) << std::string(32, '\1');
         previous = fs::current_path();
         fs::current_path(folder);

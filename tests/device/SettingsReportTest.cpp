@@ -4,6 +4,8 @@
 #include "device/CameraFiles.h"
 #include "device/SettingsReport.h"
 
+#include "DriveFolderTest.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +40,9 @@ std::string Report(const char* resolution, const char* frameRate, const char* re
            "\nfirmware: " + firmware + "\nmark-picture: no\n";
 }
 
-TEST(ScriptReportTest, VersionFileToShownSettingsAndConfigRecord)
+using ScriptReportFileTest = DriveFolder;
+
+TEST_F(ScriptReportFileTest, VersionFileToShownSettingsAndConfigRecord)
 {
     // The stamp of this clock is 2024-03-05 14:07:09: 18 03 05 0E 07 09.
     const wxDateTime now(5, wxDateTime::Mar, 2024, 14, 7, 29);
@@ -78,9 +82,7 @@ TEST(ScriptReportTest, VersionFileToShownSettingsAndConfigRecord)
         {"no VER.BIN", std::nullopt, true, std::nullopt, {}},
     };
 
-    std::string pattern = (fs::temp_directory_path() / "kivora-drive-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path drive = pattern;
+    const fs::path drive = dir_;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(CameraFile(drive, kVersionFileName));
@@ -95,7 +97,6 @@ TEST(ScriptReportTest, VersionFileToShownSettingsAndConfigRecord)
         EXPECT_EQ(SettingsReport(settings, record->firmware, false).utf8_string(), *c.report);
         EXPECT_EQ(BuildConfigRecord(now, settings), c.config);
     }
-    fs::remove_all(drive);
 }
 
 TEST(ScriptReportTest, MarkPictureLineAndNonAsciiFirmware)
