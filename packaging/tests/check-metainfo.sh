@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
 # Validates the metainfo as strictly as AppStream can without the network,
-# pedantic hints included, and fails on any finding but one: the capital K
-# of the desktop id, which the menu entry, the icon and installed systems
-# already carry (AppStream merely prefers lower case; GNOME's own ids have
-# capitals too).
+# pedantic hints included, and fails on any finding.
 # Usage: check-metainfo.sh APPSTREAMCLI METAINFO
 set -euo pipefail
 report=$("$1" validate --pedantic --no-net --explain "$2") || { echo "$report"; exit 1; }
 echo "$report"
-findings=$(grep -E '^[EWIP]: ' <<<"$report" | grep -v ': cid-contains-uppercase-letter ' || true)
+findings=$(grep -E '^[EWIP]: ' <<<"$report" || true)
 if [ -n "$findings" ]; then
     echo "FAIL: the metainfo has findings:" >&2
     echo "$findings" >&2

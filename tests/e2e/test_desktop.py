@@ -10,8 +10,8 @@ import kivora_e2e as e2e
 from kivora_e2e import version_record
 
 PACKAGING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging")
-DESKTOP_ENTRY = os.path.join(PACKAGING, "io.github.kivora.Kivora.desktop")
-ICON_PLACE = os.path.join("share", "icons", "hicolor", "scalable", "apps", "io.github.kivora.Kivora.svg")
+DESKTOP_ENTRY = os.path.join(PACKAGING, "io.github.kivora.kivora.desktop")
+ICON_PLACE = os.path.join("share", "icons", "hicolor", "scalable", "apps", "io.github.kivora.kivora.svg")
 # kivora's icon, 64 pixels wide: the middle of the lens, opaque.
 LENS_CENTRE, LENS_BLUE = (23, 29), 0xFF0D47A1
 # An icon installed in its place that is not kivora's: all green.
