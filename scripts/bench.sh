@@ -13,12 +13,7 @@ build=${KIVORA_BENCH_BUILD_DIR:-$root/build-bench}
 
 if [ -z "${KIVORA_BENCH_ON_DISPLAY:-}" ]; then
     "$root/scripts/install-deps.sh" test
-    if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; then
-        sudo=()
-        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-        "${sudo[@]}" apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends libbenchmark-dev
-    fi
+    "$root/scripts/install-packages.sh" libbenchmark-dev
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_BENCH=ON -DKIVORA_TESTS=OFF >/dev/null
     cmake --build "$build" -j"$(nproc)" --target benchmarks >/dev/null
     KIVORA_BENCH_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"

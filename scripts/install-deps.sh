@@ -15,19 +15,10 @@ if [ "${1:-}" = test ]; then
     packages+=(clang-14 libclang-rt-14-dev)
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
+"$(dirname "$0")/install-packages.sh" "${packages[@]}"
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 if [ "${1:-}" = test ]; then
     # The tests show the clock and the texts in these languages.

@@ -18,18 +18,6 @@ packages+=(libxrender1 libxi6 libxrandr2 libxcursor1 libxinerama1 libxcomposite1
 # run's screenshots.
 packages+=(librsvg2-bin icoutils imagemagick python3)
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    # wine's other recommends (GStreamer, Mesa, CUPS, wine32, ...) are not
-    # needed to run the tests.
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# wine's other recommends (GStreamer, Mesa, CUPS, wine32, ...) are not
+# needed to run the tests.
+"$(dirname "$0")/install-packages.sh" "${packages[@]}"

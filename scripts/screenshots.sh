@@ -9,12 +9,7 @@ out=$root/docs/screenshots
 
 "$root/scripts/install-deps.sh" test
 # ImageMagick only serves this script.
-if ! dpkg-query -W -f='${Status}' imagemagick 2>/dev/null | grep -q "install ok installed"; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends imagemagick
-fi
+"$root/scripts/install-packages.sh" imagemagick
 "$root/scripts/build.sh"
 mkdir -p "$out"
 
