@@ -1,14 +1,12 @@
 #include "app/kivoraApp.h"
 
-#include "app/kivoraAppTraits.h"
-#include "app/ProcessStart.h"
-
 #include "KivoraVersion.h"
+#include "app/ProcessStart.h"
 #include "app/ScriptCommands.h"
-#include "dialog/kivoraDialog.h"
-
+#include "app/kivoraAppTraits.h"
 #include "device/CameraFiles.h"
 #include "device/DriveDiscovery.h"
+#include "dialog/kivoraDialog.h"
 #include "i18n/Translation.h"
 
 #include <wx/build.h>

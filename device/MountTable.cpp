@@ -3,7 +3,7 @@
 #include "device/DriveDiscovery.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <sstream>
 
 namespace kivora {
@@ -12,13 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 5> kFatTypes = {"vfat", "msdos", "exfat", "fuse.exfat", "fat"};
+constexpr std::string_view kFatTypes[] = {"vfat", "msdos", "exfat", "fuse.exfat", "fat"};
 
-constexpr std::array<std::string_view, 3> kMediaFolders = {"/media", "/run/media", "/mnt"};
+constexpr std::string_view kMediaFolders[] = {"/media", "/run/media", "/mnt"};
 
 // Never looked into: network file systems can hang on a dead server, and
 // automount points mount one on first look.
-constexpr std::array<std::string_view, 36> kNeverProbed = {
+constexpr std::string_view kNeverProbed[] = {
     "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs", "lustre", "davfs",
     "autofs", "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs", "tracefs",
     "configfs", "fusectl", "mqueue", "hugetlbfs", "bpf", "pstore", "binfmt_misc", "efivarfs", "rpc_pipefs",
@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 36> kNeverProbed = {
 template <typename List>
 bool Contains(const List& list, std::string_view value)
 {
-    return std::find(list.begin(), list.end(), value) != list.end();
+    return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
 bool IsFat(const std::string& type)
@@ -88,7 +88,7 @@ bool MayHoldCamera(const Mount& mount)
     // anything, a network share among them.
     if (Contains(kNeverProbed, mount.type) || (mount.type.rfind("fuse", 0) == 0 && mount.type != "fuseblk"))
         return false;
-    return std::any_of(kMediaFolders.begin(), kMediaFolders.end(),
+    return std::any_of(std::begin(kMediaFolders), std::end(kMediaFolders),
                        [&](std::string_view top) { return IsBelow(mount.folder, top); });
 }
 

@@ -63,7 +63,7 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
          Kind::WorkingDirectory, "/tmp", {}},
         {"a mount without VER.BIN is no camera", systemMounts + MountLine("/media/me/STICK", "vfat"), {},
          "/home/me", {}, Kind::Browse, "/media/me", {}},
-        {"a folder named VER.BIN is no camera", systemMounts + MountLine("/media/me/CAM", "vfat"), {}, "/", {},
+        {"started from the root folder with no camera", systemMounts + MountLine("/media/me/CAM", "vfat"), {}, "/", {},
          Kind::Browse, "/media/me", {}},
         {"a folder mounted over shows its last mount",
          MountLine("/media/me/CAM", "vfat") + MountLine("/media/me/CAM", "nfs"), {"/media/me/CAM/VER.BIN"},
