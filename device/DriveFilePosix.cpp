@@ -1,10 +1,16 @@
-// The POSIX side of the drive's files.
+// The POSIX side of the drive's files. Every name is looked up relative to
+// an open descriptor of its folder, one component at a time and without
+// following links on its own, so that nothing can redirect a read or write
+// out of the drive between the check and the use.
 #include "device/DriveFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <deque>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,33 +33,198 @@ std::error_code Checked(int result)
     return result == 0 ? std::error_code() : LastError();
 }
 
-}  // namespace
-
-std::error_code FileWriteSteps::Resolve(const fs::path& target, fs::path& resolved)
-{
-    resolved = target;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat info;
-        if (lstat(resolved.c_str(), &info) != 0)
-            return errno == ENOENT ? std::error_code() : LastError();
-        if (!S_ISLNK(info.st_mode)) {
-            // A rename needs only the folder to be writable; a file the user
-            // may not write is still not theirs to replace.
-            return Checked(access(resolved.c_str(), W_OK));
+// Owns one descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            fd_ = other.Release();
         }
-        std::error_code error;
-        const fs::path link = fs::read_symlink(resolved, error);
-        if (error)
-            return error;
-        resolved = link.is_absolute() ? link : resolved.parent_path() / link;
+        return *this;
     }
-    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+
+    int Get() const { return fd_; }
+    int Release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void Reset()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// A file's place inside the drive: its folder, open, and its name there.
+struct Found {
+    Descriptor folder;
+    std::string name;
+    bool exists = false;
+    struct stat info {};
+};
+
+void Append(std::deque<std::string>& pending, const fs::path& path)
+{
+    std::deque<std::string> parts;
+    for (const fs::path& part : path.relative_path())
+        parts.push_back(part.string());
+    pending.insert(pending.begin(), parts.begin(), parts.end());
 }
 
-std::error_code FileWriteSteps::Create(const fs::path& path, Handle& handle)
+// An absolute link target that names a place inside the drive, as the drive
+// is called or as it really is: the rest of it, relative to the drive.
+bool InsideDrive(const fs::path& link, const fs::path& drive, fs::path& rest)
 {
-    handle = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    std::error_code error;
+    const fs::path target = link.lexically_normal();
+    for (const fs::path& base : {fs::absolute(drive, error).lexically_normal(), fs::canonical(drive, error)}) {
+        if (base.empty())
+            continue;
+        const fs::path relative = target.lexically_relative(base);
+        if (!relative.empty() && *relative.begin() != "..") {
+            rest = relative;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Walks from the drive's folder to `name`, following links that stay in the
+// drive. The last component may be missing (a file yet to be created).
+std::error_code FindInDrive(const fs::path& drive, const fs::path& name, Found& found)
+{
+    std::vector<Descriptor> folders;
+    folders.emplace_back(open(drive.empty() ? "." : drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folders.back().Get() < 0)
+        return LastError();
+    std::deque<std::string> pending;
+    Append(pending, name);
+    int hops = 0;
+    while (!pending.empty()) {
+        const std::string part = pending.front();
+        pending.pop_front();
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (folders.size() == 1)
+                return DriveError::LeadsOut;
+            folders.pop_back();
+            continue;
+        }
+        const int folder = folders.back().Get();
+        struct stat info;
+        if (fstatat(folder, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !pending.empty())
+                return LastError();
+            found = Found{std::move(folders.back()), part, false, {}};
+            return {};
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (++hops > kMaxLinkHops)
+                return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            std::array<char, 4096> text;
+            const ssize_t length = readlinkat(folder, part.c_str(), text.data(), text.size());
+            if (length < 0)
+                return LastError();
+            if (static_cast<size_t>(length) == text.size())
+                return std::make_error_code(std::errc::filename_too_long);
+            fs::path link(std::string(text.data(), static_cast<size_t>(length)));
+            if (link.is_absolute()) {
+                if (!InsideDrive(link, drive, link))
+                    return DriveError::LeadsOut;
+                folders.resize(1);
+            }
+            Append(pending, link);
+            continue;
+        }
+        if (pending.empty()) {
+            found = Found{std::move(folders.back()), part, true, info};
+            return {};
+        }
+        if (!S_ISDIR(info.st_mode))
+            return std::make_error_code(std::errc::not_a_directory);
+        folders.emplace_back(openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folders.back().Get() < 0)
+            return LastError();
+    }
+    return std::make_error_code(std::errc::is_a_directory);
+}
+
+std::error_code FindFile(const fs::path& path, Found& found)
+{
+    return FindInDrive(path.parent_path(), path.filename(), found);
+}
+
+std::chrono::system_clock::time_point ModificationTime(const struct stat& info)
+{
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(info.st_mtim.tv_sec) +
+                                                                        std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+}
+
+int FolderOf(const FileWriteSteps::Place& place)
+{
+    return static_cast<int>(place.folder);
+}
+
+}  // namespace
+
+std::error_code FileWriteSteps::Resolve(const fs::path& target, Place& place)
+{
+    Found found;
+    if (const std::error_code error = FindFile(target, found))
+        return error;
+    if (found.exists && !S_ISREG(found.info.st_mode))
+        return DriveError::NotRegular;
+    // A rename needs only the folder to be writable; a file the user may
+    // not write is still not theirs to replace.
+    if (found.exists && faccessat(found.folder.Get(), found.name.c_str(), W_OK, 0) != 0)
+        return LastError();
+    place.folderPath = target.parent_path();
+    place.name = found.name;
+    place.exists = found.exists;
+    place.size = found.exists ? static_cast<std::uintmax_t>(found.info.st_size) : 0;
+    place.folder = found.folder.Release();
+    return {};
+}
+
+void FileWriteSteps::Release(Place& place)
+{
+    if (place.folder >= 0)
+        close(FolderOf(place));
+    place.folder = -1;
+}
+
+std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name, Handle& handle)
+{
+    handle = openat(FolderOf(place), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
     return handle >= 0 ? std::error_code() : LastError();
+}
+
+// The file must still be the regular file of the size that was found.
+std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
+{
+    Descriptor file(openat(FolderOf(place), place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0)
+        return LastError();
+    struct stat info;
+    if (fstat(file.Get(), &info) != 0)
+        return LastError();
+    if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) != place.size)
+        return DriveError::NotRegular;
+    handle = file.Release();
+    return {};
 }
 
 std::error_code FileWriteSteps::Write(Handle handle, const uint8_t* data, size_t size, size_t& written)
@@ -70,10 +241,10 @@ std::error_code FileWriteSteps::Sync(Handle handle)
     return Checked(fsync(static_cast<int>(handle)));
 }
 
-void FileWriteSteps::CopyAttributes(const fs::path& original, Handle handle)
+void FileWriteSteps::CopyAttributes(const Place& place, Handle handle)
 {
     struct stat info;
-    if (stat(original.c_str(), &info) != 0)
+    if (!place.exists || fstatat(FolderOf(place), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     // The owner first: a change of owner may clear permission bits.
     if (fchown(static_cast<int>(handle), info.st_uid, info.st_gid) != 0) {
@@ -88,41 +259,59 @@ std::error_code FileWriteSteps::Close(Handle handle)
     return Checked(close(static_cast<int>(handle)));
 }
 
-std::error_code FileWriteSteps::Replace(const fs::path& from, const fs::path& to)
+std::error_code FileWriteSteps::Replace(const Place& place, const fs::path& name)
 {
-    return Checked(rename(from.c_str(), to.c_str()));
+    return Checked(renameat(FolderOf(place), name.c_str(), FolderOf(place), place.name.c_str()));
 }
 
-void FileWriteSteps::Remove(const fs::path& path)
+void FileWriteSteps::Remove(const Place& place, const fs::path& name)
 {
-    unlink(path.c_str());
+    unlinkat(FolderOf(place), name.c_str(), 0);
+}
+
+std::vector<fs::path> FileWriteSteps::FolderNames(const Place& place)
+{
+    std::vector<fs::path> names;
+    const int copy = openat(FolderOf(place), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = copy >= 0 ? fdopendir(copy) : nullptr;
+    if (!folder) {
+        if (copy >= 0)
+            close(copy);
+        return names;
+    }
+    while (const dirent* entry = readdir(folder))
+        names.emplace_back(entry->d_name);
+    closedir(folder);
+    return names;
 }
 
 // A folder that cannot be synced (some file systems refuse) is no failure:
 // the new file is already in place.
-void FileWriteSteps::SyncFolder(const fs::path& folder)
+void FileWriteSteps::SyncFolder(const Place& place)
 {
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
+    fsync(FolderOf(place));
 }
 
-bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out)
+bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out,
+                  std::chrono::system_clock::time_point* modified)
 {
     out.clear();
-    // O_NONBLOCK: opening a named pipe with no writer must not hang start-up.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    Found found;
+    if (FindFile(path, found) || !found.exists || !S_ISREG(found.info.st_mode))
+        return false;
+    // O_NONBLOCK: a named pipe put in the file's place since the look must
+    // not hang start-up; O_NOFOLLOW: nor may a link put there.
+    const Descriptor file(
+        openat(found.folder.Get(), found.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (file.Get() < 0)
         return false;
 
     struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode);
     std::array<uint8_t, 4096> chunk;
     while (ok && out.size() < maxBytes) {
         const size_t want = std::min(chunk.size(), maxBytes - out.size());
-        const ssize_t got = read(fd, chunk.data(), want);
+        const ssize_t got = read(file.Get(), chunk.data(), want);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
@@ -131,9 +320,10 @@ bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& o
         }
         out.insert(out.end(), chunk.data(), chunk.data() + got);
     }
-    close(fd);
     if (!ok)
         out.clear();
+    else if (modified)
+        *modified = ModificationTime(info);
     return ok;
 }
 

@@ -105,31 +105,104 @@ bool IsDeviceName(const fs::path& path)
            iswdigit(name[3]);
 }
 
+// The path the system finally opens for `path`, links and junctions
+// followed; empty when it cannot be opened.
+fs::path FinalPath(const fs::path& path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::array<wchar_t, 32768> name{};
+    const DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), 0);
+    CloseHandle(file);
+    if (length == 0 || length >= name.size())
+        return {};
+    return fs::path(std::wstring(name.data(), length));
+}
+
+// Where the camera file `path` really is: itself, or for a reparse point
+// (a symbolic link or junction) the place it leads to, which must lie in
+// the drive's folder. A reparse point that leads nowhere counts as leading
+// out: what it would create is unknown.
+std::error_code FindInDrive(const fs::path& path, fs::path& resolved)
+{
+    resolved = path;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return {};
+    const fs::path folder = FinalPath(path.parent_path().empty() ? fs::path(L".") : path.parent_path());
+    const fs::path target = FinalPath(path);
+    if (folder.empty() || target.empty())
+        return DriveError::LeadsOut;
+    const fs::path relative = target.lexically_relative(folder);
+    if (relative.empty() || *relative.begin() == L".." || relative == L".")
+        return DriveError::LeadsOut;
+    resolved = path.parent_path() / relative;
+    return {};
+}
+
+// FILETIME counts 100 ns from 1601; the system clock counts from 1970.
+std::chrono::system_clock::time_point ModificationTime(const FILETIME& time)
+{
+    constexpr std::uint64_t kTicksFrom1601To1970 = 116444736000000000ull;
+    const std::uint64_t ticks = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+    const auto since1970 = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>(
+        static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(kTicksFrom1601To1970));
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(since1970));
+}
+
 }  // namespace
 
 // A read-only file is refused, as a write-protected one is elsewhere; so is
 // a folder, which would otherwise only fail at the replace.
-std::error_code FileWriteSteps::Resolve(const fs::path& target, fs::path& resolved)
+std::error_code FileWriteSteps::Resolve(const fs::path& target, Place& place)
 {
-    resolved = target;
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    fs::path resolved;
+    if (const std::error_code error = FindInDrive(target, resolved))
+        return error;
+    place.folderPath = resolved.parent_path();
+    place.name = resolved.filename();
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(resolved.c_str(), GetFileExInfoStandard, &data)) {
         const DWORD code = GetLastError();
         return code == ERROR_FILE_NOT_FOUND ? std::error_code() : FromWin32(code);
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return std::make_error_code(std::errc::is_a_directory);
-    if (attributes & FILE_ATTRIBUTE_READONLY)
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
         return std::make_error_code(std::errc::permission_denied);
+    place.exists = true;
+    place.size = (std::uintmax_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     return {};
 }
 
+void FileWriteSteps::Release(Place&) {}
+
 // Always binary: the bytes go through WriteFile untranslated.
-std::error_code FileWriteSteps::Create(const fs::path& path, Handle& handle)
+std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name, Handle& handle)
 {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW((place.folderPath / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     handle = reinterpret_cast<Handle>(file);
     return file != INVALID_HANDLE_VALUE ? std::error_code() : LastError();
+}
+
+std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
+{
+    const HANDLE file = CreateFileW((place.folderPath / place.name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return LastError();
+    LARGE_INTEGER size{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
+        static_cast<std::uintmax_t>(size.QuadPart) != place.size) {
+        CloseHandle(file);
+        return DriveError::NotRegular;
+    }
+    handle = reinterpret_cast<Handle>(file);
+    return {};
 }
 
 std::error_code FileWriteSteps::Write(Handle handle, const uint8_t* data, size_t size, size_t& written)
@@ -148,9 +221,9 @@ std::error_code FileWriteSteps::Sync(Handle handle)
 
 // Hidden and system files stay so; permission bits and owners have no
 // meaning on the camera's FAT.
-void FileWriteSteps::CopyAttributes(const fs::path& original, Handle handle)
+void FileWriteSteps::CopyAttributes(const Place& place, Handle handle)
 {
-    const DWORD attributes = GetFileAttributesW(original.c_str());
+    const DWORD attributes = GetFileAttributesW((place.folderPath / place.name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
     FILE_BASIC_INFO info{};
@@ -164,8 +237,10 @@ std::error_code FileWriteSteps::Close(Handle handle)
     return CloseHandle(AsHandle(handle)) ? std::error_code() : LastError();
 }
 
-std::error_code FileWriteSteps::Replace(const fs::path& from, const fs::path& to)
+std::error_code FileWriteSteps::Replace(const Place& place, const fs::path& name)
 {
+    const fs::path from = place.folderPath / name;
+    const fs::path to = place.folderPath / place.name;
     for (int attempt = 1;; ++attempt) {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return {};
@@ -176,21 +251,32 @@ std::error_code FileWriteSteps::Replace(const fs::path& from, const fs::path& to
     }
 }
 
-void FileWriteSteps::Remove(const fs::path& path)
+void FileWriteSteps::Remove(const Place& place, const fs::path& name)
 {
-    DeleteFileW(path.c_str());
+    DeleteFileW((place.folderPath / name).c_str());
+}
+
+std::vector<fs::path> FileWriteSteps::FolderNames(const Place& place)
+{
+    std::vector<fs::path> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(place.folderPath, error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename());
+    return names;
 }
 
 // MOVEFILE_WRITE_THROUGH has already made the replace durable.
-void FileWriteSteps::SyncFolder(const fs::path&) {}
+void FileWriteSteps::SyncFolder(const Place&) {}
 
-bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out)
+bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out,
+                  std::chrono::system_clock::time_point* modified)
 {
     out.clear();
+    fs::path resolved;
     // Opening a device name may wait on the device; it is never opened.
-    if (IsDeviceName(path))
+    if (IsDeviceName(path) || FindInDrive(path, resolved))
         return false;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE file = CreateFileW(resolved.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -210,6 +296,8 @@ bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& o
     CloseHandle(file);
     if (!ok)
         out.clear();
+    else if (modified)
+        *modified = ModificationTime(info.ftLastWriteTime);
     return ok;
 }
 

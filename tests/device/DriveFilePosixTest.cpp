@@ -16,6 +16,7 @@
 
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,6 +196,90 @@ TEST_F(WriteFileAtomicallyTest, ProtectionModeAndLinksAreKept)
     EXPECT_EQ(Contents("real/NEW.BIN"), fresh);
     EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "NEW.BIN", "VER.BIN", "WM.BIN", "real"}));
     EXPECT_EQ(fs::directory_iterator(PathOf("real"))->path().filename().string().find(".tmp"), std::string::npos);
+}
+
+// A stick may carry any link. One that leads out of the drive's folder is
+// neither read nor written nor created, whoever runs kivora; one that stays
+// inside is followed as before.
+TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
+{
+    const fs::path drive = PathOf("drive");
+    const fs::path outside = PathOf("home");
+    for (const fs::path& folder : {drive, outside, drive / "sub"}) {
+        ASSERT_TRUE(fs::create_directory(folder));
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    }
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const std::vector<uint8_t> precious = Pattern(30);
+    for (const char* name : {"home/thesis.txt", "home/.profile", "drive/sub/real.bin", "drive/inside.bin"}) {
+        Put(name, precious);
+        ASSERT_EQ(chmod(PathOf(name).c_str(), 0666), 0);
+    }
+    // Only root makes device nodes; the write itself runs unprivileged.
+    ASSERT_EQ(mknod((drive / "node").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+
+    const struct {
+        const char* name;
+        std::string link;
+        std::error_code expected;  // none: written through the link
+        const char* landed;        // what holds the bytes then
+        bool readable;
+    } cases[] = {
+        {"absolute", (outside / "thesis.txt").string(), DriveError::LeadsOut, nullptr, false},
+        {"relative", "../home/thesis.txt", DriveError::LeadsOut, nullptr, false},
+        {"in and out again", "sub/../../home/thesis.txt", DriveError::LeadsOut, nullptr, false},
+        {"dangling", (outside / "autostart.desktop").string(), DriveError::LeadsOut, nullptr, false},
+        {"working directory", "/proc/self/cwd/.profile", DriveError::LeadsOut, nullptr, false},
+        {"device outside", "/dev/null", DriveError::LeadsOut, nullptr, false},
+        {"device inside", "node", DriveError::NotRegular, nullptr, false},
+        {"inside, relative", "sub/real.bin", {}, "drive/sub/real.bin", true},
+        {"inside, absolute", (drive / "inside.bin").string(), {}, "drive/inside.bin", true},
+        {"inside, not there yet", "sub/new.bin", {}, "drive/sub/new.bin", false},
+    };
+    const std::vector<uint8_t> record(12, 0x5A);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(drive / "CONFIG.BIN");
+        ASSERT_EQ(symlink(c.link.c_str(), (drive / "CONFIG.BIN").c_str()), 0);
+        const int status = RunAsUnprivileged([&] {
+            if (chdir(outside.c_str()) != 0)
+                return 98;
+            std::vector<uint8_t> head;
+            const bool read = ReadFileHead(drive / "CONFIG.BIN", 32, head);
+            std::error_code error;
+            WriteFileAtomically(drive / "CONFIG.BIN", record.data(), record.size(), error);
+            if (read != c.readable)
+                return 97;
+            return error == c.expected ? 0 : 1;
+        });
+        EXPECT_EQ(status, 0) << "97: read, 98: no chdir, 1: another result";
+        if (c.landed)
+            EXPECT_EQ(Contents(c.landed), record);
+        else
+            EXPECT_TRUE(fs::is_symlink(drive / "CONFIG.BIN"));
+    }
+    for (const char* name : {"home/thesis.txt", "home/.profile"})
+        EXPECT_EQ(Contents(name), precious) << name;
+    EXPECT_FALSE(fs::exists(outside / "autostart.desktop"));
+    EXPECT_TRUE(fs::exists("/dev/null") && !fs::is_regular_file("/dev/null"));
+    EXPECT_FALSE(fs::is_regular_file(drive / "node"));
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(drive))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"CONFIG.BIN", "inside.bin", "node", "sub"}));
+}
+
+// The camera's VER.BIN as a link to the environment would show it as the
+// firmware.
+TEST_F(ReadFileHeadTest, LinksOutOfTheDriveAreUnreadable)
+{
+    ASSERT_EQ(symlink("/proc/self/environ", PathOf("VER.BIN").c_str()), 0);
+    ASSERT_EQ(symlink("../../etc/hostname", PathOf("WM.BIN").c_str()), 0);
+    for (const char* name : {"VER.BIN", "WM.BIN"}) {
+        std::vector<uint8_t> out;
+        EXPECT_FALSE(ReadFileHead(PathOf(name), 32, out)) << name;
+        EXPECT_TRUE(out.empty());
+    }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(ReadFileHeadTest, ReadsUpToTheLimit)
     }
 }
 
-enum class Step { Resolve, Create, Write, ShortWrite, Sync, Close, Replace };
+enum class Step { Resolve, Create, Write, ShortWrite, Sync, Close, Replace, None };
 
 std::error_code Error(int code)
 {
@@ -55,26 +55,36 @@ class FaultySteps : public FileWriteSteps {
 public:
     FaultySteps(Step failing, int error) : failing_(failing), error_(Error(error)) {}
 
-    std::error_code Resolve(const fs::path& target, fs::path& resolved) override
+    std::error_code Resolve(const fs::path& target, Place& place) override
     {
-        return failing_ == Step::Resolve ? error_ : FileWriteSteps::Resolve(target, resolved);
+        return failing_ == Step::Resolve ? error_ : FileWriteSteps::Resolve(target, place);
     }
 
-    std::error_code Create(const fs::path& path, Handle& handle) override
+    std::error_code Create(const Place& place, const fs::path& name, Handle& handle) override
     {
         if (failing_ == Step::Create)
             return error_;
-        const std::error_code error = FileWriteSteps::Create(path, handle);
+        const std::error_code error = FileWriteSteps::Create(place, name, handle);
         opened += !error;
+        return error;
+    }
+
+    std::error_code OpenExisting(const Place& place, Handle& handle) override
+    {
+        const std::error_code error = FileWriteSteps::OpenExisting(place, handle);
+        opened += !error;
+        inPlace += !error;
         return error;
     }
 
     std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written) override
     {
-        if (failing_ == Step::Write || (failing_ == Step::ShortWrite && wroteOnce_))
+        // Rewriting in place needs no new room: only the new copy fails.
+        if (inPlace == 0 && (failing_ == Step::Write || (failing_ == Step::ShortWrite && wroteOnce_)))
             return error_;
         wroteOnce_ = true;
-        return FileWriteSteps::Write(handle, data, failing_ == Step::ShortWrite ? size / 2 : size, written);
+        const bool halve = failing_ == Step::ShortWrite && inPlace == 0;
+        return FileWriteSteps::Write(handle, data, halve ? size / 2 : size, written);
     }
 
     std::error_code Sync(Handle handle) override
@@ -89,13 +99,14 @@ public:
         return failing_ == Step::Close ? error_ : error;
     }
 
-    std::error_code Replace(const fs::path& from, const fs::path& to) override
+    std::error_code Replace(const Place& place, const fs::path& name) override
     {
-        return failing_ == Step::Replace ? error_ : FileWriteSteps::Replace(from, to);
+        return failing_ == Step::Replace ? error_ : FileWriteSteps::Replace(place, name);
     }
 
     int opened = 0;
     int closed = 0;
+    int inPlace = 0;
 
 private:
     Step failing_;
@@ -138,14 +149,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"Resolve", Step::Resolve, EACCES},
                       FaultCase{"Create", Step::Create, EACCES},
                       FaultCase{"CreateNameAlwaysTaken", Step::Create, EEXIST},
-                      FaultCase{"Write", Step::Write, ENOSPC},
-                      FaultCase{"ShortWriteThenError", Step::ShortWrite, ENOSPC},
+                      FaultCase{"Write", Step::Write, EIO},
+                      FaultCase{"ShortWriteThenError", Step::ShortWrite, EIO},
                       FaultCase{"Sync", Step::Sync, EIO},
                       FaultCase{"Close", Step::Close, EIO},
                       FaultCase{"Replace", Step::Replace, EXDEV}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 using WriteFileAtomicallyTest = DriveFolder;
+
+// A card filled to the last cluster has no room for the new copy: a file of
+// the same size is rewritten over its own bytes, any other is refused with
+// the old one intact.
+TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
+{
+    const struct {
+        const char* name;
+        Step full;
+        size_t oldSize;
+        bool written;
+    } cases[] = {
+        {"no room for the name", Step::Create, 12, true},
+        {"no room for the bytes", Step::Write, 12, true},
+        {"no room after a short write", Step::ShortWrite, 12, true},
+        {"larger file", Step::Write, 10, false},
+        {"smaller file", Step::Create, 20, false},
+    };
+    const std::vector<uint8_t> fresh(12, 0xAB);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> old = Pattern(c.oldSize);
+        Put("CONFIG.BIN", old);
+        FaultySteps steps(c.full, ENOSPC);
+
+        std::error_code error;
+        EXPECT_EQ(WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps), c.written);
+
+        EXPECT_EQ(Contents("CONFIG.BIN"), c.written ? fresh : old);
+        if (!c.written) {
+            EXPECT_EQ(error, DriveError::CardFull);
+            EXPECT_EQ(error.message(), "the camera's card is full");
+        }
+        EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
+        EXPECT_EQ(steps.closed, steps.opened);
+    }
+}
+
+// Scratch files of any camera file that a killed run left go before the
+// next write; names that only look alike stay.
+TEST_F(WriteFileAtomicallyTest, LeftoverScratchFilesAreRemoved)
+{
+    for (const char* name : {"CONFIG.BIN.kivora-123-0.tmp", "WM.BIN.kivora-4294967295-17.tmp", "notes.kivora-1-2.txt",
+                             "CONFIG.BIN.kivora-x-0.tmp", ".kivora-1-2.tmp", "VER.BIN"})
+        Put(name, Pattern(5));
+    const std::vector<uint8_t> record(12, 1);
+
+    std::error_code error;
+    ASSERT_TRUE(WriteFileAtomically(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
+
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "CONFIG.BIN.kivora-x-0.tmp", ".kivora-1-2.tmp",
+                                              "notes.kivora-1-2.txt", "VER.BIN"}));
+}
 
 // Replaces an existing file or makes a new one, with exactly the bytes
 // given: line ends are not translated, and a folder named in any script
@@ -195,11 +259,11 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
 {
     class Unlucky : public FileWriteSteps {
     public:
-        std::error_code Create(const fs::path& path, Handle& handle) override
+        std::error_code Create(const Place& place, const fs::path& name, Handle& handle) override
         {
             if (creates_++ == 0)
                 return Error(EEXIST);
-            return FileWriteSteps::Create(path, handle);
+            return FileWriteSteps::Create(place, name, handle);
         }
         std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written) override
         {
