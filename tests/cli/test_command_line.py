@@ -242,7 +242,8 @@ class ScriptCommandsTest(unittest.TestCase):
 
         status, out, err = self.run_kivora("--show", os.path.join(os.fsencode(scratch), b"gone\xfe\xc3\xa4"))
         self.assertEqual((status, out), (1, ""), err)
-        self.assertEqual(err, f"Cannot open the camera's drive '{scratch}/gone\\xFE\u00e4': No such file or directory\n")
+        self.assertEqual(err, f"Cannot open the camera's drive '{scratch}/gone\\xFE\u00e4': "
+                              "No such file or directory\n")
 
     def test_a_failed_write_leaves_the_drive_as_it_was(self):
         self.put("VER.BIN", version_record(0, 1, 0, 0, 1))
