@@ -27,11 +27,11 @@ StartOptions ReadProgramCommandLine(int, char**)
 {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<ProgramArgument> read;
+    std::vector<ProgramArgument> given;
     for (int n = 0; n < count; ++n)
-        read.push_back({wxString(arguments[n]), std::filesystem::path(arguments[n])});
+        given.push_back({wxString(arguments[n]), std::filesystem::path(arguments[n])});
     LocalFree(arguments);
-    return ReadCommandLine(read);
+    return ReadCommandLine(given);
 }
 
 // Started from cmd.exe or PowerShell, the parent's console is there to

@@ -98,8 +98,8 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{""}, false, false, system, false, ""},
         {{"one", "two"}, false, false, system, true, "one"},
         {{"-x", "CAMERA"}, false, false, system, true, "CAMERA"},
-        // Bytes no locale decodes are taken as they are; the option's
-        // value before it reads as the same (empty) text.
+        // A DRIVE in bytes that are no text of the locale is taken as it
+        // is, even where an option's value before it reads as the same.
         {{"/media/me/CAM\xff"}, false, false, system, false, "/media/me/CAM\xff"},
         {{"-l", "\xfe", "CAM\xff"}, false, false, system, true, "CAM\xff"},
         {{"\xff", "\xfe"}, false, false, system, true, "\xff"},
