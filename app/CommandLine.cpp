@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 #include <wx/msgout.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -47,16 +48,16 @@ namespace
 {
 
 // The arguments as the toolkit reads them: in the encoding of the user's
-// locale, or as UTF-8 where that fails.
-wxArrayString ArgumentStrings(int argc, char** argv)
+// locale, or as UTF-8 where that fails; and as the bytes they are.
+std::vector<ProgramArgument> ArgumentsOf(int argc, char** argv)
 {
-    wxArrayString arguments;
+    std::vector<ProgramArgument> arguments;
     for (int n = 0; n < argc; ++n)
     {
-        wxString argument(argv[n]);
-        if (argument.empty() && argv[n][0])
-            argument = wxString::FromUTF8(argv[n]);
-        arguments.Add(argument);
+        wxString text(argv[n]);
+        if (text.empty() && argv[n][0])
+            text = wxString::FromUTF8(argv[n]);
+        arguments.push_back({text, std::filesystem::path(argv[n])});
     }
     return arguments;
 }
@@ -101,27 +102,42 @@ private:
     wxString held;
 };
 
+// The arguments the parser is given, by their places on the command line,
+// and the place of the DRIVE among them: the first that is neither an
+// option nor an option's value.
+struct KeptArguments
+{
+    std::vector<size_t> places;
+    std::optional<size_t> drive;
+};
+
 // The parser stops at the first bad option and drops all that follows,
 // a DRIVE among it. Each option is therefore tried on its own first: a bad
 // one is reported, as the parser reports it, and left out. Help ends the
 // run wherever it stands, so then nothing is left out or reported.
-wxArrayString WithoutBadOptions(const wxArrayString& arguments)
+KeptArguments WithoutBadOptions(const wxArrayString& arguments)
 {
-    wxArrayString kept;
-    kept.Add(arguments[0]);
+    KeptArguments kept;
+    kept.places.push_back(0);
+    const auto keepParameter = [&kept](size_t place) {
+        if (!kept.drive)
+            kept.drive = place;
+        kept.places.push_back(place);
+    };
     HeldReports reports;
     for (size_t n = 1; n < arguments.size(); ++n)
     {
         const wxString& argument = arguments[n];
         if (argument == "--")
         {
-            for (; n < arguments.size(); ++n)
-                kept.Add(arguments[n]);
+            kept.places.push_back(n);
+            while (++n < arguments.size())
+                keepParameter(n);
             break;
         }
         if (!argument.StartsWith("-") || argument == "-")
         {
-            kept.Add(argument);
+            keepParameter(n);
             continue;
         }
         wxArrayString trial;
@@ -133,11 +149,15 @@ wxArrayString WithoutBadOptions(const wxArrayString& arguments)
         SetArguments(parser, trial);
         const int result = parser.Parse(false);
         if (result == -1)
-            return arguments;
+        {
+            kept.places.resize(arguments.size());
+            std::iota(kept.places.begin(), kept.places.end(), 0);
+            return kept;
+        }
         if (result > 0)
             continue;
         for (size_t taken = 1; taken < trial.size(); ++taken)
-            kept.Add(trial[taken]);
+            kept.places.push_back(n + taken - 1);
         n += trial.size() - 2;
     }
     reports.Release();
@@ -148,13 +168,20 @@ wxArrayString WithoutBadOptions(const wxArrayString& arguments)
 
 StartOptions ReadCommandLine(int argc, char** argv)
 {
-    return ReadCommandLine(ArgumentStrings(argc, argv));
+    return ReadCommandLine(ArgumentsOf(argc, argv));
 }
 
-StartOptions ReadCommandLine(const wxArrayString& arguments)
+StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments)
 {
+    wxArrayString texts;
+    for (const ProgramArgument& argument : arguments)
+        texts.Add(argument.text);
+    const KeptArguments kept = WithoutBadOptions(texts);
+    wxArrayString keptTexts;
+    for (const size_t place : kept.places)
+        keptTexts.Add(texts[place]);
     wxCmdLineParser parser;
-    SetArguments(parser, WithoutBadOptions(arguments));
+    SetArguments(parser, keptTexts);
     StartOptions options;
     // -1: the help switch, which ends the parse.
     if (parser.Parse(false) == -1)
@@ -176,7 +203,7 @@ StartOptions ReadCommandLine(const wxArrayString& arguments)
             wxMessageOutput::Get()->Printf("'%s' is not a correct language for option 'l'.\n", value);
     }
     options.language = ResolveLanguage(options.language);
-    if (parser.GetParamCount() > 0)
-        options.drive = parser.GetParam(0);
+    if (kept.drive)
+        options.drive = arguments[*kept.drive].path;
     return options;
 }

@@ -5,7 +5,9 @@
 #include <wx/arrstr.h>
 #include <wx/language.h>
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 extern const wxCmdLineEntryDesc cmdLineDesc[];
 
@@ -23,14 +25,24 @@ struct StartOptions
     // The language of the run; ReadCommandLine resolves wxLANGUAGE_DEFAULT
     // to the system's.
     int language = wxLANGUAGE_DEFAULT;
-    // The camera's drive as given, when not the working directory.
-    std::optional<wxString> drive;
+    // The camera's drive as given, when not the working directory: the
+    // argument itself, not its text, so that a folder named in any
+    // encoding is found.
+    std::optional<std::filesystem::path> drive;
 };
 
-// Parses argv with cmdLineDesc, reading the arguments in the encoding of
-// the user's locale as the toolkit does. Malformed arguments and a bad
-// language are reported through wxMessageOutput and otherwise ignored, as
-// if absent.
+// One argument as the system gives it: its text, for the options, and the
+// same as a path, for the DRIVE.
+struct ProgramArgument
+{
+    wxString text;
+    std::filesystem::path path;
+};
+
+// Parses argv with cmdLineDesc, reading the options in the encoding of the
+// user's locale as the toolkit does, and the DRIVE byte for byte. Malformed
+// arguments and a bad language are reported through wxMessageOutput and
+// otherwise ignored, as if absent.
 StartOptions ReadCommandLine(int argc, char** argv);
-// The same for arguments already read as text, the program's name first.
-StartOptions ReadCommandLine(const wxArrayString& arguments);
+// The same for arguments already read, the program's name first.
+StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <io.h>
+#include <vector>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -26,11 +27,11 @@ StartOptions ReadProgramCommandLine(int, char**)
 {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    wxArrayString texts;
+    std::vector<ProgramArgument> given;
     for (int n = 0; n < count; ++n)
-        texts.Add(wxString(arguments[n]));
+        given.push_back({wxString(arguments[n]), std::filesystem::path(arguments[n])});
     LocalFree(arguments);
-    return ReadCommandLine(texts);
+    return ReadCommandLine(given);
 }
 
 // Started from cmd.exe or PowerShell, the parent's console is there to

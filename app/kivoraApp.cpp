@@ -22,8 +22,8 @@
 namespace
 {
 
-// fn_str() is the file system's own text: wide on Windows, bytes in the
-// locale's encoding elsewhere.
+// The folder chooser's answer as a path. fn_str() is the file system's own
+// text: wide on Windows, bytes in the locale's encoding elsewhere.
 std::filesystem::path PathFrom(const wxString& text)
 {
     const auto name = text.fn_str();
@@ -36,11 +36,11 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
 {
     if (options.drive)
     {
-        const std::filesystem::path drive = kivora::DriveFolder(PathFrom(*options.drive));
+        const std::filesystem::path drive = kivora::DriveFolder(*options.drive);
         if (const std::error_code error = kivora::CheckDriveFolder(drive))
         {
-            wxMessageOutput::Get()->Printf("Cannot open the camera's drive '%s': %s\n", *options.drive,
-                                           wxString(error.message()));
+            wxMessageOutput::Get()->Printf("Cannot open the camera's drive '%s': %s\n",
+                                           kivora::PathText(*options.drive), wxString(error.message()));
             return std::nullopt;
         }
         return ChooseDrive(drive, {});

@@ -21,9 +21,8 @@ inline constexpr char kWatermarkFileName[] = "WM.BIN";
 
 std::filesystem::path CameraFile(const std::filesystem::path& drive, const char* name);
 
-// A drive's path as text for messages and the title. Before the toolkit
-// starts the C library's locale is "C", whose converter gives nothing for a
-// non-ASCII name, so UTF-8 is tried first.
+// A drive's path as text for messages and the title, whatever the locale:
+// UTF-8 as text, any other byte escaped as \xFF, never an empty name.
 wxString PathText(const std::filesystem::path& path);
 
 // The camera's VER.BIN; nothing when it is missing, unreadable or short.

@@ -43,6 +43,11 @@ void LeaveWorkingDirectory();
 struct Mount {
     std::filesystem::path folder;
     std::string type;
+    // The file system's device number, major:minor, and the folder of it
+    // that is mounted: a bind mount or a second mount of one device shows
+    // the same pair under another folder.
+    std::string device;
+    std::string root;
 };
 
 // The mounts of a /proc/self/mountinfo text, in its order.
@@ -54,6 +59,8 @@ std::vector<Mount> ParseMountInfo(std::string_view text);
 bool MayHoldCamera(const Mount& mount);
 
 // The surroundings as a mount table and a probe for regular files show them.
+// One file system mounted at several folders is one camera, under its
+// shortest folder.
 DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const std::filesystem::path& workingDirectory,
                                          const std::filesystem::path& home,
                                          const std::function<bool(const std::filesystem::path&)>& isRegularFile);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 namespace kivora {
 
@@ -75,7 +76,7 @@ std::vector<Mount> ParseMountInfo(std::string_view text)
         if (words.size() < 5 || separator == words.end() || separator - words.begin() < 6 ||
             separator + 1 == words.end())
             continue;
-        mounts.push_back({fs::path(Unescape(words[4])), *(separator + 1)});
+        mounts.push_back({fs::path(Unescape(words[4])), *(separator + 1), words[2], Unescape(words[3])});
     }
     return mounts;
 }
@@ -109,13 +110,28 @@ DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const
 
     // A look into a folder mounted over sees only its last mount.
     std::vector<fs::path> seen;
-    for (auto mount = mounts.rbegin(); mount != mounts.rend(); ++mount) {
-        if (std::find(seen.begin(), seen.end(), mount->folder) != seen.end())
+    std::vector<size_t> cameras;
+    for (size_t place = mounts.size(); place-- > 0;) {
+        const Mount& mount = mounts[place];
+        if (std::find(seen.begin(), seen.end(), mount.folder) != seen.end())
             continue;
-        seen.push_back(mount->folder);
-        if (MayHoldCamera(*mount) && isRegularFile(CameraFile(mount->folder, kVersionFileName)))
-            surroundings.cameras.push_back(mount->folder);
+        seen.push_back(mount.folder);
+        if (MayHoldCamera(mount) && isRegularFile(CameraFile(mount.folder, kVersionFileName)))
+            cameras.push_back(place);
     }
+    // Bind mounts and second mounts of one camera: the shortest folder, the
+    // first in the table among equally long ones.
+    const auto order = [&](size_t place) {
+        const Mount& mount = mounts[place];
+        return std::make_tuple(std::cref(mount.device), std::cref(mount.root), mount.folder.native().size(), place);
+    };
+    std::sort(cameras.begin(), cameras.end(), [&](size_t a, size_t b) { return order(a) < order(b); });
+    const auto sameFileSystem = [&](size_t a, size_t b) {
+        return mounts[a].device == mounts[b].device && mounts[a].root == mounts[b].root;
+    };
+    cameras.erase(std::unique(cameras.begin(), cameras.end(), sameFileSystem), cameras.end());
+    for (const size_t place : cameras)
+        surroundings.cameras.push_back(mounts[place].folder);
     std::sort(surroundings.cameras.begin(), surroundings.cameras.end());
     return surroundings;
 }

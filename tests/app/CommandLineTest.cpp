@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/utils.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         bool noCheck;
         int language;
         bool reported;
-        std::optional<wxString> drive = std::nullopt;
+        std::optional<std::filesystem::path> drive = std::nullopt;
         bool help = false;
     } cases[] = {
         {{}, false, false, system, false},
@@ -97,6 +98,12 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{""}, false, false, system, false, ""},
         {{"one", "two"}, false, false, system, true, "one"},
         {{"-x", "CAMERA"}, false, false, system, true, "CAMERA"},
+        // A DRIVE in bytes that are no text of the locale is taken as it
+        // is, even where an option's value before it reads as the same.
+        {{"/media/me/CAM\xff"}, false, false, system, false, "/media/me/CAM\xff"},
+        {{"-l", "\xfe", "CAM\xff"}, false, false, system, true, "CAM\xff"},
+        {{"\xff", "\xfe"}, false, false, system, true, "\xff"},
+        {{"-x", "--", "\xfe"}, false, false, system, true, "\xfe"},
         // Help ends the parse: nothing else is read or reported.
         {{"-h"}, false, false, 0, false, std::nullopt, true},
         {{"--help"}, false, false, 0, false, std::nullopt, true},

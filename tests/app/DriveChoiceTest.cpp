@@ -14,9 +14,10 @@ namespace fs = std::filesystem;
 using Kind = DriveChoice::Kind;
 
 // Lines as the kernel writes them in /proc/self/mountinfo.
-std::string MountLine(const std::string& folder, const std::string& type)
+std::string MountLine(const std::string& folder, const std::string& type, const std::string& device = "8:1",
+                      const std::string& root = "/")
 {
-    return "36 25 8:1 / " + folder + " rw,nosuid shared:1 - " + type + " /dev/sdb1 rw\n";
+    return "36 25 " + device + " " + root + " " + folder + " rw,nosuid shared:1 - " + type + " /dev/sdb1 rw\n";
 }
 
 const std::string systemMounts = MountLine("/", "ext4") + MountLine("/proc", "proc") +
@@ -53,7 +54,8 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
          {"/run/media/me/MY CAM/VER.BIN"}, "/home/me", {}, Kind::Found, "/run/media/me/MY CAM",
          {"/run/media/me/MY CAM"}},
         {"FAT anywhere counts, other drives only where media mount",
-         systemMounts + MountLine("/srv/fat", "vfat") + MountLine("/srv/ext", "ext4") + MountLine("/mnt/usb", "ext4"),
+         systemMounts + MountLine("/srv/fat", "vfat", "8:17") + MountLine("/srv/ext", "ext4", "8:33") +
+             MountLine("/mnt/usb", "ext4", "8:49"),
          {"/srv/fat/VER.BIN", "/srv/ext/VER.BIN", "/mnt/usb/VER.BIN"}, "/home/me", {}, Kind::Ask, {},
          {"/mnt/usb", "/srv/fat"}},
         {"network and pseudo file systems are never looked into",
@@ -68,6 +70,27 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
         {"a folder mounted over shows its last mount",
          MountLine("/media/me/CAM", "vfat") + MountLine("/media/me/CAM", "nfs"), {"/media/me/CAM/VER.BIN"},
          "/home/me", {}, Kind::Browse, "/media/me", {}},
+        {"a bind mount of a camera is the same camera, under its shorter folder",
+         systemMounts + MountLine("/media/me/CAM", "vfat", "8:17") + MountLine("/mnt/CAM2", "vfat", "8:17"),
+         {"/media/me/CAM/VER.BIN", "/mnt/CAM2/VER.BIN"}, "/home/me", {}, Kind::Found, "/mnt/CAM2", {"/mnt/CAM2"}},
+        {"a second mount of one camera at an equally long folder: the first in the table",
+         systemMounts + MountLine("/media/me/CAM-B", "vfat", "8:17") + MountLine("/media/me/CAM-A", "vfat", "8:17"),
+         {"/media/me/CAM-A/VER.BIN", "/media/me/CAM-B/VER.BIN"}, "/home/me", {}, Kind::Found, "/media/me/CAM-B",
+         {"/media/me/CAM-B"}},
+        {"two different devices are two cameras",
+         systemMounts + MountLine("/media/me/CAM", "vfat", "8:17") + MountLine("/mnt/CAM2", "vfat", "8:33"),
+         {"/media/me/CAM/VER.BIN", "/mnt/CAM2/VER.BIN"}, "/home/me", {}, Kind::Ask, {},
+         {"/media/me/CAM", "/mnt/CAM2"}},
+        {"a bind of a folder inside a camera counts on its own",
+         systemMounts + MountLine("/media/me/CAM", "vfat", "8:17") +
+             MountLine("/media/me/OLD", "vfat", "8:17", "/BACKUP"),
+         {"/media/me/CAM/VER.BIN", "/media/me/OLD/VER.BIN"}, "/home/me", {}, Kind::Ask, {},
+         {"/media/me/CAM", "/media/me/OLD"}},
+        {"a camera's mount hidden under another is not its shortest folder",
+         systemMounts + MountLine("/mnt/CAM", "vfat", "8:17") + MountLine("/mnt/CAM", "tmpfs", "0:52") +
+             MountLine("/media/me/CAMERA", "vfat", "8:17"),
+         {"/media/me/CAMERA/VER.BIN"}, "/home/me", {}, Kind::Found, "/media/me/CAMERA",
+         {"/media/me/CAMERA"}},
         {"no camera, started elsewhere", systemMounts, {}, "/home/me/videos", {}, Kind::WorkingDirectory,
          "/home/me/videos", {}},
         {"a garbled mount table finds nothing", "garbage\n36 25 8:1 / /media/x rw\n", {"/media/x/VER.BIN"},

@@ -27,11 +27,14 @@ OPTIONS = [
     ("--set-clock", "Set the camera's clock as OK would, and exit"),
 ]
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+# Hides the machine's drives from the tests and what they start.
+WITHOUT_DRIVES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "without-drives")
 
 
 def run_without_display(arguments, cwd, user=(), **environment):
     """Runs the program in `cwd`, after the `user` prefix, with `environment`
-    added; gives its exit status, standard output and standard error."""
+    added; gives its exit status, standard output and standard error. The
+    arguments may be bytes, as a folder's name is."""
     environment = dict(os.environ, **{"LANG": "en_US.UTF-8", "GDK_BACKEND": "x11", **environment})
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL"):
         environment.pop(name, None)
@@ -221,6 +224,27 @@ class ScriptCommandsTest(unittest.TestCase):
                 if version is not None:
                     os.remove(os.path.join(self.drive, "VER.BIN"))
 
+    def test_a_drive_named_in_bytes_of_no_encoding_is_taken_and_shown_escaped(self):
+        scratch = os.path.dirname(self.drive)
+        drive = os.path.join(os.fsencode(scratch), b"CAM\xff")
+        os.mkdir(drive)
+        with open(os.path.join(drive, b"VER.BIN"), "wb") as file:
+            file.write(version_record(1, 2, 1, 0x03, 1))
+        for lang in ("en_US.UTF-8", "C"):
+            with self.subTest(lang=lang):
+                status, out, err = self.run_kivora("--show", drive, LANG=lang)
+                self.assertEqual((status, err), (0, ""), out)
+                self.assertIn("firmware: FW 2.1\n", out)
+        status, out, err = self.run_kivora("--set-clock", drive)
+        self.assertEqual((status, err), (0, ""), out)
+        self.assertIn(f"Wrote {scratch}/CAM\\xFF/CONFIG.BIN: clock ", out)
+        self.assertEqual(sorted(os.listdir(drive)), [b"CONFIG.BIN", b"VER.BIN"])
+
+        status, out, err = self.run_kivora("--show", os.path.join(os.fsencode(scratch), b"gone\xfe\xc3\xa4"))
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertEqual(err, f"Cannot open the camera's drive '{scratch}/gone\\xFE\u00e4': "
+                              "No such file or directory\n")
+
     def test_a_failed_write_leaves_the_drive_as_it_was(self):
         self.put("VER.BIN", version_record(0, 1, 0, 0, 1))
         self.put("WM.BIN", b"the camera's mark")
@@ -241,7 +265,56 @@ class ScriptCommandsTest(unittest.TestCase):
                 self.assertEqual(self.drive_state(), before)
 
 
+class MountedCamerasTest(unittest.TestCase):
+    """Cameras found without a DRIVE, mounted by the test where only it
+    sees them: in the mount namespace WITHOUT_DRIVES gave the run, whose
+    /media and /mnt are empty folders of its own."""
+
+    def setUp(self):
+        for top in ("/media", "/mnt"):
+            self.assertTrue(os.path.ismount(top), f"{top} is not the empty folder {WITHOUT_DRIVES} mounts")
+        scratch = tempfile.TemporaryDirectory(prefix="kivora-mounts-")
+        self.addCleanup(scratch.cleanup)
+        # Neither home nor /, and no camera's drive.
+        self.cwd = os.path.join(scratch.name, "videos")
+        self.home = os.path.join(scratch.name, "home")
+        os.mkdir(self.cwd)
+        os.mkdir(self.home)
+
+    def mount(self, folder, *how):
+        os.makedirs(folder)
+        self.addCleanup(os.rmdir, folder)
+        subprocess.run(["mount", *how, folder], check=True)
+        self.addCleanup(subprocess.run, ["umount", folder], check=True)
+
+    def mount_camera(self, folder):
+        """A tmpfs standing in for a camera's drive."""
+        self.mount(folder, "-t", "tmpfs", "-o", "size=1m", "kivora-cli")
+        with open(os.path.join(folder, "VER.BIN"), "wb") as file:
+            file.write(version_record(1, 2, 1, 0x03, 1))
+
+    def run_kivora(self, *arguments):
+        return run_without_display(arguments, self.cwd, HOME=self.home)
+
+    def test_a_camera_mounted_twice_is_one_camera(self):
+        self.mount_camera("/media/tester/CAM")
+        self.mount("/mnt/CAM2", "--bind", "/media/tester/CAM")
+        status, out, err = self.run_kivora("--show")
+        self.assertEqual((status, err), (0, "Using the camera's drive /mnt/CAM2\n"), out)
+        self.assertIn("firmware: FW 2.1\n", out)
+
+        self.mount_camera("/media/tester/CAM-B")
+        status, out, err = self.run_kivora("--show")
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertEqual(err, "Several cameras are connected; name one of them as DRIVE:\n"
+                              "  /media/tester/CAM-B\n  /mnt/CAM2\n")
+
+
 if __name__ == "__main__":
+    # Without a DRIVE kivora looks for the machine's cameras: the tests must
+    # see none of them, nor write to one.
+    if os.environ.get("KIVORA_WITHOUT_DRIVES") != "1":
+        os.execv(WITHOUT_DRIVES, [WITHOUT_DRIVES, sys.executable, *sys.argv])
     parser = argparse.ArgumentParser()
     parser.add_argument("--kivora", required=True)
     args, rest = parser.parse_known_args()

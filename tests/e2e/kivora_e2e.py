@@ -52,11 +52,18 @@ MESSAGE_CAPTIONS = ("Message", "")
 
 kivora_binary = None
 
+# Hides the machine's drives from the tests and what they start.
+WITHOUT_DRIVES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "without-drives")
+
 
 def main():
     """Entry point of each test file: --kivora names the binary under test.
-    The tests run in a display and a D-Bus session of their own."""
+    The tests run where no drive of the machine shows, as kivora started
+    without a DRIVE would look for the camera among them and write to it,
+    and in a display and a D-Bus session of their own."""
     global kivora_binary
+    if os.environ.get("KIVORA_WITHOUT_DRIVES") != "1":
+        os.execv(WITHOUT_DRIVES, [WITHOUT_DRIVES, sys.executable, *sys.argv])
     if os.environ.get("KIVORA_E2E_SESSION") != "1":
         sys.exit(_run_in_own_session())
     parser = argparse.ArgumentParser()
