@@ -46,15 +46,21 @@ int Show(const std::filesystem::path& drive, const VersionRecord& record, bool q
 {
     std::vector<uint8_t> watermark;
     const bool markPicture = ReadWatermarkFile(drive, watermark) && WatermarkShowsMark(watermark.data(), watermark.size());
-    Print(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture));
+    const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive);
+    Print(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
+          WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt));
     return EXIT_SUCCESS;
 }
 
-// The clock as OK reads it; BuildConfigRecord stamps it 20 s back. The mark's
-// text of an unchanged dialog is empty, so WM.BIN is never written.
-int SetClock(const std::filesystem::path& drive, const VersionRecord& record, bool qvgaCheck)
+// The clock as OK reads it; BuildConfigRecord stamps it 20 s back. Only the
+// clock is new: the settings are those the camera has, or those that still
+// wait for its restart. The QVGA lock belongs to editing, and nothing is
+// edited here. WM.BIN is never written.
+int SetClock(const std::filesystem::path& drive, const VersionRecord& record)
 {
-    const ConfigRecord config = BuildConfigRecord(wxDateTime::UNow(), SettingsFromVersion(record, qvgaCheck));
+    const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive);
+    const CameraSettings settings = waiting ? waiting->contents.settings : SettingsFromVersion(record, false);
+    const ConfigRecord config = BuildConfigRecord(wxDateTime::UNow(), settings);
     std::error_code error;
     if (!WriteCameraFile(drive, kConfigFileName, config.data(), config.size(), error))
     {
@@ -62,8 +68,9 @@ int SetClock(const std::filesystem::path& drive, const VersionRecord& record, bo
                                        kConfigFileName, wxString(error.message()));
         return EXIT_FAILURE;
     }
-    Print(wxString::Format("Wrote %s: %s; restart the camera within 20 seconds\n",
-                           PathText(CameraFile(drive, kConfigFileName)), ConfigRecordSummary(config)));
+    Print(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
+                           PathText(CameraFile(drive, kConfigFileName)), ConfigRecordSummary(config),
+                           waiting ? ", the settings that wait for the camera kept" : ""));
     return EXIT_SUCCESS;
 }
 
@@ -96,6 +103,5 @@ int RunScriptCommand(const StartOptions& options, const StartDriveChooser& choos
                                        static_cast<unsigned>(kVersionRecordSize));
         return EXIT_FAILURE;
     }
-    const bool qvgaCheck = !options.noCheck;
-    return options.show ? Show(*drive, *record, qvgaCheck) : SetClock(*drive, *record, qvgaCheck);
+    return options.show ? Show(*drive, *record, !options.noCheck) : SetClock(*drive, *record);
 }

@@ -94,6 +94,25 @@ std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive)
     return ParseVersionRecord(bytes.data(), bytes.size());
 }
 
+std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive)
+{
+    std::vector<uint8_t> bytes;
+    std::chrono::system_clock::time_point cameraWrote;
+    if (!ReadFileHead(CameraFile(drive, kVersionFileName), kVersionRecordSize, bytes, &cameraWrote) ||
+        bytes.size() < kVersionRecordSize)
+        return std::nullopt;
+    WaitingSettings waiting;
+    // One byte more than a record: a longer file is no record.
+    if (!ReadFileHead(CameraFile(drive, kConfigFileName), kConfigRecordSize + 1, bytes, &waiting.written) ||
+        waiting.written <= cameraWrote)
+        return std::nullopt;
+    const std::optional<ConfigContents> contents = ParseConfigRecord(bytes.data(), bytes.size());
+    if (!contents)
+        return std::nullopt;
+    waiting.contents = *contents;
+    return waiting;
+}
+
 bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes)
 {
     return ReadFileHead(CameraFile(drive, kWatermarkFileName), kWatermarkFileSize, bytes);

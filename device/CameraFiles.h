@@ -5,6 +5,7 @@
 
 #include "device/SettingsRecords.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -27,6 +28,18 @@ wxString PathText(const std::filesystem::path& path);
 
 // The camera's VER.BIN; nothing when it is missing, unreadable or short.
 std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive);
+
+// Settings that OK or --set-clock wrote and the camera has not taken over
+// yet: a valid CONFIG.BIN written after the camera last wrote VER.BIN.
+struct WaitingSettings {
+    ConfigContents contents;
+    // When CONFIG.BIN was written.
+    std::chrono::system_clock::time_point written;
+};
+
+// The waiting settings; nothing when CONFIG.BIN is missing, not valid, or
+// not newer than a readable VER.BIN.
+std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive);
 
 // The bytes of WM.BIN, at most a whole file; false when it cannot be read.
 bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes);

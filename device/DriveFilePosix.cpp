@@ -185,6 +185,8 @@ std::error_code FileWriteSteps::Resolve(const fs::path& target, Place& place)
     Found found;
     if (const std::error_code error = FindFile(target, found))
         return error;
+    if (found.exists && S_ISDIR(found.info.st_mode))
+        return std::make_error_code(std::errc::is_a_directory);
     if (found.exists && !S_ISREG(found.info.st_mode))
         return DriveError::NotRegular;
     // A rename needs only the folder to be writable; a file the user may

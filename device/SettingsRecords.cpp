@@ -1,6 +1,7 @@
 #include "device/SettingsRecords.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <wx/strconv.h>
 
@@ -114,6 +115,37 @@ ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& sett
         checksum = static_cast<uint8_t>(checksum - record[i]);
     record[kConfigRecordSize - 1] = checksum;
     return record;
+}
+
+std::optional<ConfigContents> ParseConfigRecord(const uint8_t* data, size_t size)
+{
+    if (size != kConfigRecordSize)
+        return std::nullopt;
+    uint8_t sum = 0;
+    for (size_t i = 0; i < size; ++i)
+        sum = static_cast<uint8_t>(sum + data[i]);
+    // Each field with the first value past its range.
+    const unsigned limits[] = {256, 13, 32, 24, 60, 60, kResolutionItems, kFrameRateItems, kRecordTimeItems, 4, 2};
+    for (size_t i = 0; i < std::size(limits); ++i)
+        if (data[i] >= limits[i])
+            return std::nullopt;
+    if (sum != 0 || data[1] == 0 || data[2] == 0)
+        return std::nullopt;
+
+    ConfigContents contents;
+    contents.year = 2000u + data[0];
+    contents.month = data[1];
+    contents.day = data[2];
+    contents.hour = data[3];
+    contents.minute = data[4];
+    contents.second = data[5];
+    contents.settings.resolution = data[6];
+    contents.settings.frameRate = data[7];
+    contents.settings.recordTime = data[8];
+    contents.settings.timestamp = (data[9] & 0x01) != 0;
+    contents.settings.descriptionMark = (data[9] & 0x02) != 0;
+    contents.settings.indicatorLight = data[10] != 0;
+    return contents;
 }
 
 }  // namespace kivora

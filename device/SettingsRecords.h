@@ -75,4 +75,21 @@ using ConfigRecord = std::array<uint8_t, kConfigRecordSize>;
 // The stamp is the local wall-clock time 20 s before `now`: back, not ahead.
 ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& settings);
 
+// What a CONFIG.BIN that the camera would take holds: the local time it
+// sets the clock to, and the settings.
+struct ConfigContents {
+    unsigned year = 2000;
+    unsigned month = 1;
+    unsigned day = 1;
+    unsigned hour = 0;
+    unsigned minute = 0;
+    unsigned second = 0;
+    CameraSettings settings;
+};
+
+// A CONFIG.BIN as OK writes it: exactly 12 bytes that add up to a multiple
+// of 256, a date and time that can be, radio items that exist, flag bits
+// the camera knows and a light of 0 or 1. Anything else gives nothing.
+std::optional<ConfigContents> ParseConfigRecord(const uint8_t* data, size_t size);
+
 }  // namespace kivora

@@ -26,19 +26,37 @@ wxString OneLine(const wxString& text)
     return line;
 }
 
+// The six settings as "key: value" lines, each key after `prefix`.
+wxString SettingLines(const CameraSettings& settings, const char* prefix)
+{
+    wxString lines;
+    lines << prefix << "resolution: " << ItemText(kResolutionTexts, settings.resolution) << "\n"
+          << prefix << "frame-rate: " << ItemText(kFrameRateTexts, settings.frameRate) << "\n"
+          << prefix << "record-time: " << ItemText(kRecordTimeTexts, settings.recordTime) << "\n"
+          << prefix << "timestamp: " << OnOff(settings.timestamp) << "\n"
+          << prefix << "description-mark: " << OnOff(settings.descriptionMark) << "\n"
+          << prefix << "indicator-light: " << OnOff(settings.indicatorLight) << "\n";
+    return lines;
+}
+
 }  // namespace
 
 wxString SettingsReport(const CameraSettings& settings, const wxString& firmware, bool markPicture)
 {
-    wxString report;
-    report << "resolution: " << ItemText(kResolutionTexts, settings.resolution) << "\n"
-           << "frame-rate: " << ItemText(kFrameRateTexts, settings.frameRate) << "\n"
-           << "record-time: " << ItemText(kRecordTimeTexts, settings.recordTime) << "\n"
-           << "timestamp: " << OnOff(settings.timestamp) << "\n"
-           << "description-mark: " << OnOff(settings.descriptionMark) << "\n"
-           << "indicator-light: " << OnOff(settings.indicatorLight) << "\n"
-           << "firmware: " << OneLine(firmware) << "\n"
+    wxString report = SettingLines(settings, "");
+    report << "firmware: " << OneLine(firmware) << "\n"
            << "mark-picture: " << (markPicture ? "yes" : "no") << "\n";
+    return report;
+}
+
+wxString WaitingReport(const std::optional<ConfigContents>& waiting)
+{
+    if (!waiting)
+        return "settings-waiting: no\n";
+    wxString report = "settings-waiting: yes\n";
+    report << wxString::Format("waiting-clock: %04u-%02u-%02u %02u:%02u:%02u\n", waiting->year, waiting->month,
+                               waiting->day, waiting->hour, waiting->minute, waiting->second)
+           << SettingLines(waiting->settings, "waiting-");
     return report;
 }
 

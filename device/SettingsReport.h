@@ -3,6 +3,8 @@
 
 #include "device/SettingsRecords.h"
 
+#include <optional>
+
 #include <wx/string.h>
 
 namespace kivora {
@@ -15,6 +17,13 @@ namespace kivora {
 // a mark. Control characters in the firmware text become "?", so that it
 // never spills onto another line.
 wxString SettingsReport(const CameraSettings& settings, const wxString& firmware, bool markPicture);
+
+// What `kivora --show` prints after SettingsReport: "settings-waiting: no",
+// or "settings-waiting: yes" and the settings of a CONFIG.BIN that waits for
+// the camera's restart, each key prefixed with "waiting-": clock (the time
+// it sets, "YYYY-MM-DD hh:mm:ss"), resolution, frame-rate, record-time,
+// timestamp, description-mark, indicator-light.
+wxString WaitingReport(const std::optional<ConfigContents>& waiting);
 
 // A CONFIG.BIN record in one line: the clock it sets, then its settings.
 wxString ConfigRecordSummary(const ConfigRecord& record);

@@ -10,6 +10,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zoneinfo
 
@@ -159,7 +160,7 @@ class ScriptCommandsTest(unittest.TestCase):
                 self.assertEqual((status, err), (0, ""), out)
                 self.assertEqual(out, "resolution: QVGA(320*240)\nframe-rate: 30 fps\nrecord-time: 60s\n"
                                       f"timestamp: {timestamp}\ndescription-mark: {mark}\nindicator-light: on\n"
-                                      "firmware: FW 2.1\nmark-picture: yes\n")
+                                      "firmware: FW 2.1\nmark-picture: yes\nsettings-waiting: no\n")
                 self.assertEqual(self.drive_state(), before)
 
     def test_set_clock_writes_what_ok_in_an_unchanged_dialog_writes(self):
@@ -169,9 +170,11 @@ class ScriptCommandsTest(unittest.TestCase):
         self.put("VER.BIN", version_record(1, 2, 1, 0x03, 0x80))
         self.put("WM.BIN", b"the camera's mark")
         cases = [
-            ("QVGA", [], [1, 2, 1, 0x00, 1], "en_US.UTF-8"),
-            # The mark flag follows the check box; its text is empty, so
-            # WM.BIN stays as it was. The drive's name is still shown whole.
+            # The camera's own settings: the dialog's QVGA lock is for
+            # editing, and nothing is edited here.
+            ("QVGA", [], [1, 2, 1, 0x03, 1], "en_US.UTF-8"),
+            # The mark's text is empty, so WM.BIN stays as it was. The
+            # drive's name is still shown whole.
             ("QVGA with -n, in the C locale", ["-n"], [1, 2, 1, 0x03, 1], "C"),
         ]
         for what, arguments, settings, lang in cases:
@@ -192,6 +195,40 @@ class ScriptCommandsTest(unittest.TestCase):
                 self.assertIn(f"{self.drive}/CONFIG.BIN: clock {stamp:%Y-%m-%d %H:%M:%S}, QVGA(320*240)", out)
                 self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "WM.BIN"])
                 self.assertEqual(self.read("WM.BIN"), b"the camera's mark")
+
+    def test_settings_waiting_for_the_camera_are_kept_and_shown(self):
+        """OK wrote settings the camera has not taken over yet: a later
+        --set-clock, as the path unit runs it for any drive mounted, renews
+        only their clock, and --show says they wait."""
+        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+        waiting = bytes([24, 3, 5, 14, 7, 9, 0, 0, 2, 0x02, 0])
+        waiting += bytes([(-sum(waiting)) % 256])
+        camera_started = time.time() - 3600
+        cases = [
+            # (what, CONFIG.BIN, its age against VER.BIN, settings written, --show's tail)
+            ("waiting", waiting, 60, [0, 0, 2, 0x02, 0],
+             "settings-waiting: yes\nwaiting-clock: 2024-03-05 14:07:09\nwaiting-resolution: VGA(640*480)\n"
+             "waiting-frame-rate: 10 fps\nwaiting-record-time: 180s\nwaiting-timestamp: off\n"
+             "waiting-description-mark: on\nwaiting-indicator-light: off\n"),
+            ("taken over by the camera", waiting, -60, [1, 2, 1, 0x03, 1], "settings-waiting: no\n"),
+            ("damaged", waiting[:11] + bytes([waiting[11] ^ 1]), 60, [1, 2, 1, 0x03, 1], "settings-waiting: no\n"),
+        ]
+        for what, config, age, settings, shown in cases:
+            with self.subTest(what):
+                os.utime(os.path.join(self.drive, "VER.BIN"), (camera_started, camera_started))
+                self.put("CONFIG.BIN", config)
+                os.utime(os.path.join(self.drive, "CONFIG.BIN"), (camera_started + age, camera_started + age))
+                status, out, err = self.run_kivora("--show", self.drive)
+                self.assertEqual((status, err), (0, ""), out)
+                self.assertTrue(out.endswith("mark-picture: no\n" + shown), out)
+
+                status, out, err = self.run_kivora("--set-clock", self.drive)
+                self.assertEqual((status, err), (0, ""), out)
+                record = self.read("CONFIG.BIN")
+                self.assertEqual(list(record[6:11]), settings)
+                self.assertEqual(sum(record) % 256, 0)
+                self.assertNotEqual(record[:6], config[:6], "the clock is new")
+                self.assertEqual("the settings that wait for the camera kept" in out, what == "waiting", out)
 
     def test_failures_write_nothing_and_say_why(self):
         self.put("CONFIG.BIN", b"old settings")

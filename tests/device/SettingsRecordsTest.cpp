@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 #include <ctime>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,73 @@ struct ParseCase {
     bool timestamp, descriptionMark, light;
     wxString firmware;
 };
+
+// Only a record OK could have written counts as settings that wait for the
+// camera; one that is cut short, damaged or out of range does not.
+TEST(ConfigRecordTest, ParsesOnlyWhatOkWrites)
+{
+    const ConfigRecord example = {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE};
+    const auto with = [&](size_t at, uint8_t value) {
+        ConfigRecord record = example;
+        // The checksum follows, so that only the field is wrong.
+        record[11] = static_cast<uint8_t>(record[11] + record[at] - value);
+        record[at] = value;
+        return std::vector<uint8_t>(record.begin(), record.end());
+    };
+    std::vector<uint8_t> longer(example.begin(), example.end());
+    longer.push_back(0);
+    std::vector<uint8_t> badSum(example.begin(), example.end());
+    badSum[11] ^= 1;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } invalid[] = {
+        {"short", std::vector<uint8_t>(example.begin(), example.end() - 1)},
+        {"long", longer},
+        {"checksum", badSum},
+        {"month 0", with(1, 0)},
+        {"month 13", with(1, 13)},
+        {"day 0", with(2, 0)},
+        {"day 32", with(2, 32)},
+        {"hour 24", with(3, 24)},
+        {"minute 60", with(4, 60)},
+        {"second 60", with(5, 60)},
+        {"resolution 2", with(6, 2)},
+        {"frame rate 3", with(7, 3)},
+        {"record time 3", with(8, 3)},
+        {"unknown flag", with(9, 4)},
+        {"light 2", with(10, 2)},
+    };
+    for (const auto& c : invalid) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ParseConfigRecord(c.bytes.data(), c.bytes.size()).has_value());
+    }
+
+    const auto parsed = ParseConfigRecord(example.data(), example.size());
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ((std::vector<unsigned>{parsed->year, parsed->month, parsed->day, parsed->hour, parsed->minute,
+                                     parsed->second}),
+              (std::vector<unsigned>{2024, 3, 5, 14, 7, 9}));
+    // Every record BuildConfigRecord makes reads back as its settings.
+    const wxDateTime now(31, wxDateTime::Dec, 2099, 23, 59, 59);
+    for (unsigned combination = 0; combination < 2 * 3 * 3 * 8; ++combination) {
+        CameraSettings settings;
+        settings.resolution = combination % 2;
+        settings.frameRate = combination / 2 % 3;
+        settings.recordTime = combination / 6 % 3;
+        settings.timestamp = combination / 18 & 1;
+        settings.descriptionMark = combination / 36 & 1;
+        settings.indicatorLight = combination / 72 & 1;
+        const ConfigRecord record = BuildConfigRecord(now, settings);
+        const auto back = ParseConfigRecord(record.data(), record.size());
+        ASSERT_TRUE(back.has_value()) << combination;
+        EXPECT_EQ(std::tie(back->settings.resolution, back->settings.frameRate, back->settings.recordTime,
+                           back->settings.timestamp, back->settings.descriptionMark, back->settings.indicatorLight),
+                  std::tie(settings.resolution, settings.frameRate, settings.recordTime, settings.timestamp,
+                           settings.descriptionMark, settings.indicatorLight))
+            << combination;
+    }
+}
 
 TEST(VersionRecordTest, ParsesTable)
 {

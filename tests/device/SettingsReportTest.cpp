@@ -6,6 +6,7 @@
 
 #include "DriveFolderTest.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,56 @@ TEST_F(ScriptReportFileTest, VersionFileToShownSettingsAndConfigRecord)
         EXPECT_EQ(SettingsReport(settings, record->firmware, false).utf8_string(), *c.report);
         EXPECT_EQ(BuildConfigRecord(now, settings), c.config);
     }
+}
+
+// CONFIG.BIN's settings wait for the camera while it is valid and newer
+// than the VER.BIN the camera wrote at its last start.
+TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigNewerThanVersion)
+{
+    const ConfigRecord valid = {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE};
+    const std::string record(valid.begin(), valid.end());
+    std::string damaged = record;
+    damaged[6] = 1;
+    const std::chrono::seconds later(30);
+    const auto cameraWrote = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const struct {
+        const char* name;
+        bool version;
+        std::optional<std::string> config;
+        std::chrono::seconds age;  // CONFIG.BIN's, against VER.BIN's
+        bool waiting;
+    } cases[] = {
+        {"written after the camera's start", true, record, -later, true},
+        {"taken over at the camera's start", true, record, later, false},
+        {"same time", true, record, std::chrono::seconds(0), false},
+        {"damaged", true, damaged, -later, false},
+        {"too long", true, record + '\0', -later, false},
+        {"no CONFIG.BIN", true, std::nullopt, -later, false},
+        {"no VER.BIN", false, record, -later, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {kVersionFileName, kConfigFileName})
+            fs::remove(CameraFile(dir_, name));
+        if (c.version) {
+            std::ofstream(CameraFile(dir_, kVersionFileName), std::ios::binary) << VersionFile({1, 2, 2, 3, 1}, "FW");
+            fs::last_write_time(CameraFile(dir_, kVersionFileName), cameraWrote);
+        }
+        if (c.config) {
+            std::ofstream(CameraFile(dir_, kConfigFileName), std::ios::binary) << *c.config;
+            fs::last_write_time(CameraFile(dir_, kConfigFileName), cameraWrote - c.age);
+        }
+
+        const std::optional<WaitingSettings> waiting = ReadWaitingSettings(dir_);
+        ASSERT_EQ(waiting.has_value(), c.waiting);
+        if (waiting) {
+            EXPECT_EQ(WaitingReport(waiting->contents),
+                      "settings-waiting: yes\nwaiting-clock: 2024-03-05 14:07:09\nwaiting-resolution: VGA(640*480)\n"
+                      "waiting-frame-rate: 15 fps\nwaiting-record-time: 60s\nwaiting-timestamp: on\n"
+                      "waiting-description-mark: off\nwaiting-indicator-light: on\n");
+        }
+    }
+    EXPECT_EQ(WaitingReport(std::nullopt), "settings-waiting: no\n");
 }
 
 TEST(ScriptReportTest, MarkPictureLineAndNonAsciiFirmware)
