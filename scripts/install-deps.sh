@@ -11,6 +11,8 @@ if [ "${1:-}" = test ]; then
                desktop-file-utils appstream groff-base lintian)
     # The check of the user units; the time zones of the clock tests.
     packages+=(systemd tzdata)
+    # The run of kivora killed while it writes a camera file.
+    packages+=(strace)
     # The fuzzers' compiler and its sanitizer and libFuzzer runtimes.
     packages+=(clang-14 libclang-rt-14-dev)
 fi

@@ -6,7 +6,9 @@ status 255 and the toolkit's complaint."""
 
 import argparse
 import datetime
+import errno
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -32,14 +34,14 @@ README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "R
 WITHOUT_DRIVES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "without-drives")
 
 
-def run_without_display(arguments, cwd, user=(), **environment):
-    """Runs the program in `cwd`, after the `user` prefix, with `environment`
-    added; gives its exit status, standard output and standard error. The
-    arguments may be bytes, as a folder's name is."""
+def run_without_display(arguments, cwd, prefix=(), **environment):
+    """Runs the program in `cwd`, under the `prefix` command (setpriv,
+    strace), with `environment` added; gives its exit status, standard output
+    and standard error. The arguments may be bytes, as a folder's name is."""
     environment = dict(os.environ, **{"LANG": "en_US.UTF-8", "GDK_BACKEND": "x11", **environment})
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL"):
         environment.pop(name, None)
-    result = subprocess.run([*user, kivora_binary, *arguments], cwd=cwd, env=environment,
+    result = subprocess.run([*prefix, kivora_binary, *arguments], cwd=cwd, env=environment,
                             stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
     return result.returncode, result.stdout.decode(), result.stderr.decode()
 
@@ -102,6 +104,41 @@ class CommandLineTest(unittest.TestCase):
                 self.assertNotIn("drive", err)
 
 
+def folder_state(folder):
+    """Every name in `folder` with its contents, a link's target, or None for
+    a folder."""
+    def state(path):
+        if os.path.islink(path):
+            return ("link to", os.readlink(path))
+        if os.path.isdir(path):
+            return None
+        with open(path, "rb") as file:
+            return file.read()
+    return {name: state(os.path.join(folder, name)) for name in os.listdir(folder)}
+
+
+def mount(test, folder, *how):
+    """Mounts over `folder` until the end of `test`."""
+    subprocess.run(["mount", *how, folder], check=True)
+    test.addCleanup(subprocess.run, ["umount", folder], check=True)
+
+
+def fill(path):
+    """Appends to the file `path` until its file system has no byte left:
+    whole pages first, then single bytes into the last one."""
+    descriptor = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_APPEND)
+    try:
+        for block in (bytes(4096), b"\0"):
+            try:
+                while True:
+                    os.write(descriptor, block)
+            except OSError as error:
+                if error.errno != errno.ENOSPC:
+                    raise
+    finally:
+        os.close(descriptor)
+
+
 def version_record(resolution, frame_rate, record_time, flags, light, firmware=b"FW 2.1"):
     return bytes([resolution, frame_rate, record_time, flags, light]) + firmware.ljust(27, b"\0")
 
@@ -135,13 +172,19 @@ class ScriptCommandsTest(unittest.TestCase):
             return file.read()
 
     def drive_state(self):
-        """Every name in the drive with its contents, or None for a folder."""
-        return {name: None if os.path.isdir(os.path.join(self.drive, name)) else self.read(name)
-                for name in os.listdir(self.drive)}
+        return folder_state(self.drive)
 
-    def run_kivora(self, *arguments, cwd=None, user=(), **environment):
+    def check_config(self, settings):
+        """CONFIG.BIN is a whole record with `settings` and gives it back."""
+        record = self.read("CONFIG.BIN")
+        self.assertEqual(len(record), 12)
+        self.assertEqual(list(record[6:11]), settings)
+        self.assertEqual(sum(record) % 256, 0)
+        return record
+
+    def run_kivora(self, *arguments, cwd=None, prefix=(), **environment):
         # Started from home, as from the desktop's menu.
-        return run_without_display(arguments, cwd or self.home, user, HOME=self.home, **environment)
+        return run_without_display(arguments, cwd or self.home, prefix, HOME=self.home, **environment)
 
     def test_show_prints_what_the_dialog_shows(self):
         self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
@@ -183,10 +226,7 @@ class ScriptCommandsTest(unittest.TestCase):
                 status, out, err = self.run_kivora("--set-clock", *arguments, self.drive, TZ=zone, LANG=lang)
                 after = datetime.datetime.now(zoneinfo.ZoneInfo(zone)).replace(tzinfo=None)
                 self.assertEqual((status, err), (0, ""), out)
-                record = self.read("CONFIG.BIN")
-                self.assertEqual(len(record), 12)
-                self.assertEqual(list(record[6:11]), settings)
-                self.assertEqual(sum(record) % 256, 0)
+                record = self.check_config(settings)
                 stamp = datetime.datetime(2000 + record[0], *record[1:6])
                 shift = datetime.timedelta(seconds=20)
                 self.assertTrue(before - shift <= stamp <= after - shift,
@@ -287,7 +327,7 @@ class ScriptCommandsTest(unittest.TestCase):
         self.put("WM.BIN", b"the camera's mark")
         os.mkdir(os.path.join(self.drive, "CONFIG.BIN"))
         cases = [
-            ("CONFIG.BIN is a folder", (), "Is a directory"),
+            ("CONFIG.BIN is a folder", (), "not a regular file"),
             ("a drive the user may not write", NOBODY, "Permission denied"),
         ]
         for what, user, reason in cases:
@@ -296,10 +336,113 @@ class ScriptCommandsTest(unittest.TestCase):
                     os.rmdir(os.path.join(self.drive, "CONFIG.BIN"))
                     self.put("CONFIG.BIN", b"old settings")
                 before = self.drive_state()
-                status, out, err = self.run_kivora("--set-clock", self.drive, user=user)
+                status, out, err = self.run_kivora("--set-clock", self.drive, prefix=user)
                 self.assertEqual((status, out), (1, ""), err)
                 self.assertEqual(err, f"Cannot set the camera's clock in '{self.drive}': CONFIG.BIN: {reason}\n")
                 self.assertEqual(self.drive_state(), before)
+
+    def test_links_out_of_the_drive_are_neither_followed_nor_made(self):
+        # Anyone may write the drive and the folder beside it, so that only
+        # the link check stands between the unprivileged run and the file.
+        os.chmod(self.drive, 0o777)
+        outside = os.path.join(os.path.dirname(self.drive), "outside")
+        os.mkdir(outside)
+        os.chmod(outside, 0o777)
+        outside_file = os.path.join(outside, "file")
+        with open(outside_file, "wb") as file:
+            file.write(b"not the camera's")
+        os.chmod(outside_file, 0o666)
+
+        def drive_with_link(name, target):
+            """The drive holds VER.BIN and the link `name`, nothing else."""
+            for old in os.listdir(self.drive):
+                os.remove(os.path.join(self.drive, old))
+            if name != "VER.BIN":
+                self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+            os.symlink(target, os.path.join(self.drive, name))
+
+        refused = (f"Cannot set the camera's clock in '{self.drive}': CONFIG.BIN: "
+                   "the link leads out of the camera's drive\n")
+        cases = [
+            # (what, the link, where it points, the command, what standard error says)
+            ("absolute", "CONFIG.BIN", outside_file, "--set-clock", refused),
+            ("relative", "CONFIG.BIN", "../outside/file", "--set-clock", refused),
+            ("dangling", "CONFIG.BIN", os.path.join(outside, "new"), "--set-clock", refused),
+            ("VER.BIN to the environment", "VER.BIN", "/proc/self/environ", "--show",
+             f"Cannot read the camera's settings: '{self.drive}/VER.BIN' is missing, unreadable or shorter than "
+             "32 bytes\n"),
+        ]
+        for what, name, target, command, expected_err in cases:
+            with self.subTest(what):
+                drive_with_link(name, target)
+                before, outside_before = self.drive_state(), folder_state(outside)
+                status, out, err = self.run_kivora(command, self.drive, prefix=NOBODY)
+                self.assertEqual((status, out, err), (1, "", expected_err))
+                self.assertEqual(self.drive_state(), before)
+                self.assertEqual(folder_state(outside), outside_before)
+
+        # A link that stays in the drive is followed, and stays a link.
+        drive_with_link("CONFIG.BIN", os.path.join(self.drive, "saved", "settings"))
+        os.mkdir(os.path.join(self.drive, "saved"))
+        os.chmod(os.path.join(self.drive, "saved"), 0o777)
+        status, out, err = self.run_kivora("--set-clock", self.drive, prefix=NOBODY)
+        self.assertEqual((status, err), (0, ""), out)
+        self.check_config([1, 2, 1, 0x00, 1])
+        self.assertEqual(os.readlink(os.path.join(self.drive, "CONFIG.BIN")),
+                         os.path.join(self.drive, "saved", "settings"))
+        self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "saved"])
+        self.assertEqual(os.listdir(os.path.join(self.drive, "saved")), ["settings"])
+
+    def test_a_full_card_takes_only_a_config_bin_of_the_same_size(self):
+        # The card: a file system of its own, without a byte to spare.
+        mount(self, self.drive, "-t", "tmpfs", "-o", "size=256k", "kivora-card")
+        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+        cases = [
+            # (what, CONFIG.BIN before or None, whether it is written)
+            ("a CONFIG.BIN of a record's size, rewritten in place", b"old settings", True),
+            ("a CONFIG.BIN of another size", b"old", False),
+            ("no CONFIG.BIN", None, False),
+        ]
+        for what, old, written in cases:
+            with self.subTest(what):
+                config = os.path.join(self.drive, "CONFIG.BIN")
+                if os.path.exists(config):
+                    os.remove(config)
+                if old is not None:
+                    self.put("CONFIG.BIN", old)
+                fill(os.path.join(self.drive, "filler"))
+                self.assertEqual(os.statvfs(self.drive).f_bavail, 0)
+                before = self.drive_state()
+                status, out, err = self.run_kivora("--set-clock", self.drive)
+                if written:
+                    self.assertEqual((status, err), (0, ""), out)
+                    self.check_config([1, 2, 1, 0x00, 1])
+                    self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "filler"])
+                else:
+                    self.assertEqual((status, out), (1, ""), err)
+                    self.assertEqual(err, f"Cannot set the camera's clock in '{self.drive}': CONFIG.BIN: "
+                                          "the camera's card is full\n")
+                    self.assertEqual(self.drive_state(), before)
+
+    def test_the_scratch_file_of_a_killed_run_goes_with_the_next_run(self):
+        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+        self.put("CONFIG.BIN", b"old settings")
+        # The user's, though named much like a scratch file.
+        self.put("CONFIG.BIN.kivora-notes.tmp", b"notes")
+        killed = ["strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:signal=SIGKILL"]
+        status, out, err = self.run_kivora("--set-clock", self.drive, prefix=killed)
+        self.assertEqual(status, -signal.SIGKILL, err)
+        self.assertEqual(self.read("CONFIG.BIN"), b"old settings")
+        left = [name for name in os.listdir(self.drive) if name.startswith("CONFIG.BIN.kivora-")
+                and name != "CONFIG.BIN.kivora-notes.tmp"]
+        self.assertEqual(len(left), 1, left)
+        self.assertRegex(left[0], r"^CONFIG\.BIN\.kivora-\d+-\d+\.tmp$")
+
+        status, out, err = self.run_kivora("--set-clock", self.drive)
+        self.assertEqual((status, err), (0, ""), out)
+        self.check_config([1, 2, 1, 0x00, 1])
+        self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "CONFIG.BIN.kivora-notes.tmp", "VER.BIN"])
+        self.assertEqual(self.read("CONFIG.BIN.kivora-notes.tmp"), b"notes")
 
 
 class MountedCamerasTest(unittest.TestCase):
@@ -321,8 +464,7 @@ class MountedCamerasTest(unittest.TestCase):
     def mount(self, folder, *how):
         os.makedirs(folder)
         self.addCleanup(os.rmdir, folder)
-        subprocess.run(["mount", *how, folder], check=True)
-        self.addCleanup(subprocess.run, ["umount", folder], check=True)
+        mount(self, folder, *how)
 
     def mount_camera(self, folder):
         """A tmpfs standing in for a camera's drive."""
