@@ -327,7 +327,7 @@ class ScriptCommandsTest(unittest.TestCase):
         self.put("WM.BIN", b"the camera's mark")
         os.mkdir(os.path.join(self.drive, "CONFIG.BIN"))
         cases = [
-            ("CONFIG.BIN is a folder", (), "not a regular file"),
+            ("CONFIG.BIN is a folder", (), "Is a directory"),
             ("a drive the user may not write", NOBODY, "Permission denied"),
         ]
         for what, user, reason in cases:
