@@ -387,7 +387,7 @@ class ScriptCommandsTest(unittest.TestCase):
         os.chmod(os.path.join(self.drive, "saved"), 0o777)
         status, out, err = self.run_kivora("--set-clock", self.drive, prefix=NOBODY)
         self.assertEqual((status, err), (0, ""), out)
-        self.check_config([1, 2, 1, 0x00, 1])
+        self.check_config([1, 2, 1, 0x03, 1])
         self.assertEqual(os.readlink(os.path.join(self.drive, "CONFIG.BIN")),
                          os.path.join(self.drive, "saved", "settings"))
         self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "saved"])
@@ -416,7 +416,7 @@ class ScriptCommandsTest(unittest.TestCase):
                 status, out, err = self.run_kivora("--set-clock", self.drive)
                 if written:
                     self.assertEqual((status, err), (0, ""), out)
-                    self.check_config([1, 2, 1, 0x00, 1])
+                    self.check_config([1, 2, 1, 0x03, 1])
                     self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "filler"])
                 else:
                     self.assertEqual((status, out), (1, ""), err)
@@ -440,7 +440,7 @@ class ScriptCommandsTest(unittest.TestCase):
 
         status, out, err = self.run_kivora("--set-clock", self.drive)
         self.assertEqual((status, err), (0, ""), out)
-        self.check_config([1, 2, 1, 0x00, 1])
+        self.check_config([1, 2, 1, 0x03, 1])
         self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "CONFIG.BIN.kivora-notes.tmp", "VER.BIN"])
         self.assertEqual(self.read("CONFIG.BIN.kivora-notes.tmp"), b"notes")
 
