@@ -105,13 +105,20 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
             return std::nullopt;
         return drive.found[question.GetSelection()];
     }
-    if (drive.kind == Kind::Browse)
+    // Any folder can be chosen, the home folder too: one that is no
+    // camera's is taken only when the user insists.
+    while (drive.kind == Kind::Browse)
     {
         wxDirDialog chooser(nullptr, Translate(L"Choose the folder of the camera's drive"),
                             kivora::PathText(drive.drive), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (chooser.ShowModal() != wxID_OK)
             return std::nullopt;
-        return kivora::DriveFolder(PathFrom(chooser.GetPath()));
+        const std::filesystem::path folder = kivora::DriveFolder(PathFrom(chooser.GetPath()));
+        if (kivora::LooksLikeCameraDrive(folder) ||
+            wxMessageBox(wxString::Format(Translate(L"%s does not look like the camera's drive. Use it anyway?"),
+                                          kivora::PathText(folder)),
+                         "kivora", wxYES_NO | wxNO_DEFAULT) == wxYES)
+            return folder;
     }
     return drive.drive;
 }

@@ -39,6 +39,15 @@ std::error_code CheckDriveFolder(const std::filesystem::path& drive);
 // started in can be unmounted or ejected while the dialog is open.
 void LeaveWorkingDirectory();
 
+// Whether a file system is mounted at `folder` itself (a drive letter's
+// root on Windows), not merely somewhere above it.
+bool IsMountPoint(const std::filesystem::path& folder);
+
+// Whether a folder the user chose looks like a camera's drive: it holds a
+// regular VER.BIN, or it is the root of a FAT or exFAT file system, as a
+// camera's card is before the camera first writes to it.
+bool LooksLikeCameraDrive(const std::filesystem::path& folder);
+
 // One entry of the kernel's mount table.
 struct Mount {
     std::filesystem::path folder;
@@ -57,6 +66,10 @@ std::vector<Mount> ParseMountInfo(std::string_view text);
 // other local file systems where removable media are mounted; never a
 // network or pseudo file system, where a look can hang or mean nothing.
 bool MayHoldCamera(const Mount& mount);
+
+// Whether the last mount at `folder` in the table is FAT or exFAT: a look
+// into a folder mounted over sees only its last mount.
+bool IsFatRoot(const std::vector<Mount>& mounts, const std::filesystem::path& folder);
 
 // The surroundings as a mount table and a probe for regular files show them.
 // One file system mounted at several folders is one camera, under its

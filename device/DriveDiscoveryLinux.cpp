@@ -1,6 +1,8 @@
 // The Linux side of finding the camera's drive: the kernel's mount table.
 #include "device/DriveDiscovery.h"
 
+#include "device/CameraFiles.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -43,15 +45,19 @@ bool IsRegularFile(const fs::path& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::vector<Mount> MountTable()
+{
+    std::ifstream table("/proc/self/mountinfo");
+    return ParseMountInfo(std::string{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()});
+}
+
 }  // namespace
 
 DriveSurroundings LookAround()
 {
-    std::ifstream table("/proc/self/mountinfo");
-    const std::string text{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()};
     std::error_code error;
     DriveSurroundings surroundings =
-        SurroundingsFromMounts(ParseMountInfo(text), fs::current_path(error), HomeFolder(), IsRegularFile);
+        SurroundingsFromMounts(MountTable(), fs::current_path(error), HomeFolder(), IsRegularFile);
     surroundings.mediaFolder = MediaFolder();
     return surroundings;
 }
@@ -67,6 +73,27 @@ void LeaveWorkingDirectory()
 {
     std::error_code error;
     fs::current_path("/", error);
+}
+
+// A folder's parent on another device is a mount's root; so is the one
+// folder that is its own parent, "/".
+bool IsMountPoint(const fs::path& folder)
+{
+    struct stat self, parent;
+    if (stat((folder / ".").c_str(), &self) != 0 || !S_ISDIR(self.st_mode) ||
+        stat((folder / "..").c_str(), &parent) != 0)
+        return false;
+    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
+}
+
+// The mount table names folders without links, as the chooser may not.
+bool LooksLikeCameraDrive(const fs::path& folder)
+{
+    if (IsRegularFile(CameraFile(folder, kVersionFileName)))
+        return true;
+    std::error_code error;
+    const fs::path real = fs::canonical(folder, error);
+    return !error && IsFatRoot(MountTable(), real);
 }
 
 }  // namespace kivora

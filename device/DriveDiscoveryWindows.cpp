@@ -2,6 +2,7 @@
 #include "device/DriveDiscovery.h"
 
 #include <array>
+#include <cwchar>
 
 #include <windows.h>
 
@@ -36,21 +37,56 @@ fs::path ProgramFolder()
     return fs::path(std::wstring(name.data(), length)).parent_path();
 }
 
+// Runs `look` so that an empty card reader does not ask "There is no disk
+// in the drive".
+template <typename Look>
+auto WithoutDriveErrorBoxes(Look look)
+{
+    DWORD previousMode = 0;
+    SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
+    const auto result = look();
+    SetThreadErrorMode(previousMode, nullptr);
+    return result;
+}
+
 // Removable drives with a regular VER.BIN at their root.
 std::vector<fs::path> CameraDrives()
 {
-    // An empty card reader must not ask "There is no disk in the drive".
-    DWORD previousMode = 0;
-    SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
-    std::vector<fs::path> cameras;
-    const DWORD drives = GetLogicalDrives();
-    for (DWORD letter = 0; letter < kDriveLetters; ++letter) {
-        const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
-        if ((drives & (1u << letter)) && GetDriveTypeW(root) == DRIVE_REMOVABLE && HoldsVersionFile(root))
-            cameras.emplace_back(root);
-    }
-    SetThreadErrorMode(previousMode, nullptr);
-    return cameras;
+    return WithoutDriveErrorBoxes([] {
+        std::vector<fs::path> cameras;
+        const DWORD drives = GetLogicalDrives();
+        for (DWORD letter = 0; letter < kDriveLetters; ++letter) {
+            const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
+            if ((drives & (1u << letter)) && GetDriveTypeW(root) == DRIVE_REMOVABLE && HoldsVersionFile(root))
+                cameras.emplace_back(root);
+        }
+        return cameras;
+    });
+}
+
+bool SameText(const std::wstring& one, const std::wstring& other)
+{
+    return CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// The root of the volume `folder` is on, as E:\ or C:\mnt\cam\, when
+// `folder` is itself that root; empty otherwise.
+std::wstring OwnVolumeRoot(const fs::path& folder)
+{
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {};
+    std::error_code error;
+    std::wstring own = fs::absolute(folder, error).wstring();
+    if (error || own.empty())
+        return {};
+    if (own.back() != L'\\')
+        own += L'\\';
+    std::wstring root(32768, L'\0');
+    if (!GetVolumePathNameW(own.c_str(), root.data(), static_cast<DWORD>(root.size())))
+        return {};
+    root.resize(wcslen(root.c_str()));
+    return SameText(root, own) ? root : std::wstring();
 }
 
 }  // namespace
@@ -90,6 +126,27 @@ void LeaveWorkingDirectory()
     const UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
     if (length > 0 && length < folder.size())
         SetCurrentDirectoryW(folder.data());
+}
+
+bool IsMountPoint(const fs::path& folder)
+{
+    return WithoutDriveErrorBoxes([&] { return !OwnVolumeRoot(folder).empty(); });
+}
+
+// A card the camera has not written to yet holds no VER.BIN, but it is
+// formatted FAT or exFAT.
+bool LooksLikeCameraDrive(const fs::path& folder)
+{
+    return WithoutDriveErrorBoxes([&] {
+        if (HoldsVersionFile(folder))
+            return true;
+        const std::wstring root = OwnVolumeRoot(folder);
+        std::array<wchar_t, MAX_PATH + 1> type{};
+        if (root.empty() || !GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, type.data(),
+                                                    static_cast<DWORD>(type.size())))
+            return false;
+        return SameText(type.data(), L"FAT") || SameText(type.data(), L"FAT32") || SameText(type.data(), L"exFAT");
+    });
 }
 
 }  // namespace kivora

@@ -93,6 +93,15 @@ bool MayHoldCamera(const Mount& mount)
                        [&](std::string_view top) { return IsBelow(mount.folder, top); });
 }
 
+bool IsFatRoot(const std::vector<Mount>& mounts, const fs::path& folder)
+{
+    // "/media/me/CAM/" is the folder of the mount at /media/me/CAM.
+    const fs::path wanted = (folder / "").lexically_normal();
+    const auto last = std::find_if(mounts.rbegin(), mounts.rend(),
+                                   [&](const Mount& mount) { return (mount.folder / "").lexically_normal() == wanted; });
+    return last != mounts.rend() && IsFat(last->type);
+}
+
 DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const fs::path& workingDirectory,
                                          const fs::path& home,
                                          const std::function<bool(const fs::path&)>& isRegularFile)
@@ -101,10 +110,7 @@ DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const
     surroundings.workingDirectory = workingDirectory;
     const bool holdsCameraFile = isRegularFile(CameraFile(workingDirectory, kVersionFileName)) ||
                                  isRegularFile(CameraFile(workingDirectory, kWatermarkFileName));
-    const bool isFatRoot = std::any_of(mounts.begin(), mounts.end(), [&](const Mount& mount) {
-        return mount.folder == workingDirectory && IsFat(mount.type);
-    });
-    if (holdsCameraFile || isFatRoot)
+    if (holdsCameraFile || IsFatRoot(mounts, workingDirectory))
         surroundings.startedOnDrive = workingDirectory;
     surroundings.startedFromDesktop = workingDirectory == fs::path("/") || (!home.empty() && workingDirectory == home);
 

@@ -294,6 +294,7 @@ void kivoraDialog::ApplyDefaults()
 
 void kivoraDialog::LoadInitialState()
 {
+    presence = kivora::LookAtDrive(drive);
     LoadWatermarkFile();
     if (LoadSettingsFile())
         return;

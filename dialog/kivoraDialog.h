@@ -2,6 +2,8 @@
 // with its preview, the running clock, and OK / Quit / Set to Default.
 #pragma once
 
+#include "device/DrivePresence.h"
+
 #include <wx/colour.h>
 #include <wx/datetime.h>
 #include <wx/dialog.h>
@@ -84,6 +86,9 @@ private:
     bool LoadSettingsFile();
     bool LoadWatermarkFile();
     bool WriteWatermarkFile(const wxImage& picture, std::error_code& error);
+    // False, after telling the user, when the camera's drive has left its
+    // place since it was loaded.
+    bool DriveStillInPlace();
     // The error box of OK: which file failed, why, and whether CONFIG.BIN
     // was written before it.
     void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);
@@ -120,4 +125,7 @@ private:
     wxString markText;
     std::function<wxDateTime()> clock;
     const std::filesystem::path drive;
+    // The drive as it was when its files were loaded; OK writes only while
+    // it is still so.
+    kivora::DrivePresence presence;
 };

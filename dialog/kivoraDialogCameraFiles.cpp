@@ -43,8 +43,20 @@ void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& e
     wxString message = wxString(Translate(L"Failed to write config"));
     if (settingsWritten)
         message << "\n" << Translate(L"The settings were written, but the description mark was not.");
-    message << "\n" << file << ": " << wxString(error.message());
+    // The writer's own reasons are catalogued; the system's pass as they are.
+    const wxString reason(error.message());
+    message << "\n" << file << ": " << Translate(reason.wc_str());
     wxMessageBox(message, "Error", wxOK | wxCENTRE);
+}
+
+bool kivoraDialog::DriveStillInPlace()
+{
+    if (StillInPlace(presence, LookAtDrive(drive)))
+        return true;
+    const wxString text(
+        Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again."));
+    wxMessageBox(wxString::Format(text, PathText(drive)), "Error", wxOK | wxCENTRE);
+    return false;
 }
 
 bool kivoraDialog::LoadSettingsFile()
@@ -125,6 +137,8 @@ bool kivoraDialog::WriteWatermarkFile(const wxImage& picture, std::error_code& e
 
 void kivoraDialog::OnOkClick(wxCommandEvent&)
 {
+    if (!DriveStillInPlace())
+        return;
     CameraSettings settings;
     const wxDateTime now = clock();
     settings.resolution = RadioBoxResolution->GetSelection();

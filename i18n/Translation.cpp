@@ -90,6 +90,22 @@ const CatalogRow catalogRows[] = {
     {L"Choose the folder of the camera's drive",
      L"请选择相机存储的文件夹",
      L"カメラのドライブのフォルダーを選んでください"},
+    {L"%s does not look like the camera's drive. Use it anyway?",
+     L"%s 看起来不像相机存储。仍要使用吗？",
+     L"%s はカメラのドライブではないようです。このまま使いますか？"},
+    {L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again.",
+     L"相机存储已不在 %s。请将相机重新接回原处，然后再次点击“确定”。",
+     L"カメラのドライブが %s にありません。カメラを同じ場所に接続し直してから、もう一度「適用」を押してください。"},
+    // Why a camera file could not be written, after its name.
+    {L"the link leads out of the camera's drive",
+     L"链接指向相机存储之外",
+     L"リンク先がカメラのドライブの外にあります"},
+    {L"not a regular file",
+     L"不是普通文件",
+     L"通常のファイルではありません"},
+    {L"the camera's card is full",
+     L"相机存储卡已满",
+     L"カメラのメモリーカードに空きがありません"},
 };
 
 template <typename Column>

@@ -434,6 +434,23 @@ class Kivora:
             return MessageBox(text, self._x_window_at(box).title, Element(button, button.name))
         return eventually(lambda: _safe(read), "a message box")
 
+    def asking_box(self):
+        """Waits for a message box with several buttons and reads it; its
+        title is the box's caption."""
+        def read():
+            boxes = [window for window in self._showing_windows() if window.getRole() == pyatspi.ROLE_ALERT]
+            if not boxes:
+                return None
+            assert len(boxes) == 1, f"{len(boxes)} message boxes show at once"
+            box, = boxes
+            nodes = list(_descendants(box))
+            return Question(
+                self._x_window_at(box).title,
+                [_text(node) for node in nodes if node.getRole() == pyatspi.ROLE_LABEL and _text(node)],
+                [],
+                {node.name: Element(node, node.name) for node in nodes if node.getRole() == pyatspi.ROLE_PUSH_BUTTON})
+        return eventually(lambda: _safe(read), "a message box that asks")
+
     def question(self, title):
         """Waits for the program's window with this title and reads it."""
         def read():
@@ -486,6 +503,26 @@ class Kivora:
         given any other way without a window manager."""
         field.click()
         _xdotool("type", "--delay", "20", text)
+
+    def fill_in(self, title, text, reveal_key=None):
+        """Puts `text` at once into the one text field that shows in the
+        program's window with this title: text typed a key at a time races
+        the completion of a file chooser's location field. `reveal_key`
+        shows a field that is hidden until asked for; it is pressed again
+        while none shows, as a window that has just opened may not have
+        the keyboard yet."""
+        def find():
+            for window in self._showing_windows():
+                if window.name == title:
+                    fields = [node for node in _descendants(window)
+                              if node.getRole() == pyatspi.ROLE_TEXT and _has(node, pyatspi.STATE_SHOWING)]
+                    if len(fields) == 1:
+                        return fields[0]
+            if reveal_key:
+                press_key(reveal_key)
+            return None
+        field = eventually(lambda: _safe(find), f"the text field of {title!r}")
+        _safe(lambda: field.queryEditableText().setTextContents(text))
 
     def close_window(self, view):
         """The close box of the dialog's title bar."""

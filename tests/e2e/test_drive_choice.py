@@ -12,6 +12,9 @@ from kivora_e2e import Settings, version_record
 REBOOT_MESSAGE = "Please reboot the device in 20 seconds to bring the config into effect!"
 QUESTION = "Several cameras are connected. Which one do you want to set up?"
 CHOOSER_TITLE = "Choose the folder of the camera's drive"
+NOT_A_CAMERA = "{} does not look like the camera's drive. Use it anyway?"
+NO_FILES_MESSAGE = "No configuration files"
+GONE_MESSAGE = "The camera's drive is no longer at {}. Plug the camera back in there and press OK again."
 STORED = Settings(resolution=0, frame_rate=2, record_time=2, light=False, timestamp=True, mark=False)
 STORED_RECORD = version_record(0, 2, 2, 0x01, 0, b"FW 9")
 
@@ -110,6 +113,43 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.assert_exits_255(run)
         self.assertEqual(os.listdir(self.home), [], "closing the chooser writes nothing")
 
+    def choose_folder(self, run, folder):
+        """Puts the folder's path into the chooser's location field and opens it."""
+        chooser = run.question(CHOOSER_TITLE)
+        e2e.settles(lambda: self.assertEqual(run.showing_titles(), [CHOOSER_TITLE]), "the folder chooser alone")
+        run.fill_in(CHOOSER_TITLE, folder, reveal_key="ctrl+l")
+        chooser.buttons["Open"].click()
+
+    def test_the_chooser_asks_before_taking_a_folder_that_is_no_camera(self):
+        run = self.start_from_home()
+        for answer in ("No", "Yes"):
+            with self.subTest(answer):
+                self.choose_folder(run, self.home)
+                question = run.asking_box()
+                self.assertEqual(question.title, "kivora")
+                self.assertEqual(question.texts, [NOT_A_CAMERA.format(self.home)])
+                question.buttons[answer].click()
+                e2e.settles(lambda: self.assertNotIn("kivora", run.showing_titles()), "the question to close")
+        # Yes: the home folder is the drive, whose files are missing.
+        box = run.message_box()
+        self.assertEqual(box.text, NO_FILES_MESSAGE)
+        run.dismiss(box)
+        view = run.dialog()
+        self.assertEqual(view.title, "Config V1.2.5 \u2014 home")
+        view.quit.click()
+        self.assert_exits_255(run)
+        self.assertEqual(os.listdir(self.home), [], "nothing is written in the home folder")
+
+    def test_the_chooser_takes_a_folder_with_version_file_without_a_question(self):
+        self.put("VER.BIN", STORED_RECORD)
+        run = self.start_from_home()
+        self.choose_folder(run, self.drive)
+        view = run.dialog()
+        self.assertEqual(view.title, self.drive_title("Config V1.2.5"))
+        self.assertEqual(view.settings, STORED)
+        view.quit.click()
+        self.assert_exits_255(run)
+
     def test_a_bad_option_keeps_the_drive_after_it(self):
         self.put("VER.BIN", STORED_RECORD)
         run = self.start_from_home("-x", self.drive)
@@ -131,6 +171,29 @@ class DriveChoiceTest(e2e.KivoraTestCase):
 
         clicked = self.press_ok(run, view)
         self.assert_config_written(camera, clicked)
+
+    def test_a_pulled_camera_takes_no_ok_until_plugged_back_in(self):
+        # A new card holds no VER.BIN: only its mount marks the folder as
+        # the camera's.
+        camera = self.mount_camera("CAM", record=None)
+        run = self.start(cwd=camera, environment=self.environment)
+        box = run.message_box()
+        self.assertEqual(box.text, NO_FILES_MESSAGE)
+        run.dismiss(box)
+        view = run.dialog()
+        # Pulled: the empty mount point stays behind.
+        self.unmount(camera)
+
+        view.ok.click()
+        box = run.message_box()
+        self.assertEqual((box.text, box.caption), (GONE_MESSAGE.format(camera), "Error"))
+        run.dismiss(box)
+        self.assertEqual(os.listdir(camera), [], "nothing is written in the leftover folder")
+
+        self.mount_camera("CAM", record=None)
+        clicked = self.press_ok(run, run.dialog())
+        with open(os.path.join(camera, "CONFIG.BIN"), "rb") as file:
+            self.assert_config_record(file.read(), e2e.FACTORY_DEFAULTS, clicked)
 
 
 if __name__ == "__main__":

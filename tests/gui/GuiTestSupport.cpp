@@ -32,6 +32,11 @@ ScratchDrive::~ScratchDrive()
     std::filesystem::remove_all(folder);
 }
 
+std::string ScratchDrive::Folder() const
+{
+    return folder;
+}
+
 std::string ScratchDrive::Path(const std::string& name) const
 {
     return folder + "/" + name;

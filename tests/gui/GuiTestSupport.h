@@ -27,6 +27,7 @@ public:
     ScratchDrive(const ScratchDrive&) = delete;
     ScratchDrive& operator=(const ScratchDrive&) = delete;
 
+    std::string Folder() const;
     std::string Path(const std::string& name) const;
     void Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
     std::optional<std::vector<uint8_t>> Read(const std::string& name) const;

@@ -127,4 +127,34 @@ TEST_F(OkSequenceTest, RefusedSettingsFileWritesNothing)
     EXPECT_EQ(drive.Names(), (std::vector<std::string>{"CONFIG.BIN", "VER.BIN", "WM.BIN"}));
 }
 
+TEST_F(OkSequenceTest, PulledDriveTakesNothingUntilPluggedBackIn)
+{
+    drive.Write("VER.BIN", VersionFile({0, 1, 0, 2, 1}));
+    kivoraDialog dialog(nullptr, wxID_ANY, drive.Folder());
+    dialog.SetClock(FixedClock);
+    ShowOnScreen(&dialog);
+
+    // Pulled: what stays at the drive's place is a folder without VER.BIN.
+    std::filesystem::remove(drive.Path("VER.BIN"));
+    PressOk(dialog,
+            "The camera's drive is no longer at " + drive.Folder() +
+                ". Plug the camera back in there and press OK again.",
+            "Error");
+    {
+        TestLanguage japanese(wxLANGUAGE_JAPANESE);
+        PressOk(dialog,
+                wxString::FromUTF8("カメラのドライブが " + drive.Folder() +
+                                   " にありません。カメラを同じ場所に接続し直してから、もう一度「適用」を押してください。"),
+                "Error");
+    }
+    EXPECT_TRUE(dialog.IsShown());
+    EXPECT_EQ(drive.Names(), std::vector<std::string>{});
+
+    // Plugged back in at the same place.
+    drive.Write("VER.BIN", VersionFile({0, 1, 0, 2, 1}));
+    PressOk(dialog, successMessage, "Message");
+    EXPECT_EQ(drive.Names(), (std::vector<std::string>{"CONFIG.BIN", "VER.BIN"}));
+    EXPECT_FALSE(dialog.IsShown());
+}
+
 } // namespace

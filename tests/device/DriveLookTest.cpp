@@ -1,0 +1,112 @@
+// Where the camera's drive is: the FAT roots of a mount table, the folders
+// that look like a camera's drive, and whether a drive has left its place.
+#include "device/DriveDiscovery.h"
+#include "device/DrivePresence.h"
+
+#include "DriveFolderTest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace kivora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A base class name is looked up among types only, so this is the test
+// folder and not the function of the same name.
+class DriveLookTest : public DriveFolder {};
+
+std::string MountLine(const std::string& folder, const std::string& type)
+{
+    return "36 25 8:1 / " + folder + " rw,nosuid shared:1 - " + type + " /dev/sdb1 rw\n";
+}
+
+TEST(FatRootTest, TheLastMountAtTheFolderCounts)
+{
+    const std::string root = MountLine("/", "ext4");
+    const struct {
+        const char* what;
+        std::string mounts;
+        const char* folder;
+        bool fatRoot;
+    } cases[] = {
+        {"a FAT card's root", root + MountLine("/media/me/CAM", "vfat"), "/media/me/CAM", true},
+        {"an exFAT card through FUSE", root + MountLine("/media/me/CAM", "fuse.exfat"), "/media/me/CAM", true},
+        {"written with a slash at the end", root + MountLine("/media/me/CAM", "exfat"), "/media/me/CAM/", true},
+        {"a folder inside the card", root + MountLine("/media/me/CAM", "vfat"), "/media/me/CAM/DCIM", false},
+        {"the folder above the card", root + MountLine("/media/me/CAM", "vfat"), "/media/me", false},
+        {"another file system's root", root + MountLine("/media/me/DISK", "ext4"), "/media/me/DISK", false},
+        {"a card mounted over", MountLine("/media/me/CAM", "vfat") + MountLine("/media/me/CAM", "tmpfs"),
+         "/media/me/CAM", false},
+        {"a card mounted over something else", MountLine("/media/me/CAM", "tmpfs") + MountLine("/media/me/CAM", "vfat"),
+         "/media/me/CAM", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsFatRoot(ParseMountInfo(c.mounts), c.folder), c.fatRoot);
+    }
+}
+
+TEST_F(DriveLookTest, AFolderWithoutFatLooksLikeACameraOnlyByItsVersionFile)
+{
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& file);
+        bool camera;
+    } cases[] = {
+        {"VER.BIN present", [](const fs::path& file) { std::ofstream(file) << "V"; }, true},
+        {"VER.BIN absent", [](const fs::path&) {}, false},
+        {"a folder named VER.BIN", [](const fs::path& file) { fs::create_directory(file); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = PathOf(c.what);
+        ASSERT_TRUE(fs::create_directory(folder));
+        c.make(folder / "VER.BIN");
+        EXPECT_EQ(LooksLikeCameraDrive(folder), c.camera);
+    }
+}
+
+TEST(StillInPlaceTest, WhatMarkedTheDriveAtLoadMustMarkItStill)
+{
+    const struct {
+        const char* what;
+        DrivePresence atLoad, now;
+        bool inPlace;
+    } cases[] = {
+        {"the camera as it was", {true, true}, {true, true}, true},
+        {"pulled, the leftover folder empty", {true, true}, {false, false}, false},
+        {"VER.BIN gone from a mount", {true, true}, {false, true}, false},
+        {"an empty card pulled", {false, true}, {false, false}, false},
+        {"a mount point no longer one, VER.BIN still there", {true, true}, {true, false}, false},
+        {"a plain folder as it was", {false, false}, {false, false}, true},
+        {"a plain folder that gained VER.BIN", {false, false}, {true, false}, true},
+        {"a folder with VER.BIN that is no mount", {true, false}, {true, false}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StillInPlace(c.atLoad, c.now), c.inPlace);
+    }
+}
+
+TEST_F(DriveLookTest, LookAtDriveSeesTheVersionFileAndTheMountPoint)
+{
+    const auto look = [](const fs::path& drive) {
+        const DrivePresence presence = LookAtDrive(drive);
+        return std::make_pair(presence.versionFile, presence.mountPoint);
+    };
+    EXPECT_EQ(look(dir_), std::make_pair(false, false));
+    Put("VER.BIN", {1, 2, 3});
+    EXPECT_EQ(look(dir_), std::make_pair(true, false));
+    EXPECT_EQ(look(dir_ / "gone"), std::make_pair(false, false));
+    // The root of the file system the scratch folder is on.
+    EXPECT_TRUE(LookAtDrive(dir_.root_path()).mountPoint);
+}
+
+}  // namespace
+}  // namespace kivora
