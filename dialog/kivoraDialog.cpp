@@ -3,11 +3,13 @@
 #include "KivoraVersion.h"
 #include "device/CameraFiles.h"
 #include "device/SettingsRecords.h"
+#include "dialog/Accessibility.h"
 #include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
 
 #include <algorithm>
 #include <array>
+#include <cwchar>
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -54,16 +56,48 @@ constexpr int expanded = wxALL | wxEXPAND;
 constexpr int centred = wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL;
 constexpr int label = wxALL | wxALIGN_CENTER_VERTICAL;
 
+// The border around each control, in pixels at 100 % scaling.
+constexpr int border = 5;
+
 wxString Tr(const wchar_t* text)
 {
     return wxString(Translate(text));
+}
+
+// The English labels with their access keys. The catalog is keyed by the
+// plain English texts, so a translated label keeps its exact text and only
+// a run that shows English gets the keys.
+struct AccessKeyLabel
+{
+    const wchar_t* text;
+    const wchar_t* withKey;
+};
+
+const AccessKeyLabel accessKeyLabels[] = {
+    {L"OK", L"&OK"},
+    {L"Quit", L"&Quit"},
+    {L"Set to Default", L"&Set to Default"},
+    {L"Enable indicator light", L"Enable indicator &light"},
+    {L"Enable timestamp", L"Enable &timestamp"},
+    {L"Enable description mark", L"Enable &description mark"},
+};
+
+wxString TrWithAccessKey(const wchar_t* text)
+{
+    const wchar_t* shown = Translate(text);
+    if (shown != text)
+        return shown;
+    for (const AccessKeyLabel& label : accessKeyLabels)
+        if (std::wcscmp(label.text, text) == 0)
+            return label.withKey;
+    return text;
 }
 
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text,
                        int extraFlags = 0)
 {
     auto* control = new wxStaticText(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0, name);
-    sizer->Add(control, 1, label | extraFlags, 5);
+    sizer->Add(control, 1, label | extraFlags, parent->FromDIP(border));
     return control;
 }
 
@@ -83,15 +117,15 @@ wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, const std:
 // GTK font), so a wider label keeps its own width.
 void WidenLabel(wxStaticText* label)
 {
-    label->SetMinSize(wxSize(std::max(90, label->GetBestSize().x), -1));
+    label->SetMinSize(wxSize(std::max(label->FromDIP(90), label->GetBestSize().x), -1));
 }
 
 wxCheckBox* AddCheckBox(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text)
 {
-    auto* control = new wxCheckBox(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0,
+    auto* control = new wxCheckBox(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, name);
     control->SetValue(false);
-    sizer->Add(control, 1, centred, 5);
+    sizer->Add(control, 1, centred, parent->FromDIP(border));
     return control;
 }
 
@@ -101,12 +135,36 @@ wxTextCtrl* MakeTextCtrl(wxWindow* parent, long id, const char* name, long style
                           wxDefaultValidator, name);
 }
 
-wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text, int border)
+wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text,
+                    int buttonBorder)
 {
-    auto* control = new wxButton(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0,
+    auto* control = new wxButton(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, name);
-    sizer->Add(control, 1, centred, border);
+    sizer->Add(control, 1, centred, parent->FromDIP(buttonBorder));
     return control;
+}
+
+// A line of text under the controls; "&" is shown, not taken for a key.
+wxStaticText* MakeLine(wxWindow* parent, const char* name, const wxString& text, long style = 0)
+{
+    return new wxStaticText(parent, wxID_ANY, wxControl::EscapeMnemonics(text), wxDefaultPosition, wxDefaultSize,
+                            style, name);
+}
+
+// The widest text of the running locale's "%c", as the clock shows it:
+// every month and weekday name, a morning and an evening hour (12-hour
+// clocks add AM or PM, 24-hour ones two digits), two-digit days.
+int WidestClockText(const wxWindow* field)
+{
+    int widest = 0;
+    for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month)
+        for (int day = 22; day < 22 + 7; ++day)
+            for (int hour : {10, 22})
+            {
+                const wxDateTime at(day, static_cast<wxDateTime::Month>(month), 2026, hour, 58, 58);
+                widest = std::max(widest, field->GetTextExtent(at.Format()).x);
+            }
+    return widest;
 }
 
 // "CAM" for /media/me/CAM and /media/me/CAM/; the root keeps its path.
@@ -132,19 +190,19 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
 
     StaticText1 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", L"Resolution");
     RadioBoxResolution = MakeRadioBox(this, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
-    RadioBoxResolution->SetMinSize(wxSize(432, -1));
-    FlexGridSizerSettings->Add(RadioBoxResolution, 1, expanded, 5);
+    RadioBoxResolution->SetMinSize(FromDIP(wxSize(432, -1)));
+    FlexGridSizerSettings->Add(RadioBoxResolution, 1, expanded, FromDIP(border));
 
     StaticText2 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", L"Frame Rate");
     RadioBoxFrameRate = MakeRadioBox(this, ID_RADIOBOXFRAMERATE, "ID_RADIOBOXFRAMERATE", kivora::kFrameRateTexts);
-    FlexGridSizerSettings->Add(RadioBoxFrameRate, 1, expanded, 5);
+    FlexGridSizerSettings->Add(RadioBoxFrameRate, 1, expanded, FromDIP(border));
 
     StaticText3 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
     WidenLabel(StaticText3);
     RadioBoxRecordTime = MakeRadioBox(this, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME", kivora::kRecordTimeTexts);
-    FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, 5);
+    FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, FromDIP(border));
 
-    FlexGridSizerSettings->Add(-1, -1, 1, centred, 5);
+    FlexGridSizerSettings->Add(-1, -1, 1, centred, FromDIP(border));
     auto* BoxSizerCheckBoxes = new wxBoxSizer(wxHORIZONTAL);
     CheckBoxIndiLight = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXINDILIGHT, "ID_CHECKBOXINDILIGHT",
                                     L"Enable indicator light");
@@ -153,7 +211,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     CheckBoxDS = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
                              L"Enable description mark");
     FlexGridSizerSettings->Add(BoxSizerCheckBoxes, 1, expanded, 0);
-    FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, 5);
+    FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, FromDIP(border));
 
     auto* FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
     auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
@@ -161,27 +219,28 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     WidenLabel(StaticText7);
     TextCtrlWatermark = MakeTextCtrl(this, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
     TextCtrlWatermark->SetMaxLength(30);
-    TextCtrlWatermark->SetMinSize(wxSize(292, -1));
-    FlexGridSizerTexts->Add(TextCtrlWatermark, 1, expanded, 5);
+    TextCtrlWatermark->SetMinSize(FromDIP(wxSize(292, -1)));
+    FlexGridSizerTexts->Add(TextCtrlWatermark, 1, expanded, FromDIP(border));
     StaticTextDT = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
     TextCtrlDateTime = MakeTextCtrl(this, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
-    FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, 5);
+    WidenDateTime();
+    FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, FromDIP(border));
     // The version row is hidden once the size is fitted, yet keeps its
     // place: wxGTK 3 fits the dialog once more when it is first shown.
     StaticText5 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version",
                            wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     TextCtrlVersion = MakeTextCtrl(this, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
-    FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 5);
-    FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, 5);
+    FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded | wxRESERVE_SPACE_EVEN_IF_HIDDEN, FromDIP(border));
+    FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, FromDIP(border));
 
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
     StaticText4 = AddLabel(this, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
     StaticBitmapWM = new wxStaticBitmap(this, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition, wxSize(96, 20),
                                         0, "ID_STATICBITMAPWM");
-    FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, 5);
-    FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, 5);
+    FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, FromDIP(border));
+    FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, FromDIP(border));
     FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
-    BoxSizerTop->Add(FlexGridSizerMain, 1, expanded, 5);
+    BoxSizerTop->Add(FlexGridSizerMain, 1, expanded, FromDIP(border));
 
     BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
     ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", L"OK", 4);
@@ -189,6 +248,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     ButtonQuit = AddButton(this, BoxSizerButtons, ID_BUTTONQUIT, "ID_BUTTONQUIT", L"Quit", 4);
     ButtonDefault = AddButton(this, BoxSizerButtons, ID_BUTTONDEFAULT, "ID_BUTTONDEFAULT", L"Set to Default", 5);
     BoxSizerTop->Add(BoxSizerButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
+    AddDriveLine();
 
     SetSizer(BoxSizerTop);
     clockTimer.SetOwner(this, ID_TIMERCLOCK);
@@ -205,6 +265,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     // wxWidgets 2.8 ended a dialog on Escape whatever its buttons; 3.2 only
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
     Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
+    Bind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
 
     // Hidden only now, so that the fitted size counts their row.
     StaticText5->Show(false);
@@ -224,6 +285,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
         dc.Clear();
     }
     StaticBitmapWM->SetBitmap(*previewBitmap);
+    DescribePreview(PreviewShows::nothing);
     qvgaCheck = g_qvgaCheck;
     SetIcons(ProgramIcon());
 
@@ -236,13 +298,85 @@ kivoraDialog::~kivoraDialog()
 }
 
 // The title names the drive after the version, so that the window says
-// which camera OK will write to; the tooltip has the whole path.
+// which camera OK will write to; the line under the buttons has the whole
+// path.
 void kivoraDialog::ShowDrive()
 {
     if (drive.empty())
         return;
     SetTitle(GetTitle() + wxString::FromUTF8(" \u2014 ") + DriveName(drive));
-    SetToolTip(kivora::PathText(drive));
+}
+
+void kivoraDialog::AddDriveLine()
+{
+    if (drive.empty())
+        return;
+    const wxString path = kivora::PathText(drive);
+    wxStaticText* line = MakeLine(this, "ID_STATICTEXTDRIVE", path, wxST_ELLIPSIZE_MIDDLE);
+    // A long path is shortened in its middle rather than widening the
+    // dialog; the line's own tooltip has it whole.
+    line->SetMinSize(wxSize(FromDIP(60), -1));
+    line->SetToolTip(path);
+    BoxSizerTop->Add(line, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, FromDIP(2 * border));
+}
+
+void kivoraDialog::WidenDateTime()
+{
+    const wxSize room = TextCtrlDateTime->GetSizeFromTextSize(WidestClockText(TextCtrlDateTime));
+    TextCtrlDateTime->SetMinSize(wxSize(room.x, -1));
+}
+
+void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
+{
+    Unbind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
+    RelateLabels();
+    event.Skip();
+}
+
+void kivoraDialog::RelateLabels()
+{
+    // The toolkit lets a label, or a radio box's empty title, name the
+    // next control that takes the keyboard: the preview's label named OK,
+    // the last radio box's title the indicator light's box.
+    kivora::RelateLabel(StaticText4, StaticBitmapWM);
+    for (wxRadioBox* box : {RadioBoxResolution, RadioBoxFrameRate, RadioBoxRecordTime})
+    {
+        kivora::RelateLabel(box, nullptr);
+        kivora::PutRadioItemsInOrder(box);
+    }
+}
+
+void kivoraDialog::ExplainLock(bool locked)
+{
+    for (wxWindow* control : {static_cast<wxWindow*>(CheckBoxTimestamp), static_cast<wxWindow*>(CheckBoxDS),
+                              static_cast<wxWindow*>(TextCtrlWatermark)})
+    {
+        if (locked)
+            control->SetToolTip(Tr(L"QVGA records without the timestamp and the description mark; "
+                                   L"start kivora with -n to allow them."));
+        else
+            control->UnsetToolTip();
+    }
+}
+
+void kivoraDialog::DescribePreview(PreviewShows shown)
+{
+    switch (shown)
+    {
+    case PreviewShows::nothing:
+        kivora::DescribePicture(StaticBitmapWM, Tr(L"Description mark preview: empty"),
+                                Tr(L"The camera burns no description mark into the video."));
+        break;
+    case PreviewShows::typedMark:
+        kivora::DescribePicture(StaticBitmapWM,
+                                wxString::Format(Tr(L"Description mark preview: %s"), markText),
+                                Tr(L"The text as the camera will burn it into the video."));
+        break;
+    case PreviewShows::storedMark:
+        kivora::DescribePicture(StaticBitmapWM, Tr(L"Description mark preview: the mark stored on the camera"),
+                                Tr(L"The picture in WM.BIN, as the camera burns it into the video."));
+        break;
+    }
 }
 
 void kivoraDialog::SetClock(std::function<wxDateTime()> newClock)
@@ -252,7 +386,9 @@ void kivoraDialog::SetClock(std::function<wxDateTime()> newClock)
 
 void kivoraDialog::UpdateMarkControls()
 {
-    if (kivora::QvgaLocksMark(RadioBoxResolution->GetSelection(), qvgaCheck))
+    const bool locked = kivora::QvgaLocksMark(RadioBoxResolution->GetSelection(), qvgaCheck);
+    ExplainLock(locked);
+    if (locked)
     {
         CheckBoxDS->Enable(false);
         CheckBoxDS->SetValue(false);

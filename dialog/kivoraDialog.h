@@ -2,6 +2,7 @@
 // with its preview, the running clock, and OK / Quit / Set to Default.
 #pragma once
 
+#include "device/CameraFiles.h"
 #include "device/DrivePresence.h"
 
 #include <wx/colour.h>
@@ -75,9 +76,18 @@ private:
     void OnDefaultClick(wxCommandEvent& event);
     void OnClockTimer(wxTimerEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnFirstIdle(wxIdleEvent& event);
 
     // Dialog behaviour (dialog/kivoraDialog.cpp).
     void ShowDrive();
+    void AddDriveLine();
+    // The clock's field as wide as the widest date and time it can show.
+    void WidenDateTime();
+    // Labels name their own controls, and radio items come in the order
+    // they are seen, for screen readers.
+    void RelateLabels();
+    // Why the timestamp and the mark are off while QVGA locks them.
+    void ExplainLock(bool locked);
     void UpdateMarkControls();
     void ApplyDefaults();
     void LoadInitialState();
@@ -93,6 +103,12 @@ private:
     // was written before it.
     void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);
     void DrawMark(wxMemoryDC& dc, int top);
+    // Settings that wait for the camera's restart: what the dialog starts
+    // with, and a line that says so.
+    void ShowWaitingSettings(const kivora::WaitingSettings& waiting);
+    // What a screen reader says the preview shows.
+    enum class PreviewShows { nothing, typedMark, storedMark };
+    void DescribePreview(PreviewShows shown);
 
     wxTextCtrl* TextCtrlWatermark;
     wxCheckBox* CheckBoxTimestamp;
@@ -117,6 +133,7 @@ private:
     wxStaticText* StaticTextDT;
     wxTimer clockTimer;
     wxButton* ButtonDefault;
+    wxStaticText* waitingLine = nullptr;
     wxFont markFont;
     wxColour markColour;
     wxColour markOutline;

@@ -13,7 +13,9 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobox.h>
+#include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 using namespace kivora;
@@ -65,7 +67,14 @@ bool kivoraDialog::LoadSettingsFile()
     if (!record)
         return false;
 
-    const CameraSettings settings = SettingsFromVersion(*record, qvgaCheck);
+    CameraSettings settings = SettingsFromVersion(*record, qvgaCheck);
+    // The QVGA rule applies to them as to the camera's own, in the mark
+    // rule below.
+    if (const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive))
+    {
+        settings = waiting->contents.settings;
+        ShowWaitingSettings(*waiting);
+    }
     RadioBoxResolution->SetSelection(settings.resolution);
     RadioBoxFrameRate->SetSelection(settings.frameRate);
     RadioBoxRecordTime->SetSelection(settings.recordTime);
@@ -76,6 +85,19 @@ bool kivoraDialog::LoadSettingsFile()
     // The enabled states and the mark's text follow the values.
     UpdateMarkControls();
     return true;
+}
+
+void kivoraDialog::ShowWaitingSettings(const WaitingSettings& waiting)
+{
+    const wxDateTime written(std::chrono::system_clock::to_time_t(waiting.written));
+    const wxString text = wxString::Format(
+        wxString(Translate(L"The settings written on %s at %s wait for the camera's restart.")),
+        written.Format("%x"), written.Format("%X"));
+    waitingLine = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(text), wxDefaultPosition,
+                                   wxDefaultSize, 0, "ID_STATICTEXTWAITING");
+    // Between the controls and the buttons, across the dialog.
+    BoxSizerTop->Insert(1, waitingLine, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
+    BoxSizerTop->SetSizeHints(this);
 }
 
 void kivoraDialog::DrawMark(wxMemoryDC& dc, int top)
@@ -98,6 +120,7 @@ void kivoraDialog::OnWatermarkText(wxCommandEvent&)
         DrawMark(dc, 0);
     }
     StaticBitmapWM->SetBitmap(*previewBitmap);
+    DescribePreview(markText.empty() ? PreviewShows::nothing : PreviewShows::typedMark);
 }
 
 wxImage kivoraDialog::RenderMarkPicture()
@@ -126,6 +149,7 @@ bool kivoraDialog::LoadWatermarkFile()
     delete previewBitmap;
     previewBitmap = new wxBitmap(strip, -1);
     StaticBitmapWM->SetBitmap(*previewBitmap);
+    DescribePreview(PreviewShows::storedMark);
     return true;
 }
 

@@ -106,6 +106,34 @@ const CatalogRow catalogRows[] = {
     {L"the camera's card is full",
      L"相机存储卡已满",
      L"カメラのメモリーカードに空きがありません"},
+    // Why QVGA leaves the timestamp and the description mark off.
+    {L"QVGA records without the timestamp and the description mark; start kivora with -n to allow them.",
+     L"QVGA 录像不带时间戳和录像说明；如需使用，请用 -n 启动 kivora。",
+     L"QVGA ではタイムスタンプと画像テキストは録画されません。使うには kivora を -n 付きで起動してください。"},
+    // Settings written by OK that the camera takes on its next start: the
+    // date, then the time.
+    {L"The settings written on %s at %s wait for the camera's restart.",
+     L"%s %s 写入的设置将在相机重启后生效。",
+     L"%s %s に保存した設定は、カメラの再起動後に反映されます。"},
+    // What a screen reader says the preview shows.
+    {L"Description mark preview: empty",
+     L"录像说明预览：空",
+     L"テキストプレビュー：なし"},
+    {L"Description mark preview: %s",
+     L"录像说明预览：%s",
+     L"テキストプレビュー：%s"},
+    {L"Description mark preview: the mark stored on the camera",
+     L"录像说明预览：相机中保存的录像说明",
+     L"テキストプレビュー：カメラに保存されているテキスト"},
+    {L"The camera burns no description mark into the video.",
+     L"相机不会在录像中加入录像说明。",
+     L"カメラは映像にテキストを入れません。"},
+    {L"The text as the camera will burn it into the video.",
+     L"相机将按此样式把文字加入录像。",
+     L"カメラが映像に入れるテキストの見た目です。"},
+    {L"The picture in WM.BIN, as the camera burns it into the video.",
+     L"WM.BIN 中的图像，相机会将其加入录像。",
+     L"WM.BIN の画像で、カメラが映像に入れるものです。"},
 };
 
 template <typename Column>

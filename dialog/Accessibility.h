@@ -1,0 +1,23 @@
+// What a screen reader is told where the toolkit's own guesses are wrong:
+// which label names which control, the order of radio items, and what a
+// picture shows. Each platform has its twin.
+#pragma once
+
+class wxRadioBox;
+class wxString;
+class wxWindow;
+
+namespace kivora {
+
+// `label` names `control` and nothing else; a null control: nothing.
+// The toolkit makes its own guesses once, when the window first idles;
+// this is meant for after that.
+void RelateLabel(wxWindow* label, wxWindow* control);
+
+// A radio box's items are read in the order they are seen.
+void PutRadioItemsInOrder(wxRadioBox* box);
+
+// The name and description read out for a control that shows a picture.
+void DescribePicture(wxWindow* picture, const wxString& name, const wxString& description);
+
+}  // namespace kivora

@@ -1,0 +1,129 @@
+// GTK: the accessible objects behind wxWidgets' widgets. GTK's headers are
+// not among the build's dependencies, so the few functions used here are
+// looked up in the GTK that the toolkit has already loaded.
+#include "dialog/Accessibility.h"
+
+#include <wx/radiobox.h>
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <dlfcn.h>
+
+#include <cstddef>
+
+namespace
+{
+
+using GType = std::size_t;
+
+struct GList
+{
+    void* data;
+    GList* next;
+    GList* prev;
+};
+
+template <typename Function>
+Function* Find(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The GTK functions, or null members when one of them is missing.
+struct Gtk
+{
+    GType (*labelType)() = Find<GType()>("gtk_label_get_type");
+    GType (*frameType)() = Find<GType()>("gtk_frame_get_type");
+    GType (*gridType)() = Find<GType()>("gtk_grid_get_type");
+    int (*isA)(void*, GType) = Find<int(void*, GType)>("g_type_check_instance_is_a");
+    void (*setMnemonicWidget)(void*, void*) = Find<void(void*, void*)>("gtk_label_set_mnemonic_widget");
+    void* (*frameLabel)(void*) = Find<void*(void*)>("gtk_frame_get_label_widget");
+    void* (*binChild)(void*) = Find<void*(void*)>("gtk_bin_get_child");
+    GList* (*children)(void*) = Find<GList*(void*)>("gtk_container_get_children");
+    void (*freeList)(GList*) = Find<void(GList*)>("g_list_free");
+    void (*childGet)(void*, void*, const char*, ...) = Find<void(void*, void*, const char*, ...)>(
+        "gtk_container_child_get");
+    void (*remove)(void*, void*) = Find<void(void*, void*)>("gtk_container_remove");
+    void (*attach)(void*, void*, int, int, int, int) = Find<void(void*, void*, int, int, int, int)>(
+        "gtk_grid_attach");
+    void* (*ref)(void*) = Find<void*(void*)>("g_object_ref");
+    void (*unref)(void*) = Find<void(void*)>("g_object_unref");
+    void* (*accessible)(void*) = Find<void*(void*)>("gtk_widget_get_accessible");
+    void (*setName)(void*, const char*) = Find<void(void*, const char*)>("atk_object_set_name");
+    void (*setDescription)(void*, const char*) = Find<void(void*, const char*)>("atk_object_set_description");
+
+    bool Complete() const
+    {
+        for (const void* function : {(void*)labelType, (void*)frameType, (void*)gridType, (void*)isA,
+                                     (void*)setMnemonicWidget, (void*)frameLabel, (void*)binChild,
+                                     (void*)children, (void*)freeList, (void*)childGet, (void*)remove,
+                                     (void*)attach, (void*)ref, (void*)unref, (void*)accessible,
+                                     (void*)setName, (void*)setDescription})
+            if (!function)
+                return false;
+        return true;
+    }
+};
+
+// Null when this GTK lacks one of the functions: then screen readers hear
+// what the toolkit says by itself.
+const Gtk* TheGtk()
+{
+    static const Gtk gtk;
+    return gtk.Complete() ? &gtk : nullptr;
+}
+
+} // namespace
+
+namespace kivora {
+
+void RelateLabel(wxWindow* label, wxWindow* control)
+{
+    const Gtk* gtk = TheGtk();
+    if (!gtk)
+        return;
+    void* widget = label->GetHandle();
+    // A radio box is a frame whose title is a label of its own.
+    if (gtk->isA(widget, gtk->frameType()))
+        widget = gtk->frameLabel(widget);
+    if (widget && gtk->isA(widget, gtk->labelType()))
+        gtk->setMnemonicWidget(widget, control ? control->GetHandle() : nullptr);
+}
+
+void PutRadioItemsInOrder(wxRadioBox* box)
+{
+    const Gtk* gtk = TheGtk();
+    if (!gtk)
+        return;
+    void* grid = gtk->binChild(box->GetHandle());
+    if (!grid || !gtk->isA(grid, gtk->gridType()))
+        return;
+    // A grid lists its children last added first. Adding them again in
+    // that order, each at its own cell, lists the first item first.
+    GList* items = gtk->children(grid);
+    for (GList* item = items; item; item = item->next)
+    {
+        int left = 0;
+        int top = 0;
+        gtk->childGet(grid, item->data, "left-attach", &left, "top-attach", &top, nullptr);
+        gtk->ref(item->data);
+        gtk->remove(grid, item->data);
+        gtk->attach(grid, item->data, left, top, 1, 1);
+        gtk->unref(item->data);
+    }
+    gtk->freeList(items);
+}
+
+void DescribePicture(wxWindow* picture, const wxString& name, const wxString& description)
+{
+    const Gtk* gtk = TheGtk();
+    if (!gtk)
+        return;
+    void* accessible = gtk->accessible(picture->GetHandle());
+    if (!accessible)
+        return;
+    gtk->setName(accessible, name.utf8_str());
+    gtk->setDescription(accessible, description.utf8_str());
+}
+
+}  // namespace kivora

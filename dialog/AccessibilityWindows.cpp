@@ -1,0 +1,20 @@
+// Windows: screen readers name a control by the static text before it in
+// the tab order and read radio items in their order of creation, which is
+// already the order they are seen. A picture gets no name of its own.
+#include "dialog/Accessibility.h"
+
+namespace kivora {
+
+void RelateLabel(wxWindow*, wxWindow*)
+{
+}
+
+void PutRadioItemsInOrder(wxRadioBox*)
+{
+}
+
+void DescribePicture(wxWindow*, const wxString&, const wxString&)
+{
+}
+
+}  // namespace kivora
