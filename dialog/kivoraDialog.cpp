@@ -219,11 +219,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     WidenLabel(StaticText7);
     TextCtrlWatermark = MakeTextCtrl(this, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
     TextCtrlWatermark->SetMaxLength(30);
-    TextCtrlWatermark->SetMinSize(FromDIP(wxSize(292, -1)));
     FlexGridSizerTexts->Add(TextCtrlWatermark, 1, expanded, FromDIP(border));
     StaticTextDT = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
     TextCtrlDateTime = MakeTextCtrl(this, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
-    WidenDateTime();
     FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, FromDIP(border));
     // The version row is hidden once the size is fitted, yet keeps its
     // place: wxGTK 3 fits the dialog once more when it is first shown.
@@ -231,6 +229,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
                            wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     TextCtrlVersion = MakeTextCtrl(this, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded | wxRESERVE_SPACE_EVEN_IF_HIDDEN, FromDIP(border));
+    FitTextFields();
     FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, FromDIP(border));
 
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
@@ -320,17 +319,29 @@ void kivoraDialog::AddDriveLine()
     BoxSizerTop->Add(line, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, FromDIP(2 * border));
 }
 
-void kivoraDialog::WidenDateTime()
+void kivoraDialog::FitTextFields()
 {
-    const wxSize room = TextCtrlDateTime->GetSizeFromTextSize(WidestClockText(TextCtrlDateTime));
-    TextCtrlDateTime->SetMinSize(wxSize(room.x, -1));
+    // The toolkit's own height of a field in the desktop's font; the best
+    // size that wxWidgets gives is a fixed one that a large font outgrows.
+    const int height = TextCtrlWatermark->GetSizeFromTextSize(0).y;
+    TextCtrlWatermark->SetMinSize(wxSize(FromDIP(292), height));
+    TextCtrlVersion->SetMinSize(wxSize(-1, height));
+    TextCtrlDateTime->SetMinSize(TextCtrlDateTime->GetSizeFromTextSize(WidestClockText(TextCtrlDateTime)));
 }
 
+
+// Once on screen: GTK knows a field's full margins and height only when it
+// has styled the field there, so the fields are fitted once more; and the
+// toolkit has related labels and controls by its own guess by then.
 void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
 {
+    event.Skip();
+    if (!IsShownOnScreen())
+        return;
     Unbind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
     RelateLabels();
-    event.Skip();
+    FitTextFields();
+    BoxSizerTop->SetSizeHints(this);
 }
 
 void kivoraDialog::RelateLabels()

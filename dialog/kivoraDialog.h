@@ -81,8 +81,9 @@ private:
     // Dialog behaviour (dialog/kivoraDialog.cpp).
     void ShowDrive();
     void AddDriveLine();
-    // The clock's field as wide as the widest date and time it can show.
-    void WidenDateTime();
+    // The text fields as tall as their font needs, the clock's as wide as
+    // the widest date and time it can show.
+    void FitTextFields();
     // Labels name their own controls, and radio items come in the order
     // they are seen, for screen readers.
     void RelateLabels();

@@ -34,10 +34,11 @@ const char* const labelled[] = {
 };
 
 const Texts languages[] = {
+    // English alone has access keys; the translated labels keep their texts.
     {wxLANGUAGE_ENGLISH_US, L"Config V1.2.5",
-     {L"Resolution", L"Frame Rate", L"Record Time", L"Enable indicator light", L"Enable timestamp",
-      L"Enable description mark", L"Description Mark", L"Date Time", L"Version", L"Description Mark Demo:", L"OK", L"Quit",
-      L"Set to Default"},
+     {L"Resolution", L"Frame Rate", L"Record Time", L"Enable indicator &light", L"Enable &timestamp",
+      L"Enable &description mark", L"Description Mark", L"Date Time", L"Version", L"Description Mark Demo:", L"&OK",
+      L"&Quit", L"&Set to Default"},
      {L"10 fps", L"15 fps", L"30 fps"},
      {L"30s", L"60s", L"180s"}},
     {wxLANGUAGE_CHINESE_SIMPLIFIED, L"高级参数设置 V1.2.5",
