@@ -51,6 +51,10 @@ struct Gtk
     void* (*accessible)(void*) = Find<void*(void*)>("gtk_widget_get_accessible");
     void (*setName)(void*, const char*) = Find<void(void*, const char*)>("atk_object_set_name");
     void (*setDescription)(void*, const char*) = Find<void(void*, const char*)>("atk_object_set_description");
+    int (*isActive)(void*) = Find<int(void*)>("gtk_toggle_button_get_active");
+    void (*setActive)(void*, int) = Find<void(void*, int)>("gtk_toggle_button_set_active");
+    unsigned long (*connect)(void*, const char*, void*, void*, void*, int) =
+        Find<unsigned long(void*, const char*, void*, void*, void*, int)>("g_signal_connect_data");
 
     bool Complete() const
     {
@@ -58,7 +62,8 @@ struct Gtk
                                      (void*)setMnemonicWidget, (void*)frameLabel, (void*)binChild,
                                      (void*)children, (void*)freeList, (void*)childGet, (void*)remove,
                                      (void*)attach, (void*)ref, (void*)unref, (void*)accessible,
-                                     (void*)setName, (void*)setDescription})
+                                     (void*)setName, (void*)setDescription, (void*)isActive, (void*)setActive,
+                                     (void*)connect})
             if (!function)
                 return false;
         return true;
@@ -71,6 +76,30 @@ const Gtk* TheGtk()
 {
     static const Gtk gtk;
     return gtk.Complete() ? &gtk : nullptr;
+}
+
+// The radio box's items are buttons of one group in a grid; none if the
+// toolkit builds it another way.
+template <typename Visit>
+void ForEachRadioItem(const Gtk* gtk, wxRadioBox* box, Visit visit)
+{
+    void* grid = gtk->binChild(box->GetHandle());
+    if (!grid || !gtk->isA(grid, gtk->gridType()))
+        return;
+    GList* items = gtk->children(grid);
+    for (GList* item = items; item; item = item->next)
+        visit(grid, item->data);
+    gtk->freeList(items);
+}
+
+// An item that the keyboard moves to is chosen. Tab enters a group at its
+// chosen item, and a click chooses anyway, so only the arrows choose here.
+int ChooseOnFocus(void* button, void*, void*)
+{
+    const Gtk* gtk = TheGtk();
+    if (!gtk->isActive(button))
+        gtk->setActive(button, 1);
+    return 0;
 }
 
 } // namespace
@@ -95,23 +124,27 @@ void PutRadioItemsInOrder(wxRadioBox* box)
     const Gtk* gtk = TheGtk();
     if (!gtk)
         return;
-    void* grid = gtk->binChild(box->GetHandle());
-    if (!grid || !gtk->isA(grid, gtk->gridType()))
-        return;
     // A grid lists its children last added first. Adding them again in
     // that order, each at its own cell, lists the first item first.
-    GList* items = gtk->children(grid);
-    for (GList* item = items; item; item = item->next)
-    {
+    ForEachRadioItem(gtk, box, [gtk](void* grid, void* item) {
         int left = 0;
         int top = 0;
-        gtk->childGet(grid, item->data, "left-attach", &left, "top-attach", &top, nullptr);
-        gtk->ref(item->data);
-        gtk->remove(grid, item->data);
-        gtk->attach(grid, item->data, left, top, 1, 1);
-        gtk->unref(item->data);
-    }
-    gtk->freeList(items);
+        gtk->childGet(grid, item, "left-attach", &left, "top-attach", &top, nullptr);
+        gtk->ref(item);
+        gtk->remove(grid, item);
+        gtk->attach(grid, item, left, top, 1, 1);
+        gtk->unref(item);
+    });
+}
+
+void ChooseRadioItemsWithArrows(wxRadioBox* box)
+{
+    const Gtk* gtk = TheGtk();
+    if (!gtk)
+        return;
+    ForEachRadioItem(gtk, box, [gtk](void*, void* item) {
+        gtk->connect(item, "focus-in-event", reinterpret_cast<void*>(&ChooseOnFocus), nullptr, nullptr, 0);
+    });
 }
 
 void DescribePicture(wxWindow* picture, const wxString& name, const wxString& description)

@@ -1,6 +1,7 @@
 // Windows: screen readers name a control by the static text before it in
 // the tab order and read radio items in their order of creation, which is
-// already the order they are seen. A picture gets no name of its own.
+// already the order they are seen; the arrow keys choose among them by
+// themselves. A picture gets no name of its own.
 #include "dialog/Accessibility.h"
 
 namespace kivora {
@@ -10,6 +11,10 @@ void RelateLabel(wxWindow*, wxWindow*)
 }
 
 void PutRadioItemsInOrder(wxRadioBox*)
+{
+}
+
+void ChooseRadioItemsWithArrows(wxRadioBox*)
 {
 }
 

@@ -202,6 +202,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     RadioBoxRecordTime = MakeRadioBox(this, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME", kivora::kRecordTimeTexts);
     FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, FromDIP(border));
 
+    for (wxRadioBox* box : {RadioBoxResolution, RadioBoxFrameRate, RadioBoxRecordTime})
+        kivora::ChooseRadioItemsWithArrows(box);
+
     FlexGridSizerSettings->Add(-1, -1, 1, centred, FromDIP(border));
     auto* BoxSizerCheckBoxes = new wxBoxSizer(wxHORIZONTAL);
     CheckBoxIndiLight = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXINDILIGHT, "ID_CHECKBOXINDILIGHT",

@@ -51,7 +51,8 @@ class LanguageTest(e2e.KivoraTestCase):
                 view = run.dialog()
                 self.assertEqual(view.title, self.drive_title(texts["title"]))
                 self.assertEqual(run.showing_titles(), [self.drive_title(texts["title"])])
-                self.assertEqual(view.labels, texts["labels"])
+                # The drive's whole path on its own line, under the buttons.
+                self.assertEqual(view.labels, texts["labels"] + [self.drive])
                 self.assertEqual([group.labels for group in (view.resolution, view.frame_rate, view.record_time)],
                                  texts["choices"])
                 self.assertEqual([check.label for check in (view.light, view.timestamp, view.mark)], texts["checks"])

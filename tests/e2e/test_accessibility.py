@@ -1,0 +1,99 @@
+"""The dialog as a screen reader and the keyboard meet it: access keys,
+radio items in the order seen, labels that name their own controls, the
+preview's name, and the arrow keys in a radio group."""
+
+import pyatspi
+
+import kivora_e2e as e2e
+from kivora_e2e import version_record
+
+
+def key_binding(element):
+    action = element.accessible.queryAction()
+    return action.getKeyBinding(0) if action.nActions else ""
+
+
+def relation_targets(accessible, relation_type):
+    return [relation.getTarget(index).name
+            for relation in accessible.getRelationSet() if relation.getRelationType() == relation_type
+            for index in range(relation.getNTargets())]
+
+
+def described_labels(frame):
+    """Every label of the dialog (radio-box titles included) with the
+    names of the controls it says it labels."""
+    return {(node.name, tuple(relation_targets(node, pyatspi.RELATION_LABEL_FOR)))
+            for node in e2e._descendants(frame) if node.getRole() == pyatspi.ROLE_LABEL}
+
+
+class AccessibilityTest(e2e.KivoraTestCase):
+    def test_screen_reader_view(self):
+        self.put("VER.BIN", version_record(0, 1, 0, 0x00, 1))
+        run = self.start()
+        view = run.dialog()
+
+        def read():
+            bindings = [key_binding(element) for element in
+                        (view.ok, view.quit, view.default, view.light, view.timestamp, view.mark)]
+            return bindings if all(bindings) else None
+        self.assertEqual(e2e.eventually(lambda: e2e._safe(read), "the access keys"),
+                         ["<Alt>o", "<Alt>q", "<Alt>s", "<Alt>l", "<Alt>t", "<Alt>d"])
+
+        # The tree's own order, not sorted by place on screen.
+        for group, labels in ((view.resolution, ["VGA(640*480)", "QVGA(320*240)"]),
+                              (view.frame_rate, ["10 fps", "15 fps", "30 fps"]),
+                              (view.record_time, ["30s", "60s", "180s"])):
+            parent = group.choices[0].accessible.parent
+            self.assertEqual([child.name for child in parent if child.getRole() == pyatspi.ROLE_RADIO_BUTTON],
+                             labels)
+
+        preview_name = "Description mark preview: empty"
+        labels = described_labels(view.frame)
+        for name, targets in labels:
+            # A label names its own control or nothing; no empty label
+            # names anything.
+            self.assertTrue(not targets or name, f"the empty label names {targets}")
+            self.assertNotIn("OK", targets, f"{name!r} names the OK button")
+        self.assertIn(("Description Mark Demo:", (preview_name,)), labels)
+        self.assertEqual(relation_targets(view.light.accessible, pyatspi.RELATION_LABELLED_BY), [])
+        self.assertEqual(relation_targets(view.watermark.accessible, pyatspi.RELATION_LABELLED_BY),
+                         ["Description Mark"])
+
+        self.assertEqual((view.preview.name, view.preview.description),
+                         (preview_name, "The camera burns no description mark into the video."))
+        view.mark.click()
+        run.type_into(run.dialog().watermark, "Cam 7")
+        e2e.settles(lambda: self.assertEqual(
+            (run.dialog().preview.name, run.dialog().preview.description),
+            ("Description mark preview: Cam 7", "The text as the camera will burn it into the video.")),
+            "the preview's name for the typed text")
+
+        # Arrow keys move the choice within a radio group.
+        view = run.dialog()
+        view.frame_rate.choices[0].click()
+        e2e.settles(lambda: self.assertEqual(run.dialog().frame_rate.selected, 0), "10 fps")
+        e2e.press_key("Right")
+        e2e.settles(lambda: self.assertEqual(run.dialog().frame_rate.selected, 1), "15 fps after Right")
+        # A choice by key is a choice like a click: QVGA locks the mark.
+        view.resolution.choices[0].click()
+        e2e.press_key("Right")
+        e2e.settles(lambda: self.assertEqual((run.dialog().resolution.selected, run.dialog().mark_controls_enabled),
+                                             (1, (False, False, False))), "QVGA and the lock after Right")
+
+        view.quit.click()
+        self.assert_exits_255(run)
+
+    def test_stored_mark_is_named(self):
+        self.put("VER.BIN", version_record(0, 1, 0, 0x02, 1))
+        self.put("WM.BIN", bytes(range(256)) * 60)
+        run = self.start()
+        view = run.dialog()
+        self.assertEqual((view.preview.name, view.preview.description),
+                         ("Description mark preview: the mark stored on the camera",
+                          "The picture in WM.BIN, as the camera burns it into the video."))
+        view.quit.click()
+        self.assert_exits_255(run)
+
+
+if __name__ == "__main__":
+    e2e.main()
