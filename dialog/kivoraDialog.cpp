@@ -144,13 +144,6 @@ wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name,
     return control;
 }
 
-// A line of text under the controls; "&" is shown, not taken for a key.
-wxStaticText* MakeLine(wxWindow* parent, const char* name, const wxString& text, long style = 0)
-{
-    return new wxStaticText(parent, wxID_ANY, wxControl::EscapeMnemonics(text), wxDefaultPosition, wxDefaultSize,
-                            style, name);
-}
-
 // The widest text of the running locale's "%c", as the clock shows it:
 // every month and weekday name, a morning and an evening hour (12-hour
 // clocks add AM or PM, 24-hour ones two digits), two-digit days.
@@ -314,7 +307,9 @@ void kivoraDialog::AddDriveLine()
     if (drive.empty())
         return;
     const wxString path = kivora::PathText(drive);
-    wxStaticText* line = MakeLine(this, "ID_STATICTEXTDRIVE", path, wxST_ELLIPSIZE_MIDDLE);
+    // An "&" in the path is shown, not taken for an access key.
+    auto* line = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(path), wxDefaultPosition,
+                                  wxDefaultSize, wxST_ELLIPSIZE_MIDDLE, "ID_STATICTEXTDRIVE");
     // A long path is shortened in its middle rather than widening the
     // dialog; the line's own tooltip has it whole.
     line->SetMinSize(wxSize(FromDIP(60), -1));
@@ -331,7 +326,6 @@ void kivoraDialog::FitTextFields()
     TextCtrlVersion->SetMinSize(wxSize(-1, height));
     TextCtrlDateTime->SetMinSize(TextCtrlDateTime->GetSizeFromTextSize(WidestClockText(TextCtrlDateTime)));
 }
-
 
 // Once on screen: GTK knows a field's full margins and height only when it
 // has styled the field there, so the fields are fitted once more; and the

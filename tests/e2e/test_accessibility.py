@@ -79,6 +79,12 @@ class AccessibilityTest(e2e.KivoraTestCase):
         e2e.press_key("Right")
         e2e.settles(lambda: self.assertEqual((run.dialog().resolution.selected, run.dialog().mark_controls_enabled),
                                              (1, (False, False, False))), "QVGA and the lock after Right")
+        # The locked controls say why, and name -n.
+        self.assertEqual({run.dialog().timestamp.accessible.description, run.dialog().mark.accessible.description},
+                         {"QVGA records without the timestamp and the description mark; "
+                          "start kivora with -n to allow them."})
+        view.resolution.choices[0].click()
+        e2e.settles(lambda: self.assertEqual(run.dialog().timestamp.accessible.description, ""), "no reason at VGA")
 
         view.quit.click()
         self.assert_exits_255(run)
