@@ -7,6 +7,7 @@
 #include "dialog/kivoraDialog.h"
 
 #include <wx/bitmap.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/image.h>
 #include <wx/radiobox.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -242,6 +244,31 @@ TEST_F(HostileDriveTest, HugeFilesAreReadOnlyForTheirRecords)
     EXPECT_EQ(Control<wxRadioBox>(dialog.get(), "ID_RADIOBOXRECORDTIME")->GetSelection(), 2);
     EXPECT_EQ(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLVERSION")->GetValue(), "big 1.0");
     EXPECT_TRUE(PreviewIs(dialog.get(), 128));
+}
+
+// A stick's CONFIG.BIN may be a link to the user's own files: OK does not
+// follow it out of the drive, and the box says why in the dialog's language.
+TEST_F(HostileDriveTest, LinkOutOfTheDriveIsRefusedWithATranslatedReason)
+{
+    ScratchDrive drive;
+    drive.Write("VER.BIN", VersionFile({0, 1, 0, 0, 1}));
+    // Beside the drive's folder, not in it.
+    const std::string thesis = drive.Folder() + "-thesis.txt";
+    std::ofstream(thesis) << "chapter one";
+    ASSERT_EQ(symlink(thesis.c_str(), drive.Path("CONFIG.BIN").c_str()), 0);
+    TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
+    kivoraDialog dialog(nullptr);
+    ShowOnScreen(&dialog);
+    wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")),
+                  ExpectMessageBox(wxString::FromUTF8("Failed to write config\nCONFIG.BIN: 链接指向相机存储之外"),
+                                   "Error"));
+
+    EXPECT_TRUE(dialog.IsShown());
+    std::ifstream kept(thesis);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "chapter one");
+    struct stat info;
+    EXPECT_TRUE(lstat(drive.Path("CONFIG.BIN").c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+    std::remove(thesis.c_str());
 }
 
 } // namespace

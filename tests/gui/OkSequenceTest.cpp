@@ -10,9 +10,6 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 namespace
 {
@@ -128,25 +125,6 @@ TEST_F(OkSequenceTest, RefusedSettingsFileWritesNothing)
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
     EXPECT_EQ(drive.Names(), (std::vector<std::string>{"CONFIG.BIN", "VER.BIN", "WM.BIN"}));
-}
-
-// A stick's CONFIG.BIN may be a link to the user's own files: it is not
-// followed out of the drive, and the box says why in the dialog's language.
-TEST_F(OkSequenceTest, LinkOutOfTheDriveIsRefusedWithATranslatedReason)
-{
-    // Beside the drive's folder, not in it.
-    const std::filesystem::path thesis = drive.Folder() + "-thesis.txt";
-    std::ofstream(thesis) << "chapter one";
-    std::filesystem::create_symlink(thesis, drive.Path("CONFIG.BIN"));
-    TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
-    auto dialog = Open({0, 1, 0, 0, 1});
-    PressOk(*dialog, wxString::FromUTF8("Failed to write config\nCONFIG.BIN: 链接指向相机存储之外"), "Error");
-
-    EXPECT_TRUE(dialog->IsShown());
-    std::ifstream kept(thesis);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "chapter one");
-    EXPECT_TRUE(std::filesystem::is_symlink(drive.Path("CONFIG.BIN")));
-    std::filesystem::remove(thesis);
 }
 
 TEST_F(OkSequenceTest, PulledDriveTakesNothingUntilPluggedBackIn)
