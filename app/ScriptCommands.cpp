@@ -1,5 +1,6 @@
 #include "app/ScriptCommands.h"
 
+#include "app/ProcessStart.h"
 #include "device/CameraFiles.h"
 #include "device/SettingsReport.h"
 #include "device/WatermarkCodec.h"
@@ -16,11 +17,6 @@ using namespace kivora;
 
 // A command line that cannot be done, as command-line tools say it.
 constexpr int kUsageError = 2;
-
-void Print(const wxString& text)
-{
-    wxMessageOutputStderr(stdout).Output(text);
-}
 
 // The drive of the choice, where it needed no question; a script has
 // nobody to ask.
@@ -47,7 +43,7 @@ int Show(const std::filesystem::path& drive, const VersionRecord& record, bool q
     std::vector<uint8_t> watermark;
     const bool markPicture = ReadWatermarkFile(drive, watermark) && WatermarkShowsMark(watermark.data(), watermark.size());
     const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive);
-    Print(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
+    PrintResult(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
           WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt));
     return EXIT_SUCCESS;
 }
@@ -68,7 +64,7 @@ int SetClock(const std::filesystem::path& drive, const VersionRecord& record)
                                        kConfigFileName, wxString(error.message()));
         return EXIT_FAILURE;
     }
-    Print(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
+    PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
                            PathText(CameraFile(drive, kConfigFileName)), ConfigRecordSummary(config),
                            waiting ? ", the settings that wait for the camera kept" : ""));
     return EXIT_SUCCESS;

@@ -47,7 +47,7 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
     }
     const DriveChoice choice = ChooseDrive(std::nullopt, kivora::LookAround());
     if (choice.kind == DriveChoice::Kind::Found)
-        wxMessageOutput::Get()->Printf("Using the camera's drive %s\n", kivora::PathText(choice.drive));
+        PrintNote(wxString::Format("Using the camera's drive %s\n", kivora::PathText(choice.drive)));
     return choice;
 }
 
@@ -63,13 +63,12 @@ int main(int argc, char** argv)
     // program's lines are.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::DisableTimestamp();
-    delete wxMessageOutput::Set(new wxMessageOutputStderr);
 
-    AttachToParentConsole();
+    ConnectOutput();
     const StartOptions options = ReadProgramCommandLine(argc, argv);
     if (!options.usage.empty())
     {
-        wxMessageOutputStderr(stdout).Output(options.usage);
+        PrintResult(options.usage);
         return EXIT_SUCCESS;
     }
     if (IsScriptCommand(options))
@@ -77,6 +76,8 @@ int main(int argc, char** argv)
     const std::optional<DriveChoice> drive = ChooseDriveAtStart(options);
     if (!drive)
         return EXIT_FAILURE;
+    if (const std::optional<int> status = HandOverToWindowProgram())
+        return *status;
     // Every camera file is named by the drive's absolute path from here on.
     kivora::LeaveWorkingDirectory();
 
