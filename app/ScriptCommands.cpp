@@ -2,6 +2,7 @@
 
 #include "app/ProcessStart.h"
 #include "device/CameraFiles.h"
+#include "device/DriveFile.h"
 #include "device/SettingsReport.h"
 #include "device/WatermarkCodec.h"
 
@@ -61,7 +62,7 @@ int SetClock(const std::filesystem::path& drive, const VersionRecord& record)
     if (!WriteCameraFile(drive, kConfigFileName, config.data(), config.size(), error))
     {
         wxMessageOutput::Get()->Printf("Cannot set the camera's clock in '%s': %s: %s\n", PathText(drive),
-                                       kConfigFileName, wxString(error.message()));
+                                       kConfigFileName, ReasonText(error));
         return EXIT_FAILURE;
     }
     PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",

@@ -5,6 +5,7 @@
 #include "app/ScriptCommands.h"
 #include "app/kivoraAppTraits.h"
 #include "device/CameraFiles.h"
+#include "device/DriveFile.h"
 #include "device/DriveDiscovery.h"
 #include "dialog/kivoraDialog.h"
 #include "i18n/Translation.h"
@@ -40,7 +41,7 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
         if (const std::error_code error = kivora::CheckDriveFolder(drive))
         {
             wxMessageOutput::Get()->Printf("Cannot open the camera's drive '%s': %s\n",
-                                           kivora::PathText(*options.drive), wxString(error.message()));
+                                           kivora::PathText(*options.drive), kivora::ReasonText(error));
             return std::nullopt;
         }
         return ChooseDrive(drive, {});
