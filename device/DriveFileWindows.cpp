@@ -84,20 +84,20 @@ bool VolumeGone(const fs::path& path)
     return !root.empty() && GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
-// `code` as a reason; a missing folder on a drive that has gone is the
-// drive removed, as the user should hear it.
-std::error_code FromWin32(DWORD code, const fs::path& near = {})
+// `code` as a reason; a file or folder missing at `at` because its drive has
+// gone is the drive removed, as the user should hear it.
+std::error_code FromWin32(DWORD code, const fs::path& at = {})
 {
     if (MeansRemoved(code) ||
-        ((code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND) && VolumeGone(near)))
+        ((code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND) && VolumeGone(at)))
         return DriveError::DriveRemoved;
     static const Win32Category category;
     return {static_cast<int>(code), category};
 }
 
-std::error_code LastError(const fs::path& near = {})
+std::error_code LastError(const fs::path& at = {})
 {
-    return FromWin32(GetLastError(), near);
+    return FromWin32(GetLastError(), at);
 }
 
 HANDLE AsHandle(FileWriteSteps::Handle handle)
