@@ -16,7 +16,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 from test_kivora_exe import (CAMERA_SETTINGS, DRIVE_NAME, VERSION_RECORD_SIZE, WAIT_SECONDS, press_return,
@@ -46,12 +45,17 @@ class ConsoleTest(unittest.TestCase):
         shutil.rmtree(self.folder)
 
     def cmd(self, *arguments, env=None):
-        """`cmd /c kivora ARGUMENTS` in kivora's folder: cmd finds kivora.com
-        there before kivora.exe. Standard error joins standard output, in
-        the order written."""
-        return subprocess.run([options.wine, "cmd", "/c", "kivora", *arguments], cwd=self.programs,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=WAIT_SECONDS,
-                              env={**os.environ, **(env or {})})
+        """`cmd /c kivora ARGUMENTS` in kivora's folder, where cmd finds
+        kivora.com before kivora.exe: its status and its output, standard
+        error joined to standard output in the order written. A file, not a
+        pipe: under Wine a program started from kivora.com keeps the Unix
+        ends of its starter, and a pipe stays open until it ends."""
+        with tempfile.TemporaryFile() as output:
+            run = subprocess.run([options.wine, "cmd", "/c", "kivora", *arguments], cwd=self.programs,
+                                 stdout=output, stderr=subprocess.STDOUT, timeout=WAIT_SECONDS,
+                                 env={**os.environ, **(env or {})})
+            output.seek(0)
+            return run.returncode, output.read().decode("utf-8")
 
     def test_batch_file_waits_for_each_run_and_sees_its_status(self):
         batch = os.path.join(self.folder, "settings.bat")
@@ -85,9 +89,8 @@ class ConsoleTest(unittest.TestCase):
         ]
         for arguments, status, text in cases:
             with self.subTest(arguments=arguments):
-                run = self.cmd(*arguments)
-                output = run.stdout.decode("utf-8")
-                self.assertEqual(run.returncode, status, output)
+                returncode, output = self.cmd(*arguments)
+                self.assertEqual(returncode, status, output)
                 self.assertIn(text, output)
 
     def test_clock_follows_windows_not_tz(self):
@@ -95,14 +98,12 @@ class ConsoleTest(unittest.TestCase):
         # TZ makes Windows' zone UTC+5:30 too; the C runtime cannot read
         # the name and would use UTC.
         kolkata = {"TZ": "Asia/Kolkata"}
-        zone = self.cmd("--help", env=kolkata)  # warms Wine up
-        self.assertEqual(zone.returncode, 0)
         clock = subprocess.run([options.wine, "cmd", "/c", "time", "/t"], stdout=subprocess.PIPE,
                                env={**os.environ, **kolkata}, timeout=WAIT_SECONDS).stdout.decode()
         before = datetime.datetime.now(datetime.timezone.utc)
-        run = self.cmd("--set-clock", windows_path(self.camera), env=kolkata)
+        returncode, output = self.cmd("--set-clock", windows_path(self.camera), env=kolkata)
         after = datetime.datetime.now(datetime.timezone.utc)
-        self.assertEqual(run.returncode, 0, run.stdout)
+        self.assertEqual(returncode, 0, output)
         with open(os.path.join(self.camera, "CONFIG.BIN"), "rb") as config:
             record = config.read()
         stamped = datetime.datetime(2000 + record[0], *record[1:6], tzinfo=datetime.timezone(
@@ -112,18 +113,30 @@ class ConsoleTest(unittest.TestCase):
                         f"Windows' own clock: {clock.strip()}")
 
     def test_without_options_kivora_exe_takes_over_and_kivora_returns_at_once(self):
-        started = time.monotonic()
-        run = self.cmd(windows_path(self.unicode_camera))
-        self.assertEqual(run.returncode, 0, run.stdout)
-        # The same DRIVE reached kivora.exe, spaces and all.
+        returncode, output = self.cmd(windows_path(self.unicode_camera))
+        self.assertEqual(returncode, 0, output)
+        # kivora.com has ended before the dialog, which shows the same
+        # DRIVE, spaces and all.
         title = f"Config V{options.version} — {DRIVE_NAME}"
         dialog = wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
                           f"window titled {title!r}")
-        self.assertLess(time.monotonic() - started, WAIT_SECONDS)
         press_return(dialog)
         box = wait_for(lambda: next((w for w in visible_windows() if w != dialog), None), "success box")
         press_return(box)
         wait_for(lambda: os.path.exists(os.path.join(self.unicode_camera, "CONFIG.BIN")), "CONFIG.BIN")
+
+    def test_without_a_console_kivora_exe_speaks_in_a_box(self):
+        # `start` runs kivora.exe as Explorer does: no console, no standard
+        # handles, and returns at once.
+        for arguments in [["Q:\\"], ["--help"]]:
+            with self.subTest(arguments=arguments):
+                subprocess.run([options.wine, "cmd", "/c", "start", '""', "kivora.exe", *arguments],
+                               cwd=self.programs, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS, check=True)
+                box = wait_for(lambda: next((w for w, t in visible_windows().items() if t == "kivora"), None),
+                               "box titled 'kivora'")
+                press_return(box)
+                wait_for(lambda: box not in visible_windows(), "the box closed")
 
 
 def main():
