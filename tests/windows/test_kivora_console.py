@@ -86,12 +86,15 @@ class ConsoleTest(unittest.TestCase):
             (["--show", "--set-clock", windows_path(self.camera)], 2, "cannot be given together"),
             (["--show", windows_path(self.empty)], 1, "Cannot read the camera's settings"),
             (["/?"], 0, "Usage: kivora "),
+            (["Q:\\"], 1, "Cannot open the camera's drive 'Q:\\': "),
         ]
         for arguments, status, text in cases:
             with self.subTest(arguments=arguments):
                 returncode, output = self.cmd(*arguments)
                 self.assertEqual(returncode, status, output)
                 self.assertIn(text, output)
+                # Windows' words, not the C library's.
+                self.assertNotIn("No such file or directory", output)
 
     def test_clock_follows_windows_not_tz(self):
         # Wine takes Windows' zone from the Unix zone it runs in, so this
