@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ProcessStart.h"
 #include "i18n/RunLanguage.h"
 
 #include <wx/intl.h>
@@ -11,41 +12,48 @@
 
 // The usage fits 80 columns. The parser starts each description after a
 // tab at column 24, and prints a usage text as it is, so the lines that go
-// on with the language's description start there too.
-const wxCmdLineEntryDesc cmdLineDesc[] = {
-    {wxCMD_LINE_SWITCH, "h", "help", "Display this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
-    {wxCMD_LINE_SWITCH, "v", "version", "Show kivora's version in a box before the dialog", wxCMD_LINE_VAL_NONE,
-     0},
-    {wxCMD_LINE_SWITCH, "n", "no-check", "Allow the timestamp and the description mark with QVGA",
-     wxCMD_LINE_VAL_NONE, 0},
-    // A number or a language name, hence a string.
-    {wxCMD_LINE_OPTION, "l", "language", "Language: 44 or zh_CN for Chinese (Simplified),",
-     wxCMD_LINE_VAL_STRING, 0},
-    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-     "                        110 or ja for Japanese, 0 for the system's language,", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-     "                        or any other language name, e.g. de (English texts)", wxCMD_LINE_VAL_NONE, 0},
-    // For scripts: no window, no display needed (app/ScriptCommands.h).
-    {wxCMD_LINE_SWITCH, nullptr, "show", "Print the camera's settings and exit", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_SWITCH, nullptr, "set-clock", "Set the camera's clock as OK would, and exit",
-     wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_PARAM, nullptr, nullptr, "DRIVE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
-    // A parameter gets no line of its own in the usage.
-    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-     "DRIVE: the camera's folder. Without it: the working directory if it holds", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-     "VER.BIN or WM.BIN or is a FAT/exFAT root, else the mounted camera drive", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-     "(a question among several); with none, a folder chooser when started from", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, "your home folder or /, else the working directory", wxCMD_LINE_VAL_NONE,
-     0},
-    {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-     "--show, --set-clock: exit status 0 when done, 1 on failure, 2 if both given", wxCMD_LINE_VAL_NONE, 0},
-    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
-};
+// on with the language's description start there too. The lines on the
+// DRIVE follow the system's own rules (app/ProcessStart.h).
+const wxCmdLineEntryDesc* CommandLineDescription()
+{
+    static const std::vector<wxCmdLineEntryDesc> description = [] {
+        std::vector<wxCmdLineEntryDesc> entries = {
+            {wxCMD_LINE_SWITCH, "h", "help", "Display this help and exit", wxCMD_LINE_VAL_NONE,
+             wxCMD_LINE_OPTION_HELP},
+            {wxCMD_LINE_SWITCH, "v", "version", "Show kivora's version in a box before the dialog",
+             wxCMD_LINE_VAL_NONE, 0},
+            {wxCMD_LINE_SWITCH, "n", "no-check", "Allow the timestamp and the description mark with QVGA",
+             wxCMD_LINE_VAL_NONE, 0},
+            // A number or a language name, hence a string.
+            {wxCMD_LINE_OPTION, "l", "language", "Language: 44 or zh_CN for Chinese (Simplified),",
+             wxCMD_LINE_VAL_STRING, 0},
+            {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+             "                        110 or ja for Japanese, 0 for the system's language,", wxCMD_LINE_VAL_NONE,
+             0},
+            {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+             "                        or any other language name, e.g. de (English texts)", wxCMD_LINE_VAL_NONE,
+             0},
+            // For scripts: no window, no display needed (app/ScriptCommands.h).
+            {wxCMD_LINE_SWITCH, nullptr, "show", "Print the camera's settings and exit", wxCMD_LINE_VAL_NONE, 0},
+            {wxCMD_LINE_SWITCH, nullptr, "set-clock", "Set the camera's clock as OK would, and exit",
+             wxCMD_LINE_VAL_NONE, 0},
+            {wxCMD_LINE_PARAM, nullptr, nullptr, "DRIVE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+        };
+        // A parameter gets no line of its own in the usage.
+        for (const char* line : DriveUsageLines())
+            entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, line, wxCMD_LINE_VAL_NONE, 0});
+        entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+                           "--show, --set-clock: exit status 0 when done, 1 on failure, 2 if both given",
+                           wxCMD_LINE_VAL_NONE, 0});
+        entries.push_back({wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0});
+        return entries;
+    }();
+    return description.data();
+}
 
 namespace
 {
+
 
 // The arguments as the toolkit reads them: in the encoding of the user's
 // locale, or as UTF-8 where that fails; and as the bytes they are.
@@ -75,7 +83,7 @@ void SetArguments(wxCmdLineParser& parser, const wxArrayString& arguments)
     // Options start with '-' only: Windows' default also takes '/', with
     // which a drive's path may start.
     parser.SetSwitchChars("-");
-    parser.SetDesc(cmdLineDesc);
+    parser.SetDesc(CommandLineDescription());
 }
 
 bool TakesValue(const wxString& argument)
@@ -164,7 +172,53 @@ KeptArguments WithoutBadOptions(const wxArrayString& arguments)
     return kept;
 }
 
+// Where a command line splits its arguments.
+bool IsBlank(wxUniChar c)
+{
+    return c == ' ' || c == '\t';
+}
+
 } // namespace
+
+std::vector<wxString> WithWindowsHabits(const std::vector<wxString>& arguments)
+{
+    std::vector<wxString> fixed;
+    for (const wxString& argument : arguments)
+    {
+        if (argument == "/?")
+        {
+            fixed.push_back("--help");
+            continue;
+        }
+        // No file name holds a quote: this one closed a quoted folder that
+        // ended in a backslash, which made it a quote. Whatever followed in
+        // the same command line came along: arguments of their own.
+        const size_t quote = argument.find('"');
+        if (quote == wxString::npos)
+        {
+            fixed.push_back(argument);
+            continue;
+        }
+        wxString folder = argument.substr(0, quote);
+        if (!folder.empty() && !folder.EndsWith("\\") && !folder.EndsWith("/"))
+            folder += "\\";
+        if (!folder.empty())
+            fixed.push_back(folder);
+        std::vector<wxString> rest(1);
+        for (const wxUniChar c : argument.substr(quote + 1))
+        {
+            if (!IsBlank(c))
+                rest.back() += c;
+            else if (!rest.back().empty())
+                rest.emplace_back();
+        }
+        if (rest.back().empty())
+            rest.pop_back();
+        for (const wxString& more : WithWindowsHabits(rest))
+            fixed.push_back(more);
+    }
+    return fixed;
+}
 
 StartOptions ReadCommandLine(int argc, char** argv)
 {

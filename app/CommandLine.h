@@ -9,7 +9,8 @@
 #include <optional>
 #include <vector>
 
-extern const wxCmdLineEntryDesc cmdLineDesc[];
+// The program's options and the usage's lines, up to wxCMD_LINE_NONE.
+const wxCmdLineEntryDesc* CommandLineDescription();
 
 struct StartOptions
 {
@@ -39,10 +40,16 @@ struct ProgramArgument
     std::filesystem::path path;
 };
 
-// Parses argv with cmdLineDesc, reading the options in the encoding of the
+// Parses argv with the program's options, reading the options in the encoding of the
 // user's locale as the toolkit does, and the DRIVE byte for byte. Malformed
 // arguments and a bad language are reported through wxMessageOutput and
 // otherwise ignored, as if absent.
 StartOptions ReadCommandLine(int argc, char** argv);
 // The same for arguments already read, the program's name first.
 StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments);
+
+// The arguments after the program's name as a Windows user means them:
+// "/?" asks for the help, and "E:\" as the C runtime splits it, E:", names
+// E:\ (and takes any arguments that came after it in the same command
+// line along, as arguments of their own).
+std::vector<wxString> WithWindowsHabits(const std::vector<wxString>& arguments);

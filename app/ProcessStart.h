@@ -1,14 +1,34 @@
-// What the system hands the program at its start.
+// What the system hands the program at its start, and where the program's
+// own text goes: the usage, the reports and the results for scripts.
 #pragma once
 
 #include "app/CommandLine.h"
+
+#include <optional>
+#include <vector>
+
+// The usage's lines on the DRIVE: how this system's camera drives are
+// named, and where kivora looks without one.
+std::vector<const char*> DriveUsageLines();
 
 // The program's options, read from the command line as the system keeps
 // it: on Windows the wide one, as a narrow argv loses any character the
 // code page lacks, such as those of a drive folder named "Kämera 相机".
 StartOptions ReadProgramCommandLine(int argc, char** argv);
 
-// Makes the usage and the error reports reach the console the program was
-// started from. A Windows program with a window has no console of its own;
-// elsewhere the terminal is already there.
-void AttachToParentConsole();
+// Connects the reports (wxMessageOutput) and PrintResult to the user: the
+// terminal or console the program was started from. A Windows program with
+// a window started without one (from Explorer, a shortcut, Win+R) shows
+// them in boxes.
+void ConnectOutput();
+
+// The usage and what --show and --set-clock print: standard output.
+void PrintResult(const wxString& text);
+
+// A note that is no failure: standard error, and nowhere without a console.
+void PrintNote(const wxString& text);
+
+// kivora.com, the console twin of kivora.exe on Windows, starts kivora.exe
+// for a run with the dialog and gives the status to end with at once.
+// Nothing for the program that shows the dialog itself.
+std::optional<int> HandOverToWindowProgram();

@@ -1,8 +1,39 @@
 #include "app/ProcessStart.h"
 
+#include <wx/msgout.h>
+
+std::vector<const char*> DriveUsageLines()
+{
+    return {
+        "DRIVE: the camera's folder. Without it: the working directory if it holds",
+        "VER.BIN or WM.BIN or is a FAT/exFAT root, else the mounted camera drive",
+        "(a question among several); with none, a folder chooser when started from",
+        "your home folder or /, else the working directory",
+    };
+}
+
 StartOptions ReadProgramCommandLine(int argc, char** argv)
 {
     return ReadCommandLine(argc, argv);
 }
 
-void AttachToParentConsole() {}
+// The terminal is there already, or the desktop keeps what is printed.
+void ConnectOutput()
+{
+    delete wxMessageOutput::Set(new wxMessageOutputStderr);
+}
+
+void PrintResult(const wxString& text)
+{
+    wxMessageOutputStderr(stdout).Output(text);
+}
+
+void PrintNote(const wxString& text)
+{
+    wxMessageOutput::Get()->Output(text);
+}
+
+std::optional<int> HandOverToWindowProgram()
+{
+    return std::nullopt;
+}

@@ -1,6 +1,8 @@
 #include "app/ScriptCommands.h"
 
+#include "app/ProcessStart.h"
 #include "device/CameraFiles.h"
+#include "device/DriveFile.h"
 #include "device/SettingsReport.h"
 #include "device/WatermarkCodec.h"
 
@@ -16,11 +18,6 @@ using namespace kivora;
 
 // A command line that cannot be done, as command-line tools say it.
 constexpr int kUsageError = 2;
-
-void Print(const wxString& text)
-{
-    wxMessageOutputStderr(stdout).Output(text);
-}
 
 // The drive of the choice, where it needed no question; a script has
 // nobody to ask.
@@ -47,7 +44,7 @@ int Show(const std::filesystem::path& drive, const VersionRecord& record, bool q
     std::vector<uint8_t> watermark;
     const bool markPicture = ReadWatermarkFile(drive, watermark) && WatermarkShowsMark(watermark.data(), watermark.size());
     const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive);
-    Print(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
+    PrintResult(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
           WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt));
     return EXIT_SUCCESS;
 }
@@ -65,10 +62,10 @@ int SetClock(const std::filesystem::path& drive, const VersionRecord& record)
     if (!WriteCameraFile(drive, kConfigFileName, config.data(), config.size(), error))
     {
         wxMessageOutput::Get()->Printf("Cannot set the camera's clock in '%s': %s: %s\n", PathText(drive),
-                                       kConfigFileName, wxString(error.message()));
+                                       kConfigFileName, ReasonText(error));
         return EXIT_FAILURE;
     }
-    Print(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
+    PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
                            PathText(CameraFile(drive, kConfigFileName)), ConfigRecordSummary(config),
                            waiting ? ", the settings that wait for the camera kept" : ""));
     return EXIT_SUCCESS;

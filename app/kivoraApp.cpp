@@ -5,6 +5,7 @@
 #include "app/ScriptCommands.h"
 #include "app/kivoraAppTraits.h"
 #include "device/CameraFiles.h"
+#include "device/DriveFile.h"
 #include "device/DriveDiscovery.h"
 #include "dialog/kivoraDialog.h"
 #include "i18n/Translation.h"
@@ -40,14 +41,14 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
         if (const std::error_code error = kivora::CheckDriveFolder(drive))
         {
             wxMessageOutput::Get()->Printf("Cannot open the camera's drive '%s': %s\n",
-                                           kivora::PathText(*options.drive), wxString(error.message()));
+                                           kivora::PathText(*options.drive), kivora::ReasonText(error));
             return std::nullopt;
         }
         return ChooseDrive(drive, {});
     }
     const DriveChoice choice = ChooseDrive(std::nullopt, kivora::LookAround());
     if (choice.kind == DriveChoice::Kind::Found)
-        wxMessageOutput::Get()->Printf("Using the camera's drive %s\n", kivora::PathText(choice.drive));
+        PrintNote(wxString::Format("Using the camera's drive %s\n", kivora::PathText(choice.drive)));
     return choice;
 }
 
@@ -63,13 +64,12 @@ int main(int argc, char** argv)
     // program's lines are.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::DisableTimestamp();
-    delete wxMessageOutput::Set(new wxMessageOutputStderr);
 
-    AttachToParentConsole();
+    ConnectOutput();
     const StartOptions options = ReadProgramCommandLine(argc, argv);
     if (!options.usage.empty())
     {
-        wxMessageOutputStderr(stdout).Output(options.usage);
+        PrintResult(options.usage);
         return EXIT_SUCCESS;
     }
     if (IsScriptCommand(options))
@@ -77,6 +77,8 @@ int main(int argc, char** argv)
     const std::optional<DriveChoice> drive = ChooseDriveAtStart(options);
     if (!drive)
         return EXIT_FAILURE;
+    if (const std::optional<int> status = HandOverToWindowProgram())
+        return *status;
     // Every camera file is named by the drive's absolute path from here on.
     kivora::LeaveWorkingDirectory();
 

@@ -96,4 +96,13 @@ bool LooksLikeCameraDrive(const fs::path& folder)
     return !error && IsFatRoot(MountTable(), real);
 }
 
+std::error_code CheckDriveFolder(const fs::path& drive)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(drive, error);
+    if (error)
+        return error;
+    return fs::is_directory(status) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
+}
+
 }  // namespace kivora

@@ -1,6 +1,8 @@
 // The Windows side of finding the camera's drive: drive letters.
 #include "device/DriveDiscovery.h"
 
+#include "device/Win32Error.h"
+
 #include <array>
 #include <cwchar>
 
@@ -147,6 +149,20 @@ bool LooksLikeCameraDrive(const fs::path& folder)
             return false;
         return SameText(type.data(), L"FAT") || SameText(type.data(), L"FAT32") || SameText(type.data(), L"exFAT");
     });
+}
+
+// In the system's words: a letter with no drive, an empty card reader.
+std::error_code CheckDriveFolder(const fs::path& drive)
+{
+    DWORD code = ERROR_SUCCESS;
+    const DWORD attributes = WithoutDriveErrorBoxes([&] {
+        const DWORD found = GetFileAttributesW(drive.c_str());
+        code = GetLastError();
+        return found;
+    });
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Win32Error(code);
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? std::error_code() : Win32Error(ERROR_DIRECTORY);
 }
 
 }  // namespace kivora

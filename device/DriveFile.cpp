@@ -32,6 +32,10 @@ public:
             return "not a regular file";
         case DriveError::CardFull:
             return "the camera's card is full";
+        case DriveError::ReadOnly:
+            return "the file is read-only";
+        case DriveError::DriveRemoved:
+            return "the camera's drive was removed";
         }
         return "unknown error";
     }

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include <wx/string.h>
+
 namespace kivora {
 
 // The writer's and reader's own reasons, beside the system's.
@@ -23,9 +25,17 @@ enum class DriveError {
     NotRegular,
     // No room for the new copy, and none to rewrite the old one in place.
     CardFull,
+    // The file is marked read-only (Windows' attribute).
+    ReadOnly,
+    // The camera's drive went away, as a pulled stick does.
+    DriveRemoved,
 };
 
 std::error_code make_error_code(DriveError error);
+
+// A reason as the user reads it, after a file's name: the system's own
+// words in the user's language where it has them.
+wxString ReasonText(const std::error_code& error);
 
 // Reads at most `maxBytes` from the start of the camera file `path`, which
 // must stay inside its parent folder, into `out`. Only a regular file counts

@@ -329,4 +329,10 @@ bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& o
     return ok;
 }
 
+// The C library's texts are in the locale's encoding.
+wxString ReasonText(const std::error_code& error)
+{
+    return wxString(error.message());
+}
+
 }  // namespace kivora

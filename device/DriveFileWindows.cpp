@@ -1,6 +1,8 @@
 // The Windows side of the drive's files.
 #include "device/DriveFile.h"
 
+#include "device/Win32Error.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -24,56 +26,34 @@ constexpr auto kReplacePause = std::chrono::milliseconds(50);
 // WriteFile takes a DWORD; larger buffers are written in parts.
 constexpr size_t kMaxWrite = 1u << 30;
 
-// The system's own text for a Win32 code with no fitting generic one.
-class Win32Category : public std::error_category {
-public:
-    const char* name() const noexcept override { return "win32"; }
-
-    std::string message(int code) const override
-    {
-        char* text = nullptr;
-        const DWORD length = FormatMessageA(
-            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-            static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-        std::string message = length > 0 ? std::string(text, length) : "Windows error " + std::to_string(code);
-        LocalFree(text);
-        // The system's texts end in a full stop and a line break; the box
-        // puts the reason after a file name.
-        while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-            message.pop_back();
-        return message;
-    }
-};
-
-// The common codes become the generic ones, so that the writer's checks
-// (file exists) hold and the reasons read as on other systems.
-std::error_code FromWin32(DWORD code)
+// Codes that a drive gives once it is gone: a stick pulled out, a card
+// reader emptied.
+bool MeansRemoved(DWORD code)
 {
-    switch (code) {
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return std::make_error_code(std::errc::file_exists);
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return std::make_error_code(std::errc::no_space_on_device);
-    case ERROR_ACCESS_DENIED:
-        return std::make_error_code(std::errc::permission_denied);
-    case ERROR_WRITE_PROTECT:
-        return std::make_error_code(std::errc::read_only_file_system);
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    case ERROR_NOT_READY:
-        return std::make_error_code(std::errc::no_such_device);
-    }
-    // A sharing violation has no generic code whose text says what happened.
-    static const Win32Category category;
-    return {static_cast<int>(code), category};
+    return code == ERROR_NOT_READY || code == ERROR_DEV_NOT_EXIST || code == ERROR_NO_MEDIA_IN_DRIVE ||
+           code == ERROR_DEVICE_NOT_CONNECTED || code == ERROR_DEVICE_REMOVED;
 }
 
-std::error_code LastError()
+// Whether the volume that holds `path` is no longer there.
+bool VolumeGone(const fs::path& path)
 {
-    return FromWin32(GetLastError());
+    const fs::path root = path.root_path();
+    return !root.empty() && GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+// `code` as a reason; a file or folder missing at `at` because its drive has
+// gone is the drive removed, as the user should hear it.
+std::error_code FromWin32(DWORD code, const fs::path& at = {})
+{
+    if (MeansRemoved(code) ||
+        ((code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND) && VolumeGone(at)))
+        return DriveError::DriveRemoved;
+    return Win32Error(code);
+}
+
+std::error_code LastError(const fs::path& at = {})
+{
+    return FromWin32(GetLastError(), at);
 }
 
 HANDLE AsHandle(FileWriteSteps::Handle handle)
@@ -155,8 +135,8 @@ std::chrono::system_clock::time_point ModificationTime(const FILETIME& time)
 
 }  // namespace
 
-// A read-only file is refused, as a write-protected one is elsewhere; so is
-// a folder, which would otherwise only fail at the replace.
+// A read-only file is refused, named as such, as a write-protected one is
+// elsewhere; so is a folder, which would otherwise only fail at the replace.
 std::error_code FileWriteSteps::Resolve(const fs::path& target, Place& place)
 {
     fs::path resolved;
@@ -167,12 +147,12 @@ std::error_code FileWriteSteps::Resolve(const fs::path& target, Place& place)
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(resolved.c_str(), GetFileExInfoStandard, &data)) {
         const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND ? std::error_code() : FromWin32(code);
+        return code == ERROR_FILE_NOT_FOUND ? std::error_code() : FromWin32(code, resolved);
     }
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return std::make_error_code(std::errc::is_a_directory);
     if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        return std::make_error_code(std::errc::permission_denied);
+        return DriveError::ReadOnly;
     place.exists = true;
     place.size = (std::uintmax_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     return {};
@@ -186,7 +166,7 @@ std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name,
     const HANDLE file = CreateFileW((place.folderPath / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     handle = reinterpret_cast<Handle>(file);
-    return file != INVALID_HANDLE_VALUE ? std::error_code() : LastError();
+    return file != INVALID_HANDLE_VALUE ? std::error_code() : LastError(place.folderPath);
 }
 
 std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
@@ -194,7 +174,7 @@ std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
     const HANDLE file = CreateFileW((place.folderPath / place.name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return LastError();
+        return LastError(place.folderPath);
     LARGE_INTEGER size{};
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
         static_cast<std::uintmax_t>(size.QuadPart) != place.size) {
@@ -246,7 +226,7 @@ std::error_code FileWriteSteps::Replace(const Place& place, const fs::path& name
             return {};
         const DWORD code = GetLastError();
         if (!IsBusy(code) || attempt == kReplaceAttempts)
-            return FromWin32(code);
+            return FromWin32(code, to);
         std::this_thread::sleep_for(kReplacePause);
     }
 }
@@ -299,6 +279,11 @@ bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& o
     else if (modified)
         *modified = ModificationTime(info.ftLastWriteTime);
     return ok;
+}
+
+wxString ReasonText(const std::error_code& error)
+{
+    return wxString::FromUTF8(error.message());
 }
 
 }  // namespace kivora

@@ -1,5 +1,7 @@
 #include "device/SettingsRecords.h"
 
+#include "device/LocalTime.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -94,7 +96,7 @@ CameraSettings SettingsFromVersion(const VersionRecord& record, bool qvgaCheck)
 ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& settings)
 {
     const wxDateTime stamp(now.GetValue() - kStampLeadMs);
-    const wxDateTime::Tm tm = stamp.GetTm(wxDateTime::Local);
+    const wxDateTime::Tm tm = LocalTime(stamp);
 
     ConfigRecord record{};
     record[0] = static_cast<uint8_t>(tm.year - 2000);

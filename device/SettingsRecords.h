@@ -72,7 +72,8 @@ CameraSettings SettingsFromVersion(const VersionRecord& record, bool qvgaCheck);
 // CONFIG.BIN as the camera reads it on its next start.
 using ConfigRecord = std::array<uint8_t, kConfigRecordSize>;
 
-// The stamp is the local wall-clock time 20 s before `now`: back, not ahead.
+// The stamp is the local wall-clock time 20 s before `now`: back, not ahead,
+// in the system's time zone (device/LocalTime.h).
 ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& settings);
 
 // What a CONFIG.BIN that the camera would take holds: the local time it

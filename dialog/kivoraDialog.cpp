@@ -2,6 +2,7 @@
 
 #include "KivoraVersion.h"
 #include "device/CameraFiles.h"
+#include "device/LocalTime.h"
 #include "device/SettingsRecords.h"
 #include "dialog/Accessibility.h"
 #include "dialog/ProgramIcon.h"
@@ -474,7 +475,8 @@ void kivoraDialog::OnCharHook(wxKeyEvent& event)
         event.Skip();
 }
 
+// The wall-clock time OK would stamp, in the same time zone.
 void kivoraDialog::OnClockTimer(wxTimerEvent&)
 {
-    TextCtrlDateTime->SetValue(wxDateTime::Now().Format());
+    TextCtrlDateTime->SetValue(wxDateTime().Set(kivora::LocalTime(wxDateTime::UNow())).Format());
 }

@@ -3,6 +3,7 @@
 #include "dialog/kivoraDialog.h"
 
 #include "device/CameraFiles.h"
+#include "device/DriveFile.h"
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
 #include "i18n/Translation.h"
@@ -46,7 +47,7 @@ void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& e
     if (settingsWritten)
         message << "\n" << Translate(L"The settings were written, but the description mark was not.");
     // The writer's own reasons are catalogued; the system's pass as they are.
-    const wxString reason(error.message());
+    const wxString reason = ReasonText(error);
     message << "\n" << file << ": " << Translate(reason.wc_str());
     wxMessageBox(message, "Error", wxOK | wxCENTRE);
 }

@@ -106,6 +106,12 @@ const CatalogRow catalogRows[] = {
     {L"the camera's card is full",
      L"相机存储卡已满",
      L"カメラのメモリーカードに空きがありません"},
+    {L"the file is read-only",
+     L"文件为只读",
+     L"ファイルは読み取り専用です"},
+    {L"the camera's drive was removed",
+     L"相机存储已被移除",
+     L"カメラのドライブが取り外されました"},
     // Why QVGA leaves the timestamp and the description mark off.
     {L"QVGA records without the timestamp and the description mark; start kivora with -n to allow them.",
      L"QVGA 录像不带时间戳和录像说明；如需使用，请用 -n 启动 kivora。",

@@ -138,7 +138,7 @@ TEST(CommandLineUsageTest, NamesEveryOptionWithItsDescriptionAndTheDrive)
     wxString report;
     const wxString usage = Parse({"--help"}, &report).usage;
     EXPECT_TRUE(usage.StartsWith("Usage: kivora ")) << usage;
-    for (const wxCmdLineEntryDesc* entry = cmdLineDesc; entry->kind != wxCMD_LINE_NONE; ++entry)
+    for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
     {
         if (entry->kind == wxCMD_LINE_SWITCH || entry->kind == wxCMD_LINE_OPTION)
         {
@@ -151,6 +151,14 @@ TEST(CommandLineUsageTest, NamesEveryOptionWithItsDescriptionAndTheDrive)
     }
     EXPECT_NE(usage.find("[DRIVE]"), wxString::npos) << usage;
     EXPECT_NE(usage.find("DRIVE: "), wxString::npos) << usage;
+    // Each system's own lines on the DRIVE too.
+    for (const wxString& line : wxSplit(usage, '\n', '\0'))
+    {
+        size_t column = 0;
+        for (const wxUniChar c : line)
+            column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
+        EXPECT_LE(column, 80u) << line;
+    }
 }
 
 TEST(LanguageFromLocaleNameTest, EncodingAndModifierAreIgnored)
@@ -178,6 +186,45 @@ TEST_F(JapaneseDesktop, SystemLanguageWithoutGeneratedLocale)
     // No machine generates this one; the environment still says Japanese.
     wxSetEnv("LC_ALL", "ja_JP.ISO-2022-JP-3");
     EXPECT_EQ(SystemLanguage(), wxLANGUAGE_JAPANESE_JAPAN);
+}
+
+// The arguments after the program's name as the C runtime splits a Windows
+// command line, and as kivora takes them.
+using Texts = std::vector<wxString>;
+
+TEST(WindowsHabitsTest, QuotedFoldersAndTheQuestionMark)
+{
+    const struct
+    {
+        const char* typed;
+        Texts split, taken;
+    } cases[] = {
+        {R"(E:)", {"E:"}, {"E:"}},
+        {R"(E:\)", {"E:\\"}, {"E:\\"}},
+        {R"("E:\")", {"E:\""}, {"E:\\"}},
+        {R"(E:/)", {"E:/"}, {"E:/"}},
+        {R"(/?)", {"/?"}, {"--help"}},
+        {R"("C:\My Camera\")", {"C:\\My Camera\""}, {"C:\\My Camera\\"}},
+        // The quote left open swallowed what followed.
+        {R"("E:\" --show)", {"E:\" --show"}, {"E:\\", "--show"}},
+        {R"("E:\" "F:\")", {"E:\" F:\""}, {"E:\\", "F:\\"}},
+        {R"(-l ja "E:\" /?)", {"-l", "ja", "E:\" /?"}, {"-l", "ja", "E:\\", "--help"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithWindowsHabits(c.split), c.taken) << c.typed;
+}
+
+TEST(WindowsHabitsTest, QuotedDriveIsTheDriveAndTheQuestionMarkTheHelp)
+{
+    const auto read = [](const Texts& texts) {
+        std::vector<ProgramArgument> arguments{{"kivora", "kivora"}};
+        for (const wxString& text : WithWindowsHabits(texts))
+            arguments.push_back({text, std::filesystem::path(text.ToStdString())});
+        return ReadCommandLine(arguments);
+    };
+    EXPECT_EQ(read({"E:\" --show"}).drive, std::filesystem::path("E:\\"));
+    EXPECT_TRUE(read({"E:\" --show"}).show);
+    EXPECT_FALSE(read({"/?"}).usage.empty());
 }
 
 } // namespace

@@ -104,6 +104,14 @@ TEST_F(ReadFileHeadTest, NotARegularFileIsUnreadable)
 
 using WriteFileAtomicallyTest = DriveFolder;
 
+TEST_F(WriteFileAtomicallyTest, MissingFolderInTheCLibrarysWords)
+{
+    const std::vector<uint8_t> record(12, 1);
+    std::error_code error;
+    EXPECT_FALSE(WriteFileAtomically(PathOf("gone") / "CONFIG.BIN", record.data(), record.size(), error));
+    EXPECT_EQ(ReasonText(error), "No such file or directory");
+}
+
 TEST_F(WriteFileAtomicallyTest, NewAndReplacedFilesHaveTheUsualMode)
 {
     const mode_t savedMask = umask(022);

@@ -250,7 +250,8 @@ TEST_F(WriteFileAtomicallyTest, MissingFolderSaysSo)
     std::error_code error;
     EXPECT_FALSE(WriteFileAtomically(PathOf("gone") / "CONFIG.BIN", record.data(), record.size(), error));
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
-    EXPECT_EQ(error.message(), "No such file or directory");
+    // In the system's own words, which the test of each system checks.
+    EXPECT_FALSE(ReasonText(error).empty());
 }
 
 // Short writes, interrupted writes and a clashing temporary name are all

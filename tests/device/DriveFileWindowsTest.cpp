@@ -47,6 +47,20 @@ TEST_F(ReadFileHeadTest, DeviceNamesAndFoldersAreUnreadable)
 
 using WriteFileAtomicallyTest = DriveFolder;
 
+// Windows' own words, not the C library's, and without the full stop and
+// line break the system ends them with: the reason follows a file's name.
+TEST_F(WriteFileAtomicallyTest, MissingFolderInWindowsWords)
+{
+    const std::vector<uint8_t> record(12, 1);
+    std::error_code error;
+    EXPECT_FALSE(WriteFileAtomically(PathOf("gone") / "CONFIG.BIN", record.data(), record.size(), error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    const wxString reason = ReasonText(error);
+    EXPECT_NE(reason, "No such file or directory");
+    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(wxString(".\r\n").Contains(reason.Last())) << reason;
+}
+
 TEST_F(WriteFileAtomicallyTest, ReadOnlyFileIsRefusedAndKept)
 {
     const std::vector<uint8_t> old = Pattern(12);
@@ -57,8 +71,8 @@ TEST_F(WriteFileAtomicallyTest, ReadOnlyFileIsRefusedAndKept)
     std::error_code error;
     EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error));
 
-    EXPECT_EQ(error, std::errc::permission_denied);
-    EXPECT_EQ(error.message(), "Permission denied");
+    EXPECT_EQ(error, DriveError::ReadOnly);
+    EXPECT_EQ(ReasonText(error), "the file is read-only");
     EXPECT_EQ(Contents("CONFIG.BIN"), old);
     EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
     SetFileAttributesW(PathOf("CONFIG.BIN").c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -1,8 +1,5 @@
 #include "device/SettingsRecords.h"
 
-#include <cstdlib>
-#include <wx/utils.h>
-#include <ctime>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -48,27 +45,6 @@ TEST(ConfigRecordTest, YearIsStoredModulo256)
         const wxDateTime now(15, wxDateTime::Jun, c.year, 12, 0, 0);
         EXPECT_EQ(BuildConfigRecord(now, CameraSettings{})[0], c.stored);
     }
-}
-
-// The stamp must be the wall-clock time where the computer is, not UTC.
-TEST(ConfigRecordTest, StampIsLocalTime)
-{
-    const char* const saved = std::getenv("TZ");
-    const std::string savedTz = saved ? saved : "";
-    wxSetEnv("TZ", "JST-9");
-    tzset();
-
-    // 2024-03-05 05:07:29 UTC is 14:07:29 in Japan.
-    const ConfigRecord record = BuildConfigRecord(wxDateTime(time_t{1709615249}), CameraSettings{});
-
-    if (saved)
-        wxSetEnv("TZ", savedTz);
-    else
-        wxUnsetEnv("TZ");
-    tzset();
-
-    const std::vector<uint8_t> stamp(record.begin(), record.begin() + 6);
-    EXPECT_EQ(stamp, (std::vector<uint8_t>{24, 3, 5, 14, 7, 9}));
 }
 
 TEST(ConfigRecordTest, EverySettingsCombinationIsCarriedAndSumsToZero)

@@ -64,6 +64,8 @@ const Row rows[] = {
     {L"the link leads out of the camera's drive", L"链接指向相机存储之外", L"リンク先がカメラのドライブの外にあります"},
     {L"not a regular file", L"不是普通文件", L"通常のファイルではありません"},
     {L"the camera's card is full", L"相机存储卡已满", L"カメラのメモリーカードに空きがありません"},
+    {L"the file is read-only", L"文件为只读", L"ファイルは読み取り専用です"},
+    {L"the camera's drive was removed", L"相机存储已被移除", L"カメラのドライブが取り外されました"},
 };
 
 class TranslationTest : public ::testing::Test

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""kivora.com and kivora.exe under Wine as a Windows user meets them in a
+console and without one: "kivora" typed in cmd and in a batch file runs the
+console companion, which waits and gives the status; without --show or
+--set-clock it hands the dialog to kivora.exe and returns at once; the
+clock follows Windows' time zone whatever TZ says; kivora.exe started
+without a console shows a bad DRIVE in a box.
+
+Runs on the display in DISPLAY; --kivora names kivora.exe, with kivora.com
+beside it."""
+
+import argparse
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from test_kivora_exe import (CAMERA_SETTINGS, DRIVE_NAME, VERSION_RECORD_SIZE, WAIT_SECONDS, press_return,
+                             visible_windows, wait_for, windows_path)
+
+options = None
+
+
+def make_camera(folder, name):
+    drive = os.path.join(folder, name)
+    os.mkdir(drive)
+    with open(os.path.join(drive, "VER.BIN"), "wb") as version:
+        version.write(bytes(CAMERA_SETTINGS).ljust(VERSION_RECORD_SIZE, b"\0"))
+    return drive
+
+
+class ConsoleTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="kivora-console-")
+        self.camera = make_camera(self.folder, "cam")
+        self.unicode_camera = make_camera(self.folder, DRIVE_NAME)
+        self.empty = os.path.join(self.folder, "empty")
+        os.mkdir(self.empty)
+        self.programs = os.path.dirname(os.path.abspath(options.kivora))
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def cmd(self, *arguments, env=None):
+        """`cmd /c kivora ARGUMENTS` in kivora's folder, where cmd finds
+        kivora.com before kivora.exe: its status and its output, standard
+        error joined to standard output in the order written. A file, not a
+        pipe: under Wine a program started from kivora.com keeps the Unix
+        ends of its starter, and a pipe stays open until it ends."""
+        with tempfile.TemporaryFile() as output:
+            run = subprocess.run([options.wine, "cmd", "/c", "kivora", *arguments], cwd=self.programs,
+                                 stdout=output, stderr=subprocess.STDOUT, timeout=WAIT_SECONDS,
+                                 env={**os.environ, **(env or {})})
+            output.seek(0)
+            return run.returncode, output.read().decode("utf-8")
+
+    def test_batch_file_waits_for_each_run_and_sees_its_status(self):
+        batch = os.path.join(self.folder, "settings.bat")
+        lines = ["@echo off"]
+        for arguments in ["--show", "--set-clock", "--show --set-clock"]:
+            lines += [f'kivora {arguments} "{windows_path(self.camera)}"', "echo status %ERRORLEVEL%"]
+        lines += [f'kivora --show "{windows_path(self.empty)}"', "echo status %ERRORLEVEL%"]
+        with open(batch, "w", newline="\r\n") as script:
+            script.write("\n".join(lines) + "\n")
+        run = subprocess.run([options.wine, "cmd", "/c", windows_path(batch)], cwd=self.programs,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=WAIT_SECONDS)
+        output = run.stdout.decode("utf-8").replace("\r\n", "\n")
+        expected = ["resolution: VGA", "status 0", f"Wrote {windows_path(self.camera)}\\CONFIG.BIN", "status 0",
+                    "--show and --set-clock cannot be given together", "status 2",
+                    "Cannot read the camera's settings", "status 1"]
+        place = 0
+        for text in expected:
+            found = output.find(text, place)
+            self.assertGreaterEqual(found, 0, f"{text!r} after place {place} in:\n{output}")
+            place = found + len(text)
+
+    def test_cmd_gives_each_run_its_status(self):
+        cases = [
+            (["--show", windows_path(self.camera)], 0, "resolution: VGA"),
+            # A name the console's code page lacks reaches a pipe as UTF-8.
+            (["--set-clock", windows_path(self.unicode_camera)], 0,
+             f"Wrote {windows_path(self.unicode_camera)}\\CONFIG.BIN"),
+            (["--show", "--set-clock", windows_path(self.camera)], 2, "cannot be given together"),
+            (["--show", windows_path(self.empty)], 1, "Cannot read the camera's settings"),
+            (["/?"], 0, "Usage: kivora "),
+            (["Q:\\"], 1, "Cannot open the camera's drive 'Q:\\': "),
+        ]
+        for arguments, status, text in cases:
+            with self.subTest(arguments=arguments):
+                returncode, output = self.cmd(*arguments)
+                self.assertEqual(returncode, status, output)
+                self.assertIn(text, output)
+                # Windows' words, not the C library's.
+                self.assertNotIn("No such file or directory", output)
+
+    def test_clock_follows_windows_not_tz(self):
+        # Wine takes Windows' zone from the Unix zone it runs in, so this
+        # TZ makes Windows' zone UTC+5:30 too; the C runtime cannot read
+        # the name and would use UTC.
+        kolkata = {"TZ": "Asia/Kolkata"}
+        clock = subprocess.run([options.wine, "cmd", "/c", "time", "/t"], stdout=subprocess.PIPE,
+                               env={**os.environ, **kolkata}, timeout=WAIT_SECONDS).stdout.decode()
+        before = datetime.datetime.now(datetime.timezone.utc)
+        returncode, output = self.cmd("--set-clock", windows_path(self.camera), env=kolkata)
+        after = datetime.datetime.now(datetime.timezone.utc)
+        self.assertEqual(returncode, 0, output)
+        with open(os.path.join(self.camera, "CONFIG.BIN"), "rb") as config:
+            record = config.read()
+        stamped = datetime.datetime(2000 + record[0], *record[1:6], tzinfo=datetime.timezone(
+            datetime.timedelta(hours=5, minutes=30)))
+        self.assertTrue(before - datetime.timedelta(seconds=22) <= stamped <= after - datetime.timedelta(seconds=18),
+                        f"stamp {record[:6].hex(' ')} is not UTC+5:30 20 s before {before:%T} UTC; "
+                        f"Windows' own clock: {clock.strip()}")
+
+    def test_without_options_kivora_exe_takes_over_and_kivora_returns_at_once(self):
+        returncode, output = self.cmd(windows_path(self.unicode_camera))
+        self.assertEqual(returncode, 0, output)
+        # kivora.com has ended before the dialog, which shows the same
+        # DRIVE, spaces and all.
+        title = f"Config V{options.version} — {DRIVE_NAME}"
+        dialog = wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
+                          f"window titled {title!r}")
+        press_return(dialog)
+        box = wait_for(lambda: next((w for w in visible_windows() if w != dialog), None), "success box")
+        press_return(box)
+        wait_for(lambda: os.path.exists(os.path.join(self.unicode_camera, "CONFIG.BIN")), "CONFIG.BIN")
+
+    def test_without_a_console_kivora_exe_speaks_in_a_box(self):
+        # `start` runs kivora.exe as Explorer does: no console, no standard
+        # handles, and returns at once.
+        for arguments in [["Q:\\"], ["--help"]]:
+            with self.subTest(arguments=arguments):
+                subprocess.run([options.wine, "cmd", "/c", "start", '""', "kivora.exe", *arguments],
+                               cwd=self.programs, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS, check=True)
+                box = wait_for(lambda: next((w for w, t in visible_windows().items() if t == "kivora"), None),
+                               "box titled 'kivora'")
+                press_return(box)
+                wait_for(lambda: box not in visible_windows(), "the box closed")
+
+
+def main():
+    global options
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kivora", required=True)
+    parser.add_argument("--wine", required=True)
+    parser.add_argument("--version", required=True)
+    options, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest])
+
+
+if __name__ == "__main__":
+    main()
