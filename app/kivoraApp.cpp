@@ -78,7 +78,7 @@ bool TakeFolderAnyway(const std::filesystem::path& folder, const wxIconBundle& i
         nullptr,
         wxString::Format(Translate(L"%s does not look like the camera's drive. Use it anyway?"),
                          kivora::PathText(folder)),
-        "kivora", wxYES_NO | wxNO_DEFAULT);
+        "kivora", wxYES_NO | wxNO_DEFAULT | wxCENTRE);
     question.SetIcons(icons);
     return question.ShowModal() == wxID_YES;
 }
