@@ -7,6 +7,7 @@
 #include "device/CameraFiles.h"
 #include "device/DriveFile.h"
 #include "device/DriveDiscovery.h"
+#include "dialog/ProgramIcon.h"
 #include "dialog/kivoraDialog.h"
 #include "i18n/Translation.h"
 
@@ -14,9 +15,13 @@
 #include <wx/choicdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+// After wx/msgdlg.h, which declares its base.
+#include <wx/generic/msgdlgg.h>
 #include <wx/msgout.h>
+#include <wx/sizer.h>
 
 #include <cstdlib>
 
@@ -50,6 +55,33 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
     if (choice.kind == DriveChoice::Kind::Found)
         PrintNote(wxString::Format("Using the camera's drive %s\n", kivora::PathText(choice.drive)));
     return choice;
+}
+
+// wxWidgets makes a list of up to three items three rows tall, shorter than
+// the least length of GTK's scroll bar beside it, which GTK then reports at
+// every layout. Four rows hold it; the dialog is fitted again around them.
+void MakeRoomForScrollBar(wxSingleChoiceDialog& question)
+{
+    constexpr int shortRows = 3;
+    for (wxWindow* child : question.GetChildren())
+        if (auto* list = wxDynamicCast(child, wxListBox); list && list->GetCount() < shortRows + 1)
+            list->SetMinSize(wxSize(-1, list->GetBestSize().y * (shortRows + 1) / shortRows));
+    question.GetSizer()->SetSizeHints(&question);
+    question.Centre();
+}
+
+// Whether to take a folder that does not look like the camera's drive. The
+// toolkit's own message box cannot carry the program's icon on GTK: this
+// one, drawn by wxWidgets, can.
+bool TakeFolderAnyway(const std::filesystem::path& folder, const wxIconBundle& icons)
+{
+    wxGenericMessageDialog question(
+        nullptr,
+        wxString::Format(Translate(L"%s does not look like the camera's drive. Use it anyway?"),
+                         kivora::PathText(folder)),
+        "kivora", wxYES_NO | wxNO_DEFAULT | wxCENTRE);
+    question.SetIcons(icons);
+    return question.ShowModal() == wxID_YES;
 }
 
 } // namespace
@@ -96,6 +128,11 @@ kivoraApp::~kivoraApp() = default;
 std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
 {
     using Kind = DriveChoice::Kind;
+    if (drive.kind != Kind::Ask && drive.kind != Kind::Browse)
+        return drive.drive;
+    // The windows before the dialog are kivora's too, in the task list and
+    // the window switcher.
+    const wxIconBundle icons = ProgramIcon();
     if (drive.kind == Kind::Ask)
     {
         wxArrayString items;
@@ -103,26 +140,30 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
             items.Add(kivora::PathText(found.filename()) + "  (" + kivora::PathText(found) + ")");
         wxSingleChoiceDialog question(nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"),
                                       "kivora", items);
+        question.SetIcons(icons);
+        MakeRoomForScrollBar(question);
         if (question.ShowModal() != wxID_OK)
             return std::nullopt;
         return drive.found[question.GetSelection()];
     }
     // Any folder can be chosen, the home folder too: one that is no
     // camera's is taken only when the user insists.
-    while (drive.kind == Kind::Browse)
+    while (true)
     {
         wxDirDialog chooser(nullptr, Translate(L"Choose the folder of the camera's drive"),
                             kivora::PathText(drive.drive), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        // GTK's chooser takes an icon only once it has its window.
+        chooser.Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+            if (event.IsShown())
+                chooser.SetIcons(icons);
+            event.Skip();
+        });
         if (chooser.ShowModal() != wxID_OK)
             return std::nullopt;
         const std::filesystem::path folder = kivora::DriveFolder(PathFrom(chooser.GetPath()));
-        if (kivora::LooksLikeCameraDrive(folder) ||
-            wxMessageBox(wxString::Format(Translate(L"%s does not look like the camera's drive. Use it anyway?"),
-                                          kivora::PathText(folder)),
-                         "kivora", wxYES_NO | wxNO_DEFAULT) == wxYES)
+        if (kivora::LooksLikeCameraDrive(folder) || TakeFolderAnyway(folder, icons))
             return folder;
     }
-    return drive.drive;
 }
 
 wxAppTraits* kivoraApp::CreateTraits()

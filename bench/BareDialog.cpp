@@ -1,16 +1,111 @@
-// The baseline of the start-up, memory and idle benchmarks: an empty
-// wxDialog, shown modally from OnInit the way kivora shows its own, built
-// and linked against the same toolkit.
-// With --controls it holds one label, one radio box and one checked check
-// box: the least a dialog needs to make the toolkit load its text and
-// theme machinery (fonts, shaping, the theme's SVG indicators), which an
-// empty dialog never touches.
+// The baselines of the start-up, memory and idle benchmarks, shown modally
+// from OnInit the way kivora shows its own dialog, built and linked against
+// the same toolkit:
+// - with no argument, an empty wxDialog;
+// - with --controls, kivora's 20 controls in kivora's sizers, with their
+//   English texts and the preview's black picture, and none of kivora's
+//   work: no camera files, translations, locale, icon, clock or rules.
+//   What kivora costs beyond it is kivora's own.
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace
+{
+
+wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, const char* text, int extraFlags = 0)
+{
+    auto* control = new wxStaticText(parent, wxID_ANY, text);
+    sizer->Add(control, 1, wxALL | wxALIGN_CENTER_VERTICAL | extraFlags, 5);
+    return control;
+}
+
+wxRadioBox* AddRadioBox(wxWindow* parent, wxSizer* sizer, std::initializer_list<const char*> texts)
+{
+    wxArrayString choices;
+    for (const char* text : texts)
+        choices.Add(text);
+    auto* control = new wxRadioBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, choices, 1,
+                                   wxRA_SPECIFY_ROWS);
+    sizer->Add(control, 1, wxALL | wxEXPAND, 5);
+    return control;
+}
+
+wxTextCtrl* AddTextCtrl(wxWindow* parent, wxSizer* sizer, long style, int extraFlags = 0)
+{
+    auto* control = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, style);
+    sizer->Add(control, 1, wxALL | wxEXPAND | extraFlags, 5);
+    return control;
+}
+
+constexpr int centred = wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL;
+
+void AddControls(wxDialog& dialog)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* main = new wxFlexGridSizer(3, 1, 0, 0);
+    auto* settings = new wxFlexGridSizer(0, 2, 0, 0);
+    AddLabel(&dialog, settings, "Resolution");
+    // kivora's least widths, which set the dialog's size.
+    AddRadioBox(&dialog, settings, {"VGA(640*480)", "QVGA(320*240)"})->SetMinSize(wxSize(432, -1));
+    AddLabel(&dialog, settings, "Frame Rate");
+    AddRadioBox(&dialog, settings, {"10 fps", "15 fps", "30 fps"});
+    wxStaticText* recordTime = AddLabel(&dialog, settings, "Record Time");
+    recordTime->SetMinSize(wxSize(std::max(90, recordTime->GetBestSize().x), -1));
+    AddRadioBox(&dialog, settings, {"30s", "60s", "180s"});
+    settings->Add(-1, -1, 1, centred, 5);
+    auto* checks = new wxBoxSizer(wxHORIZONTAL);
+    for (const char* text : {"Enable indicator light", "Enable timestamp", "Enable description mark"})
+        checks->Add(new wxCheckBox(&dialog, wxID_ANY, text), 1, centred, 5);
+    settings->Add(checks, 1, wxALL | wxEXPAND, 0);
+    main->Add(settings, 1, wxALL | wxEXPAND, 5);
+
+    auto* lower = new wxFlexGridSizer(0, 2, 0, 0);
+    auto* texts = new wxFlexGridSizer(0, 2, 0, 0);
+    wxStaticText* mark = AddLabel(&dialog, texts, "Description Mark");
+    mark->SetMinSize(wxSize(std::max(90, mark->GetBestSize().x), -1));
+    wxTextCtrl* markText = AddTextCtrl(&dialog, texts, 0);
+    markText->SetMaxLength(30);
+    markText->SetMinSize(wxSize(292, -1));
+    AddLabel(&dialog, texts, "Date Time");
+    AddTextCtrl(&dialog, texts, wxTE_READONLY)->SetValue("12/15/2026 10:37:55 AM UTC");
+    wxStaticText* versionLabel = AddLabel(&dialog, texts, "Version", wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    wxTextCtrl* version = AddTextCtrl(&dialog, texts, wxTE_READONLY, wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    lower->Add(texts, 1, wxALL | wxEXPAND, 5);
+    auto* demo = new wxFlexGridSizer(0, 1, 0, 0);
+    AddLabel(&dialog, demo, "Description Mark Demo:");
+    wxBitmap preview(96, 16, -1);
+    {
+        wxMemoryDC dc(preview);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+    }
+    demo->Add(new wxStaticBitmap(&dialog, wxID_ANY, preview, wxDefaultPosition, wxSize(96, 20)), 1, centred, 5);
+    lower->Add(demo, 1, wxALL | wxEXPAND, 5);
+    main->Add(lower, 1, wxALL | wxEXPAND, 0);
+    top->Add(main, 1, wxALL | wxEXPAND, 5);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    for (const char* text : {"OK", "Quit", "Set to Default"})
+        buttons->Add(new wxButton(&dialog, wxID_ANY, text), 1, centred, 4);
+    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
+    dialog.SetSizerAndFit(top);
+    versionLabel->Show(false);
+    version->Show(false);
+}
+
+} // namespace
 
 class BareApp : public wxApp
 {
@@ -19,16 +114,7 @@ public:
     {
         wxDialog dialog(nullptr, wxID_ANY, "Bare");
         if (argc > 1 && argv[1] == "--controls")
-        {
-            auto* sizer = new wxBoxSizer(wxVERTICAL);
-            sizer->Add(new wxStaticText(&dialog, wxID_ANY, "Label"));
-            const wxString choices[] = {"One", "Two"};
-            sizer->Add(new wxRadioBox(&dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 2, choices));
-            auto* check = new wxCheckBox(&dialog, wxID_ANY, "Check");
-            check->SetValue(true);
-            sizer->Add(check);
-            dialog.SetSizerAndFit(sizer);
-        }
+            AddControls(dialog);
         dialog.ShowModal();
         return false;
     }

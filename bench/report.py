@@ -2,8 +2,8 @@
 
 usage: report.py RUNS_TXT INPROCESS_JSON
 
-RUNS_TXT holds one line per start of a program: its name (kivora, bare,
-controls), then the start-up in ms, the peak resident memory in KiB and the
+RUNS_TXT holds one line per start of a program: its name (kivora, bare for
+the empty dialog, controls for the dialog with kivora's 20 controls), then the start-up in ms, the peak resident memory in KiB and the
 idle CPU in percent, as startup-probe prints them. INPROCESS_JSON is the
 Google Benchmark output of inprocess-bench, run with repetitions.
 """
@@ -34,18 +34,19 @@ def main(runs_path, inprocess_path):
 
     runs = len(figures["kivora"])
     rows = []
+    # The goals are against the dialog with the same controls: what kivora
+    # costs beyond it is its own.
     for label, column, unit, goal in (
-        ("start-up to the dialog mapped", 0, "ms", 1.15),
-        ("peak resident memory", 1, "MiB", 1.10),
+        ("start-up to the dialog mapped", 0, "ms", 1.05),
+        ("peak resident memory", 1, "MiB", 1.03),
     ):
         kivora, bare, controls = (median(n, column) for n in ("kivora", "bare", "controls"))
-        ratio = kivora / bare
-        rows.append((f"{label} ({unit})", f"{kivora:.1f}", f"{bare:.1f}", f"{ratio:.2f}",
-                     f"{controls:.1f} ({kivora / controls:.2f})", f"≤ {goal:.2f}x",
-                     "met" if ratio <= goal else "missed"))
+        ratio = kivora / controls
+        rows.append((f"{label} ({unit})", f"{kivora:.1f}", f"{controls:.1f}", f"{ratio:.3f}",
+                     f"{bare:.1f}", f"≤ {goal:.2f}x", "met" if ratio <= goal else "missed"))
     kivora_cpu = median("kivora", 2)
-    rows.append(("CPU while open for 10 s (%)", f"{kivora_cpu:.2f}", f"{median('bare', 2):.2f}", "",
-                 f"{median('controls', 2):.2f}", "< 0.5 %", "met" if kivora_cpu < 0.5 else "missed"))
+    rows.append(("CPU while open for 10 s (%)", f"{kivora_cpu:.2f}", f"{median('controls', 2):.2f}", "",
+                 f"{median('bare', 2):.2f}", "< 0.5 %", "met" if kivora_cpu < 0.5 else "missed"))
     for name, label in (("Keystroke/everyday_text", "keystroke at 30 characters, everyday text"),
                         ("Keystroke/widest_text", "keystroke at 30 characters, 30 × W")):
         real, cpu = micros(name)
@@ -56,8 +57,7 @@ def main(runs_path, inprocess_path):
         real, _ = micros(name)
         rows.append((f"{label} (µs)", f"{real:.1f}", "", "", "", "", ""))
 
-    header = ("figure", "kivora", "bare dialog", "kivora / bare",
-              "bare + 3 controls (kivora / it)", "goal", "")
+    header = ("figure", "kivora", "same 20 controls", "kivora / same controls", "empty dialog", "goal", "")
     print(f"Medians of {runs} runs.\n")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <sstream>
 #include <tuple>
 
 namespace kivora {
@@ -43,14 +42,19 @@ bool IsBelow(const fs::path& folder, std::string_view top)
     return end == base.end() && at != folder.end();
 }
 
+bool IsOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
 // The kernel writes space, tab, newline and backslash as octal escapes.
-std::string Unescape(const std::string& field)
+std::string Unescape(std::string_view field)
 {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && i + 3 < field.size() &&
-            std::all_of(field.begin() + i + 1, field.begin() + i + 4, [](char c) { return c >= '0' && c <= '7'; })) {
-            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+            std::all_of(field.begin() + i + 1, field.begin() + i + 4, IsOctalDigit)) {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -59,24 +63,35 @@ std::string Unescape(const std::string& field)
     return out;
 }
 
+// The fields of one line, split at runs of spaces and tabs.
+std::vector<std::string_view> Words(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    constexpr std::string_view blanks = " \t";
+    for (size_t start = line.find_first_not_of(blanks); start != std::string_view::npos;) {
+        const size_t end = std::min(line.find_first_of(blanks, start), line.size());
+        words.push_back(line.substr(start, end - start));
+        start = line.find_first_not_of(blanks, end);
+    }
+    return words;
+}
+
 }  // namespace
 
 std::vector<Mount> ParseMountInfo(std::string_view text)
 {
     std::vector<Mount> mounts;
-    std::istringstream lines{std::string(text)};
-    std::string line;
-    while (std::getline(lines, line)) {
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::vector<std::string_view> words = Words(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
         // id parent major:minor root mount-point options [optional...] - type source super-options
-        std::istringstream fields(line);
-        std::vector<std::string> words;
-        for (std::string word; fields >> word;)
-            words.push_back(word);
         const auto separator = std::find(words.begin(), words.end(), "-");
         if (words.size() < 5 || separator == words.end() || separator - words.begin() < 6 ||
             separator + 1 == words.end())
             continue;
-        mounts.push_back({fs::path(Unescape(words[4])), *(separator + 1), words[2], Unescape(words[3])});
+        mounts.push_back({fs::path(Unescape(words[4])), std::string(*(separator + 1)), std::string(words[2]),
+                          Unescape(words[3])});
     }
     return mounts;
 }

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Benchmarks kivora against a bare wx dialog on a virtual display and prints
+# Benchmarks kivora against bare wx dialogs on a virtual display and prints
 # a table of medians; the README's "Benchmarks" section says what each
 # figure is and how it is taken. Not part of the tests.
-#   ./scripts/bench.sh [RUNS]   (default 7; each run keeps every program open
-#                                for 11 s, so 7 runs take about 5 minutes)
+#   ./scripts/bench.sh [RUNS]   (default 11; each run keeps every program open
+#                                for 11 s, so 11 runs take about 7 minutes)
 # Builds into build-bench/ (or $KIVORA_BENCH_BUILD_DIR) with the flags of
 # the normal build, and leaves the raw figures there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-7}
+runs=${1:-11}
 build=${KIVORA_BENCH_BUILD_DIR:-$root/build-bench}
 
 if [ -z "${KIVORA_BENCH_ON_DISPLAY:-}" ]; then

@@ -204,6 +204,26 @@ class XScreen:
             found.append(XWindow(window.id, title, (box.x, box.y, box.width, box.height)))
         return found
 
+    def icon_sizes(self, xid):
+        """The sizes of the pictures in a window's _NET_WM_ICON, each a
+        width and a height followed by that many pixels; those that are
+        wholly transparent are left out."""
+        window = self.display.create_resource_object("window", xid)
+        icon = window.get_full_property(self.atom("_NET_WM_ICON"), X.AnyPropertyType)
+        values = list(icon.value) if icon is not None else []
+        sizes = []
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            pixels = values[2:2 + width * height]
+            if any(pixel >> 24 for pixel in pixels):
+                sizes.append((width, height))
+            values = values[2 + width * height:]
+        return sizes
+
+    def size(self):
+        screen = self.display.screen()
+        return screen.width_in_pixels, screen.height_in_pixels
+
     def request_close(self, xid):
         """What the title bar's close box does: WM_DELETE_WINDOW."""
         window = self.display.create_resource_object("window", xid)
@@ -293,6 +313,7 @@ class Question:
     texts: list
     items: list
     buttons: dict
+    extents: dict  # x, y, width, height of "window" and of each button
 
 
 @dataclass
@@ -434,36 +455,23 @@ class Kivora:
             return MessageBox(text, self._x_window_at(box).title, Element(button, button.name))
         return eventually(lambda: _safe(read), "a message box")
 
-    def asking_box(self):
-        """Waits for a message box with several buttons and reads it; its
-        title is the box's caption."""
-        def read():
-            boxes = [window for window in self._showing_windows() if window.getRole() == pyatspi.ROLE_ALERT]
-            if not boxes:
-                return None
-            assert len(boxes) == 1, f"{len(boxes)} message boxes show at once"
-            box, = boxes
-            nodes = list(_descendants(box))
-            return Question(
-                self._x_window_at(box).title,
-                [_text(node) for node in nodes if node.getRole() == pyatspi.ROLE_LABEL and _text(node)],
-                [],
-                {node.name: Element(node, node.name) for node in nodes if node.getRole() == pyatspi.ROLE_PUSH_BUTTON})
-        return eventually(lambda: _safe(read), "a message box that asks")
-
     def question(self, title):
-        """Waits for the program's window with this title and reads it."""
+        """Waits for the program's window with this title and reads it: its
+        texts, list items and the buttons that show, which `extents` has
+        with the window's, as the desktop sees them."""
         def read():
             for window in self._showing_windows():
                 if window.name != title:
                     continue
                 nodes = list(_descendants(window))
+                buttons = {node.name: Element(node, node.name) for node in nodes
+                           if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and _has(node, pyatspi.STATE_SHOWING)}
                 return Question(
                     title,
                     [_text(node) for node in nodes if node.getRole() == pyatspi.ROLE_LABEL and _text(node)],
                     [node.name for node in nodes if node.getRole() == pyatspi.ROLE_TABLE_CELL and node.name],
-                    {node.name: Element(node, node.name) for node in nodes
-                     if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and _has(node, pyatspi.STATE_SHOWING)})
+                    buttons,
+                    {"window": _extents(window), **{name: _extents(b.accessible) for name, b in buttons.items()}})
             return None
         return eventually(lambda: _safe(read), f"the window {title!r}")
 

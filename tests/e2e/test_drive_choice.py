@@ -69,6 +69,25 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.assert_exits_255(run)
         return clicked
 
+    def assert_looks_finished(self, run, question):
+        """A window before the dialog carries kivora's icon and shows whole:
+        on the screen, every button inside it."""
+        window, = [w for w in self.screen.windows(run.process.pid) if w.title == question.title]
+        sizes = self.screen.icon_sizes(window.xid)
+        self.assertTrue({(16, 16), (32, 32)} <= set(sizes), f"{question.title!r} has the icons {sizes}")
+        left, top, width, height = window.geometry
+        screen_width, screen_height = self.screen.size()
+        self.assertTrue(0 <= left and 0 <= top and left + width <= screen_width and top + height <= screen_height,
+                        f"{question.title!r} at {window.geometry} is off the screen")
+        for name, (x, y, w, h) in question.extents.items():
+            if name != "window":
+                self.assertTrue(left <= x and top <= y and x + w <= left + width and y + h <= top + height,
+                                f"the button {name!r} at {(x, y, w, h)} is cut by its window at {window.geometry}")
+
+    def assert_no_toolkit_complaints(self, run):
+        self.assertNotIn("Gtk-CRITICAL", run.errors())
+        self.assertNotIn("Gtk-WARNING", run.errors())
+
     def assert_config_written(self, folder, clicked):
         with open(os.path.join(folder, "CONFIG.BIN"), "rb") as file:
             self.assert_config_record(file.read(), STORED, clicked)
@@ -94,6 +113,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                 self.assertIn(QUESTION, question.texts)
                 self.assertEqual(question.items, [f"{os.path.basename(c)}  ({c})" for c in cameras])
                 self.assertEqual(run.showing_titles(), ["kivora"], "the question comes before the dialog")
+                self.assert_looks_finished(run, question)
                 question.buttons[answer].click()
                 if answer == "Cancel":
                     self.assert_exits_255(run)
@@ -104,14 +124,17 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                     self.assertEqual(view.title, "Config V1.2.5 \u2014 CAM-A")
                     view.quit.click()
                     self.assert_exits_255(run)
+                self.assert_no_toolkit_complaints(run)
 
     def test_no_camera_from_home_opens_the_folder_chooser(self):
         run = self.start_from_home()
         e2e.settles(lambda: self.assertEqual(run.showing_titles(), [CHOOSER_TITLE]), "the folder chooser")
+        self.assert_looks_finished(run, run.question(CHOOSER_TITLE))
         chooser, = self.screen.windows(run.process.pid)
         self.screen.request_close(chooser.xid)
         self.assert_exits_255(run)
         self.assertEqual(os.listdir(self.home), [], "closing the chooser writes nothing")
+        self.assert_no_toolkit_complaints(run)
 
     def choose_folder(self, run, folder):
         """Puts the folder's path into the chooser's location field and opens it."""
@@ -125,9 +148,9 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         for answer in ("No", "Yes"):
             with self.subTest(answer):
                 self.choose_folder(run, self.home)
-                question = run.asking_box()
-                self.assertEqual(question.title, "kivora")
+                question = run.question("kivora")
                 self.assertEqual(question.texts, [NOT_A_CAMERA.format(self.home)])
+                self.assert_looks_finished(run, question)
                 question.buttons[answer].click()
                 e2e.settles(lambda: self.assertNotIn("kivora", run.showing_titles()), "the question to close")
         # Yes: the home folder is the drive, whose files are missing.
@@ -139,6 +162,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         view.quit.click()
         self.assert_exits_255(run)
         self.assertEqual(os.listdir(self.home), [], "nothing is written in the home folder")
+        self.assert_no_toolkit_complaints(run)
 
     def test_the_chooser_takes_a_folder_with_version_file_without_a_question(self):
         self.put("VER.BIN", STORED_RECORD)
