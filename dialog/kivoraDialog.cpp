@@ -3,6 +3,7 @@
 #include "KivoraVersion.h"
 #include "device/CameraFiles.h"
 #include "device/SettingsRecords.h"
+#include "dialog/MarkPixels.h"
 #include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
 
@@ -176,8 +177,10 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
 
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
     StaticText4 = AddLabel(this, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
-    StaticBitmapWM = new wxStaticBitmap(this, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition, wxSize(96, 20),
-                                        0, "ID_STATICBITMAPWM");
+    // Sized in DIPs: the preview shows the camera's 96x16 pixels magnified
+    // by the display's scaling.
+    StaticBitmapWM = new wxStaticBitmap(this, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
+                                        FromDIP(wxSize(96, 20)), 0, "ID_STATICBITMAPWM");
     FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, 5);
     FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, 5);
     FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
@@ -202,6 +205,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     Bind(wxEVT_BUTTON, &kivoraDialog::OnQuitClick, this, ID_BUTTONQUIT);
     Bind(wxEVT_BUTTON, &kivoraDialog::OnDefaultClick, this, ID_BUTTONDEFAULT);
     Bind(wxEVT_TIMER, &kivoraDialog::OnClockTimer, this, ID_TIMERCLOCK);
+    Bind(wxEVT_DPI_CHANGED, &kivoraDialog::OnDpiChanged, this);
     // wxWidgets 2.8 ended a dialog on Escape whatever its buttons; 3.2 only
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
     Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
@@ -212,8 +216,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     SetTitle(GetTitle() + " V" + programVersion);
     ShowDrive();
 
-    markFont = wxFont(wxSize(0, 14), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                      wxEmptyString, wxFONTENCODING_DEFAULT);
+    markFont = MarkFont();
     markColour = wxColour(200, 191, 48);
     markOutline = wxColour(43, 43, 43);
     previewBitmap = new wxBitmap(96, 16, -1);
@@ -223,7 +226,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
     }
-    StaticBitmapWM->SetBitmap(*previewBitmap);
+    ShowPreview();
     qvgaCheck = g_qvgaCheck;
     SetIcons(ProgramIcon());
 

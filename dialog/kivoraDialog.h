@@ -75,6 +75,7 @@ private:
     void OnDefaultClick(wxCommandEvent& event);
     void OnClockTimer(wxTimerEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnDpiChanged(wxDPIChangedEvent& event);
 
     // Dialog behaviour (dialog/kivoraDialog.cpp).
     void ShowDrive();
@@ -93,6 +94,8 @@ private:
     // was written before it.
     void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);
     void DrawMark(wxMemoryDC& dc, int top);
+    // Hands previewBitmap to StaticBitmapWM, scaled for the screen.
+    void ShowPreview();
 
     wxTextCtrl* TextCtrlWatermark;
     wxCheckBox* CheckBoxTimestamp;

@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "device/WatermarkCodec.h"
+#include "dialog/MarkPixels.h"
 #include "dialog/kivoraDialog.h"
 
 #include <wx/bitmap.h>
@@ -44,7 +45,7 @@ int MarkWidth(const wxString& text)
 {
     wxBitmap scratch(1, 1);
     wxMemoryDC dc(scratch);
-    dc.SetFont(wxFont(wxSize(0, 14), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    dc.SetFont(MarkFont());
     return dc.GetTextExtent(text).x;
 }
 
