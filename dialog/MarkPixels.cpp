@@ -32,8 +32,18 @@ wxBitmap PictureForDisplay(const wxImage& picture, double scale)
 {
     if (scale <= 1.0)
         return wxBitmap(picture);
-    const wxImage scaled = picture.Scale(wxRound(picture.GetWidth() * scale), wxRound(picture.GetHeight() * scale),
-                                         wxIMAGE_QUALITY_NEAREST);
+    // wxImage's own nearest-neighbour scaling rounds its step down, which
+    // makes the first block of a 3x picture 2 pixels wide: each pixel here
+    // takes the source pixel it lies over, exactly.
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    wxImage scaled(wxRound(width * scale), wxRound(height * scale), false);
+    for (int y = 0; y < scaled.GetHeight(); ++y)
+        for (int x = 0; x < scaled.GetWidth(); ++x)
+        {
+            const int fromX = x * width / scaled.GetWidth(), fromY = y * height / scaled.GetHeight();
+            scaled.SetRGB(x, y, picture.GetRed(fromX, fromY), picture.GetGreen(fromX, fromY),
+                          picture.GetBlue(fromX, fromY));
+        }
     wxBitmap bitmap(scaled);
     bitmap.SetScaleFactor(scale);
     return bitmap;
