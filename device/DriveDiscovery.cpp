@@ -13,4 +13,13 @@ std::error_code CheckDriveFolder(const std::filesystem::path& drive)
                                                  : std::make_error_code(std::errc::not_a_directory);
 }
 
+wxString VolumeDisplayName(const std::wstring& label, const std::filesystem::path& root)
+{
+    std::wstring place = root.wstring();
+    if (place.size() > 1 && (place.back() == L'\\' || place.back() == L'/'))
+        place.pop_back();
+    const wxString letter = L"(" + place + L")";
+    return label.empty() ? letter : wxString(label) + L" " + letter;
+}
+
 }  // namespace kivora
