@@ -12,6 +12,7 @@
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace
@@ -216,11 +217,16 @@ TEST_F(MarkRenderingTest, DisplayedPreviewIsTheWholePictureMagnified)
         }
     }
 
-    // What the dialog's control holds, at this screen's scaling (the suite
-    // also runs at GDK_SCALE=2), and room for all of it.
+    // What the dialog's control holds, at this screen's scaling, and room
+    // for all of it. This test also runs on screens scaled to 200 %
+    // (GDK_SCALE=2, 192 DPI under Wine), which name the scale they expect.
     ShowOnScreen(&dialog);
     auto* preview = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM");
     const double factor = preview->GetDPIScaleFactor();
+    if (const char* expected = std::getenv("KIVORA_EXPECTED_SCALE"))
+    {
+        ASSERT_DOUBLE_EQ(factor, std::atof(expected));
+    }
     const wxBitmap shown = preview->GetBitmap();
     EXPECT_EQ(shown.GetDIPSize(), wxSize(96, 16));
     EXPECT_DOUBLE_EQ(shown.GetScaleFactor(), std::max(factor, 1.0));

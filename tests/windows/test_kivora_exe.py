@@ -167,6 +167,15 @@ class DisplayScalingTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(drive)), ["CONFIG.BIN", "VER.BIN", "WM.BIN"], output)
         return os.path.join(drive, "WM.BIN")
 
+    def test_the_preview_shows_the_whole_picture_at_200_percent(self):
+        self.set_dpi(192)
+        result = subprocess.run([options.wine, options.gui_tests,
+                                 "--gtest_filter=MarkRenderingTest.DisplayedPreviewIsTheWholePictureMagnified"],
+                                env={**self.environment, "KIVORA_EXPECTED_SCALE": "2"},
+                                capture_output=True, text=True, timeout=WAIT_SECONDS)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("[  PASSED  ] 1 test.", result.stdout)
+
     def test_the_mark_is_the_same_at_every_scaling(self):
         pictures = {dpi: self.write_mark(dpi) for dpi in (96, 144, 192)}
         for dpi in (144, 192):
@@ -181,6 +190,7 @@ def main():
     parser.add_argument("--kivora", required=True)
     parser.add_argument("--wine", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--gui-tests", required=True)
     options, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest])
 
