@@ -6,9 +6,10 @@ namespace
 {
 
 constexpr int markCellHeight = 14;
-// Memory DCs draw fonts at 96 pixels per inch, also where the screen has
-// more: wxMSW turns a font's points into pixels at the bitmap's 96 PPI, so a
-// font made from a pixel height at the screen's DPI would come out smaller.
+// wxMSW's memory DC turns a font's points into pixels at 96 PPI (its
+// bitmap's scale of 1) whatever the screen's DPI: a font made from a pixel
+// height, kept as points at the screen's DPI, came out smaller there from
+// 120 DPI on. Sizes are tried in those pixels and measured in such a DC.
 constexpr double pointsPerPixel = 72.0 / 96.0;
 
 } // namespace
