@@ -105,7 +105,7 @@ class KivoraExeTest(unittest.TestCase):
 
 
 class DisplayScalingTest(unittest.TestCase):
-    """The mark typed at 96, 144 and 192 DPI gives one WM.BIN: the camera
+    """The mark typed at 96, 120, 144 and 192 DPI gives one WM.BIN: the camera
     gets the same pixels whatever the display's scaling."""
 
     MARK = "Hello 2024"
@@ -177,8 +177,8 @@ class DisplayScalingTest(unittest.TestCase):
         self.assertIn("[  PASSED  ] 1 test.", result.stdout)
 
     def test_the_mark_is_the_same_at_every_scaling(self):
-        pictures = {dpi: self.write_mark(dpi) for dpi in (96, 144, 192)}
-        for dpi in (144, 192):
+        pictures = {dpi: self.write_mark(dpi) for dpi in (96, 120, 144, 192)}
+        for dpi in (120, 144, 192):
             with self.subTest(dpi=dpi):
                 self.assertTrue(filecmp.cmp(pictures[96], pictures[dpi], shallow=False),
                                 f"WM.BIN at {dpi} DPI differs from the one at 96 DPI")
