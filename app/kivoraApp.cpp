@@ -137,9 +137,13 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
     {
         wxArrayString items;
         for (const std::filesystem::path& found : drive.found)
-            items.Add(kivora::PathText(found.filename()) + "  (" + kivora::PathText(found) + ")");
+            items.Add(kivora::DriveDisplayName(found));
         wxSingleChoiceDialog question(nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"),
                                       "kivora", items);
+        // The toolkit words its own buttons from catalogs that kivora.exe
+        // does not carry; kivora's own follow the dialog's language.
+        question.FindWindow(wxID_OK)->SetLabel(Translate(L"question", L"OK"));
+        question.FindWindow(wxID_CANCEL)->SetLabel(Translate(L"question", L"Cancel"));
         question.SetIcons(icons);
         MakeRoomForScrollBar(question);
         if (question.ShowModal() != wxID_OK)

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include <wx/string.h>
+
 namespace kivora {
 
 // What kivora sees around it when it is started without a drive.
@@ -38,6 +40,15 @@ std::error_code CheckDriveFolder(const std::filesystem::path& drive);
 // Lets go of the working directory, so that a camera drive kivora was
 // started in can be unmounted or ejected while the dialog is open.
 void LeaveWorkingDirectory();
+
+// A camera's drive as the question among several cameras lists it: on
+// Windows its volume label and letter, "CAM (E:)"; elsewhere its folder's
+// name and path, "CAM  (/media/me/CAM)".
+wxString DriveDisplayName(const std::filesystem::path& drive);
+
+// How Windows names a volume to its users: the label and the root without
+// its last backslash, "CAM (E:)", or "(E:)" for a volume without a label.
+wxString VolumeDisplayName(const std::wstring& label, const std::filesystem::path& root);
 
 // Whether a file system is mounted at `folder` itself (a drive letter's
 // root on Windows), not merely somewhere above it.

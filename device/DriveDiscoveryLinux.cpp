@@ -79,6 +79,11 @@ fs::path DriveFolder(const fs::path& given)
     return error ? given : absolute.lexically_normal();
 }
 
+wxString DriveDisplayName(const fs::path& drive)
+{
+    return PathText(drive.filename()) + "  (" + PathText(drive) + ")";
+}
+
 void LeaveWorkingDirectory()
 {
     std::error_code error;

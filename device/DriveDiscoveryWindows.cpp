@@ -121,6 +121,18 @@ fs::path DriveFolder(const fs::path& given)
     return error ? given : absolute.lexically_normal();
 }
 
+// Explorer's way: the volume's label, then its letter.
+wxString DriveDisplayName(const fs::path& drive)
+{
+    return WithoutDriveErrorBoxes([&] {
+        std::array<wchar_t, MAX_PATH + 1> label{};
+        if (!GetVolumeInformationW(drive.c_str(), label.data(), static_cast<DWORD>(label.size()), nullptr, nullptr,
+                                   nullptr, nullptr, 0))
+            label[0] = L'\0';
+        return VolumeDisplayName(label.data(), drive);
+    });
+}
+
 // The system folder is never on a removable drive.
 void LeaveWorkingDirectory()
 {

@@ -5,6 +5,7 @@
 #include "device/LocalTime.h"
 #include "device/SettingsRecords.h"
 #include "dialog/Accessibility.h"
+#include "dialog/MarkPixels.h"
 #include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
 
@@ -231,8 +232,10 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
 
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
     StaticText4 = AddLabel(this, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
-    StaticBitmapWM = new wxStaticBitmap(this, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition, wxSize(96, 20),
-                                        0, "ID_STATICBITMAPWM");
+    // Sized in DIPs: the preview shows the camera's 96x16 pixels magnified
+    // by the display's scaling.
+    StaticBitmapWM = new wxStaticBitmap(this, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
+                                        FromDIP(wxSize(96, 20)), 0, "ID_STATICBITMAPWM");
     FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, FromDIP(border));
     FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, FromDIP(border));
     FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
@@ -258,6 +261,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     Bind(wxEVT_BUTTON, &kivoraDialog::OnQuitClick, this, ID_BUTTONQUIT);
     Bind(wxEVT_BUTTON, &kivoraDialog::OnDefaultClick, this, ID_BUTTONDEFAULT);
     Bind(wxEVT_TIMER, &kivoraDialog::OnClockTimer, this, ID_TIMERCLOCK);
+    Bind(wxEVT_DPI_CHANGED, &kivoraDialog::OnDpiChanged, this);
     // wxWidgets 2.8 ended a dialog on Escape whatever its buttons; 3.2 only
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
     Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
@@ -269,8 +273,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     SetTitle(GetTitle() + " V" + programVersion);
     ShowDrive();
 
-    markFont = wxFont(wxSize(0, 14), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                      wxEmptyString, wxFONTENCODING_DEFAULT);
+    markFont = MarkFont();
     markColour = wxColour(200, 191, 48);
     markOutline = wxColour(43, 43, 43);
     previewBitmap = new wxBitmap(96, 16, -1);
@@ -280,7 +283,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
     }
-    StaticBitmapWM->SetBitmap(*previewBitmap);
+    ShowPreview();
     DescribePreview(PreviewShows::nothing);
     qvgaCheck = g_qvgaCheck;
     SetIcons(ProgramIcon());

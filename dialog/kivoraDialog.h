@@ -77,6 +77,7 @@ private:
     void OnClockTimer(wxTimerEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
+    void OnDpiChanged(wxDPIChangedEvent& event);
 
     // Dialog behaviour (dialog/kivoraDialog.cpp).
     void ShowDrive();
@@ -110,6 +111,8 @@ private:
     // What a screen reader says the preview shows.
     enum class PreviewShows { nothing, typedMark, storedMark };
     void DescribePreview(PreviewShows shown);
+    // Hands previewBitmap to StaticBitmapWM, scaled for the screen.
+    void ShowPreview();
 
     wxTextCtrl* TextCtrlWatermark;
     wxCheckBox* CheckBoxTimestamp;

@@ -6,6 +6,7 @@
 #include "device/DriveFile.h"
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
+#include "dialog/MarkPixels.h"
 #include "i18n/Translation.h"
 
 #include <wx/bitmap.h>
@@ -120,7 +121,7 @@ void kivoraDialog::OnWatermarkText(wxCommandEvent&)
             markText.RemoveLast();
         DrawMark(dc, 0);
     }
-    StaticBitmapWM->SetBitmap(*previewBitmap);
+    ShowPreview();
     DescribePreview(markText.empty() ? PreviewShows::nothing : PreviewShows::typedMark);
 }
 
@@ -139,6 +140,19 @@ wxImage kivoraDialog::RenderMarkPicture()
     return canvas.ConvertToImage();
 }
 
+// The camera's pixels stay as drawn; only what the screen shows is scaled.
+void kivoraDialog::ShowPreview()
+{
+    StaticBitmapWM->SetBitmap(PictureForDisplay(previewBitmap->ConvertToImage(), StaticBitmapWM->GetDPIScaleFactor()));
+}
+
+// Moved to a screen of other scaling.
+void kivoraDialog::OnDpiChanged(wxDPIChangedEvent& event)
+{
+    ShowPreview();
+    event.Skip();
+}
+
 bool kivoraDialog::LoadWatermarkFile()
 {
     std::vector<uint8_t> bytes;
@@ -149,7 +163,7 @@ bool kivoraDialog::LoadWatermarkFile()
     const wxImage strip = picture.GetSubImage(wxRect(0, storedPreviewTop, previewWidth, previewHeight));
     delete previewBitmap;
     previewBitmap = new wxBitmap(strip, -1);
-    StaticBitmapWM->SetBitmap(*previewBitmap);
+    ShowPreview();
     DescribePreview(PreviewShows::storedMark);
     return true;
 }

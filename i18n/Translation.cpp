@@ -87,6 +87,13 @@ const CatalogRow catalogRows[] = {
     {L"Several cameras are connected. Which one do you want to set up?",
      L"连接了多台相机。要设置哪一台？",
      L"複数のカメラが接続されています。どのカメラを設定しますか？"},
+    // The buttons of that question, in the words such questions use.
+    {L"question\x04" L"OK",
+     L"确定",
+     L"OK"},
+    {L"question\x04" L"Cancel",
+     L"取消",
+     L"キャンセル"},
     {L"Choose the folder of the camera's drive",
      L"请选择相机存储的文件夹",
      L"カメラのドライブのフォルダーを選んでください"},
@@ -190,4 +197,12 @@ const wchar_t* Translate(const wchar_t* text)
         return text;
     const wchar_t* translated = table->second->Lookup(text);
     return translated ? translated : text;
+}
+
+const wchar_t* Translate(const wchar_t* context, const wchar_t* text)
+{
+    // Keyed as gettext keys a context: the context, EOT, the text.
+    const std::wstring key = std::wstring(context) + L'\x04' + text;
+    const wchar_t* translated = Translate(key.c_str());
+    return translated == key.c_str() ? text : translated;
 }

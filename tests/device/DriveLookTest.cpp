@@ -72,6 +72,23 @@ TEST_F(DriveLookTest, AFolderWithoutFatLooksLikeACameraOnlyByItsVersionFile)
     }
 }
 
+TEST(VolumeDisplayNameTest, LabelThenTheLetterAsExplorerShowsThem)
+{
+    const struct {
+        const wchar_t* label;
+        const wchar_t* root;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"CAM", L"E:\\", L"CAM (E:)"},
+        {L"", L"F:\\", L"(F:)"},
+        {L"相机 1", L"G:\\", L"相机 1 (G:)"},
+        // A volume mounted in a folder keeps its path.
+        {L"CAM", L"C:\\mnt\\cam\\", L"CAM (C:\\mnt\\cam)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VolumeDisplayName(c.label, fs::path(c.root)).ToStdWstring(), c.shown) << wxString(c.root);
+}
+
 TEST(StillInPlaceTest, WhatMarkedTheDriveAtLoadMustMarkItStill)
 {
     const struct {

@@ -2,6 +2,7 @@
 started from the home folder as the desktop's menu starts it."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -125,6 +126,22 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                     view.quit.click()
                     self.assert_exits_255(run)
                 self.assert_no_toolkit_complaints(run)
+
+    def test_the_question_speaks_the_dialogs_language(self):
+        self.mount_camera("CAM-A")
+        self.mount_camera("CAM-B")
+        for language, question_text, ok, cancel in (
+                ("zh_CN", "连接了多台相机。要设置哪一台？", "确定", "取消"),
+                ("ja", "複数のカメラが接続されています。どのカメラを設定しますか？", "OK", "キャンセル")):
+            with self.subTest(language):
+                run = self.start_from_home("-l", language)
+                question = run.question("kivora")
+                self.assertIn(question_text, question.texts)
+                # GTK words a stock "OK" itself, with its access key: "OK(O)".
+                words = {re.sub(r"\(\w\)$", "", name): name for name in question.buttons}
+                self.assertEqual(sorted(words), sorted([ok, cancel]))
+                question.buttons[words[cancel]].click()
+                self.assert_exits_255(run)
 
     def test_no_camera_from_home_opens_the_folder_chooser(self):
         run = self.start_from_home()

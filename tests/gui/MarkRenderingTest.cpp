@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "device/WatermarkCodec.h"
+#include "dialog/MarkPixels.h"
 #include "dialog/kivoraDialog.h"
 
 #include <wx/bitmap.h>
@@ -10,6 +11,9 @@
 #include <wx/image.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <set>
 
 namespace
 {
@@ -44,7 +48,7 @@ int MarkWidth(const wxString& text)
 {
     wxBitmap scratch(1, 1);
     wxMemoryDC dc(scratch);
-    dc.SetFont(wxFont(wxSize(0, 14), wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    dc.SetFont(MarkFont());
     return dc.GetTextExtent(text).x;
 }
 
@@ -72,6 +76,34 @@ wxString ExactlyAtTheLimit()
                 return text;
         }
     return wxString();
+}
+
+// Every pixel of the picture is one of the source's colours: no smoothing.
+bool OnlyColoursOf(const wxImage& picture, const wxImage& source)
+{
+    std::set<unsigned long> colours;
+    const auto colour = [](const unsigned char* rgb) { return rgb[0] << 16 | rgb[1] << 8 | rgb[2]; };
+    for (int i = 0; i < source.GetWidth() * source.GetHeight(); ++i)
+        colours.insert(colour(source.GetData() + 3 * i));
+    for (int i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i)
+        if (!colours.count(colour(picture.GetData() + 3 * i)))
+            return false;
+    return true;
+}
+
+// The picture magnified by a whole `factor`: each source pixel a square
+// block of its colour.
+bool IsMagnifiedBlockwise(const wxImage& picture, const wxImage& source, int factor)
+{
+    if (picture.GetSize() != source.GetSize() * factor)
+        return false;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            if (picture.GetRed(x, y) != source.GetRed(x / factor, y / factor) ||
+                picture.GetGreen(x, y) != source.GetGreen(x / factor, y / factor) ||
+                picture.GetBlue(x, y) != source.GetBlue(x / factor, y / factor))
+                return false;
+    return true;
 }
 
 class MarkRenderingTest : public ::testing::Test
@@ -163,6 +195,47 @@ TEST_F(MarkRenderingTest, StoredMarkShowsOneRowLowerAtStartUp)
     // The first change of the text replaces the stored picture.
     Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK")->SetValue("Garage");
     EXPECT_TRUE(SamePixels(Preview(&dialog), live));
+}
+
+// At 200 % a 96-pixel "Hello 2024" once came out cut to "lo 202": the
+// screen must get the camera's pixels whole, as blocks, at any scaling.
+TEST_F(MarkRenderingTest, DisplayedPreviewIsTheWholePictureMagnified)
+{
+    kivoraDialog dialog(nullptr);
+    Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK")->SetValue("Hello 2024");
+    const wxImage camera = dialog.RenderMarkPicture().GetSubImage(wxRect(0, 28, 96, 16));
+    for (const double scale : {1.0, 1.25, 1.5, 2.0, 3.0})
+    {
+        SCOPED_TRACE(scale);
+        const wxBitmap shown = PictureForDisplay(camera, scale);
+        EXPECT_EQ(shown.GetDIPSize(), wxSize(96, 16));
+        EXPECT_EQ(shown.GetSize(), wxSize(wxRound(96 * scale), wxRound(16 * scale)));
+        EXPECT_TRUE(OnlyColoursOf(shown.ConvertToImage(), camera));
+        if (scale == int(scale))
+        {
+            EXPECT_TRUE(IsMagnifiedBlockwise(shown.ConvertToImage(), camera, int(scale)));
+        }
+    }
+
+    // What the dialog's control holds, at this screen's scaling, and room
+    // for all of it. This test also runs on screens scaled to 200 %
+    // (GDK_SCALE=2, 192 DPI under Wine), which name the scale they expect.
+    ShowOnScreen(&dialog);
+    auto* preview = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM");
+    const double factor = preview->GetDPIScaleFactor();
+    if (const char* expected = std::getenv("KIVORA_EXPECTED_SCALE"))
+    {
+        ASSERT_DOUBLE_EQ(factor, std::atof(expected));
+    }
+    const wxBitmap shown = preview->GetBitmap();
+    EXPECT_EQ(shown.GetDIPSize(), wxSize(96, 16));
+    EXPECT_DOUBLE_EQ(shown.GetScaleFactor(), std::max(factor, 1.0));
+    EXPECT_GE(preview->GetSize().x, preview->FromDIP(96));
+    EXPECT_GE(preview->GetSize().y, preview->FromDIP(16));
+    if (factor == int(factor))
+    {
+        EXPECT_TRUE(IsMagnifiedBlockwise(shown.ConvertToImage(), camera, int(factor)));
+    }
 }
 
 } // namespace

@@ -106,6 +106,30 @@ TEST_F(TranslationTest, TextsWithoutEntryComeBackUnchanged)
     }
 }
 
+TEST_F(TranslationTest, AContextHasItsOwnWords)
+{
+    const struct
+    {
+        int language;
+        const wchar_t* ok;
+        const wchar_t* cancel;
+        const wchar_t* dialogOk;
+    } languages[] = {
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"确定", L"取消", L"确定"},
+        {wxLANGUAGE_JAPANESE_JAPAN, L"OK", L"キャンセル", L"適用"},
+        {wxLANGUAGE_ENGLISH_US, L"OK", L"Cancel", L"OK"},
+    };
+    for (const auto& language : languages)
+    {
+        LocaleLanguage current(language.language);
+        EXPECT_EQ(std::wstring(Translate(L"question", L"OK")), language.ok) << language.language;
+        EXPECT_EQ(std::wstring(Translate(L"question", L"Cancel")), language.cancel) << language.language;
+        EXPECT_EQ(std::wstring(Translate(L"OK")), language.dialogOk) << language.language;
+        const wchar_t* text = L"Set to Default";
+        EXPECT_EQ(Translate(L"question", text), text) << "no entry in the context";
+    }
+}
+
 TEST_F(TranslationTest, OtherLanguagesStayEnglish)
 {
     for (int language : {wxLANGUAGE_CHINESE_TAIWAN, wxLANGUAGE_CHINESE_HONGKONG, wxLANGUAGE_CHINESE,

@@ -7,6 +7,7 @@ Runs on the display in DISPLAY (scripts/test-windows.sh starts CTest under
 xvfb-run); --wine names the script that runs a Windows program."""
 
 import argparse
+import filecmp
 import os
 import shutil
 import subprocess
@@ -103,12 +104,93 @@ class KivoraExeTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN"])
 
 
+class DisplayScalingTest(unittest.TestCase):
+    """The mark typed at 96, 120, 144 and 192 DPI gives one WM.BIN: the camera
+    gets the same pixels whatever the display's scaling."""
+
+    MARK = "Hello 2024"
+    # Timestamp and description mark on, so that the mark's box is enabled.
+    SETTINGS = [0, 2, 1, 3, 0]
+    # The controls before the mark's box in the keyboard's order: three
+    # rows of choices and three check boxes.
+    TABS_TO_MARK = 6
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="kivora-wine-dpi-")
+        self.addCleanup(shutil.rmtree, self.folder)
+        # A copy of kivora's prefix: the DPI is the user's registry setting.
+        shared = subprocess.run([os.path.join(os.path.dirname(options.wine), "wine-prefix.sh")],
+                                capture_output=True, text=True, check=True).stdout.splitlines()[-1]
+        self.prefix = os.path.join(self.folder, "prefix")
+        os.mkdir(self.prefix)
+        for name in (".kivora-fonts", ".update-timestamp", "dosdevices", "drive_c",
+                     "system.reg", "user.reg", "userdef.reg"):
+            subprocess.run(["cp", "-a", os.path.join(shared, name), self.prefix], check=True)
+        self.environment = {**os.environ, "KIVORA_WINEPREFIX": self.prefix, "WINEPREFIX": self.prefix,
+                            "WINEDEBUG": "-all"}
+        self.addCleanup(self.wineserver, "-k")
+
+    def wineserver(self, *arguments):
+        subprocess.run(["wineserver", *arguments], env=self.environment, capture_output=True)
+
+    def set_dpi(self, dpi):
+        subprocess.run([options.wine, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", str(dpi), "/f"],
+                       env=self.environment, capture_output=True, check=True)
+        # A new session reads it.
+        self.wineserver("-k")
+        self.wineserver("-w")
+
+    def write_mark(self, dpi):
+        drive = os.path.join(self.folder, f"drive-{dpi}")
+        os.mkdir(drive)
+        with open(os.path.join(drive, "VER.BIN"), "wb") as version:
+            version.write(bytes(self.SETTINGS).ljust(VERSION_RECORD_SIZE, b"\0"))
+        self.set_dpi(dpi)
+        run = subprocess.Popen([options.wine, options.kivora, windows_path(drive)], env=self.environment,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        try:
+            title = f"Config V{options.version} \u2014 drive-{dpi}"
+            dialog = wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
+                              f"window titled {title!r}")
+            subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", *["Tab"] * self.TABS_TO_MARK], check=True)
+            subprocess.run(["xdotool", "type", "--delay", "50", self.MARK], check=True)
+            press_return(dialog)
+            box = wait_for(lambda: next((w for w in visible_windows() if w != dialog), None), "success box")
+            press_return(box)
+            output, _ = run.communicate(timeout=WAIT_SECONDS)
+        finally:
+            if run.poll() is None:
+                run.kill()
+                run.communicate()
+        self.assertEqual(sorted(os.listdir(drive)), ["CONFIG.BIN", "VER.BIN", "WM.BIN"], output)
+        return os.path.join(drive, "WM.BIN")
+
+    def test_the_preview_shows_the_whole_picture_at_200_percent(self):
+        self.set_dpi(192)
+        result = subprocess.run([options.wine, options.gui_tests,
+                                 "--gtest_filter=MarkRenderingTest.DisplayedPreviewIsTheWholePictureMagnified"],
+                                env={**self.environment, "KIVORA_EXPECTED_SCALE": "2"},
+                                capture_output=True, text=True, timeout=WAIT_SECONDS)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("[  PASSED  ] 1 test.", result.stdout)
+
+    def test_the_mark_is_the_same_at_every_scaling(self):
+        pictures = {dpi: self.write_mark(dpi) for dpi in (96, 120, 144, 192)}
+        for dpi in (120, 144, 192):
+            with self.subTest(dpi=dpi):
+                self.assertTrue(filecmp.cmp(pictures[96], pictures[dpi], shallow=False),
+                                f"WM.BIN at {dpi} DPI differs from the one at 96 DPI")
+
+
 def main():
     global options
     parser = argparse.ArgumentParser()
     parser.add_argument("--kivora", required=True)
     parser.add_argument("--wine", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--gui-tests", required=True)
     options, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest])
 

@@ -1,0 +1,15 @@
+// What finding the drive means alike on every system.
+#include "device/DriveDiscovery.h"
+
+namespace kivora {
+
+wxString VolumeDisplayName(const std::wstring& label, const std::filesystem::path& root)
+{
+    std::wstring place = root.wstring();
+    if (place.size() > 1 && (place.back() == L'\\' || place.back() == L'/'))
+        place.pop_back();
+    const wxString letter = L"(" + place + L")";
+    return label.empty() ? letter : wxString(label) + L" " + letter;
+}
+
+}  // namespace kivora
