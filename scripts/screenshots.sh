@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Captures the settings dialog in English, Chinese and Japanese, with a
 # description mark typed in, under a virtual display (no window manager,
-# so no title bar): docs/screenshots/kivora-en.png, -zh.png and -ja.png.
+# so no title bar): docs/screenshots/kivora-en.png, -zh.png and -ja.png,
+# and in English with the desktop's font at 14 points, kivora-en-14pt.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIVORA_BUILD_DIR:-$root/build}
@@ -14,26 +15,28 @@ out=$root/docs/screenshots
 mkdir -p "$out"
 
 xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- \
-    /usr/bin/python3 - "$root/tests/e2e" "$build/kivora" "$out" <<'PYTHON'
+    /usr/bin/python3 - "$root/tests/e2e" "$build/kivora" "$out" "$root/tests/gui/large-font" <<'PYTHON'
 import os
 import subprocess
 import sys
 import tempfile
 
-helpers, binary, out = sys.argv[1:4]
+helpers, binary, out, large_font = sys.argv[1:5]
 sys.path.insert(0, helpers)
 import kivora_e2e as e2e
 
 e2e.kivora_binary = binary
 screen = e2e.XScreen()
-languages = [("en", ()), ("zh", ("-l", "44")), ("ja", ("-l", "110"))]
+# (name, arguments, environment)
+languages = [("en", (), {}), ("zh", ("-l", "44"), {}), ("ja", ("-l", "110"), {}),
+             ("en-14pt", (), {"XDG_CONFIG_HOME": large_font})]
 with tempfile.TemporaryDirectory(prefix="kivora-screenshots-") as scratch:
-    for name, arguments in languages:
+    for name, arguments, environment in languages:
         drive = os.path.join(scratch, name)
         os.mkdir(drive)
         with open(os.path.join(drive, "VER.BIN"), "wb") as record:
             record.write(e2e.version_record(0, 1, 1, 0x03, 1, b"FW 1.0"))
-        run = e2e.Kivora(drive, arguments, screen, os.path.join(scratch, name + ".log"))
+        run = e2e.Kivora(drive, arguments, screen, os.path.join(scratch, name + ".log"), environment)
         try:
             view = run.dialog()
             run.type_into(view.watermark, "Garden 1")
