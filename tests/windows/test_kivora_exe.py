@@ -7,6 +7,7 @@ Runs on the display in DISPLAY (scripts/test-windows.sh starts CTest under
 xvfb-run); --wine names the script that runs a Windows program."""
 
 import argparse
+import contextlib
 import filecmp
 import os
 import shutil
@@ -58,6 +59,32 @@ def press_return(window):
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
 
+@contextlib.contextmanager
+def dialog_in(drive, environment=None):
+    """Starts kivora.exe in `drive` and gives the process and its dialog's
+    window; the process is killed if it is still running at the end."""
+    run = subprocess.Popen([options.wine, options.kivora, windows_path(drive)], env=environment,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        title = f"Config V{options.version} \u2014 {os.path.basename(drive)}"
+        yield run, wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
+                            f"window titled {title!r}")
+    finally:
+        if run.poll() is None:
+            run.kill()
+            run.communicate()
+
+
+def press_ok(run, dialog):
+    """OK, the dialog's default button, then the success box's own; gives
+    what the program printed."""
+    press_return(dialog)
+    box = wait_for(lambda: next((w for w in visible_windows() if w != dialog), None), "success box")
+    press_return(box)
+    output, _ = run.communicate(timeout=WAIT_SECONDS)
+    return output
+
+
 
 class KivoraExeTest(unittest.TestCase):
     def setUp(self):
@@ -71,23 +98,10 @@ class KivoraExeTest(unittest.TestCase):
         shutil.rmtree(self.folder)
 
     def test_ok_writes_the_settings_stamped_20_seconds_back(self):
-        run = subprocess.Popen([options.wine, options.kivora, windows_path(self.drive)],
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        try:
-            title = f"Config V{options.version} — {DRIVE_NAME}"
-            dialog = wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
-                              f"window titled {title!r}")
+        with dialog_in(self.drive) as (run, dialog):
             before = time.time()
-            # OK is the default button.
-            press_return(dialog)
+            output = press_ok(run, dialog)
             after = time.time()
-            box = wait_for(lambda: next((w for w in visible_windows() if w != dialog), None), "success box")
-            press_return(box)
-            output, _ = run.communicate(timeout=WAIT_SECONDS)
-        finally:
-            if run.poll() is None:
-                run.kill()
-                run.communicate()
 
         # main's -1, which cmd shows as -1, reaches Linux as 255.
         self.assertEqual(run.returncode, 255, output)
@@ -147,23 +161,11 @@ class DisplayScalingTest(unittest.TestCase):
         with open(os.path.join(drive, "VER.BIN"), "wb") as version:
             version.write(bytes(self.SETTINGS).ljust(VERSION_RECORD_SIZE, b"\0"))
         self.set_dpi(dpi)
-        run = subprocess.Popen([options.wine, options.kivora, windows_path(drive)], env=self.environment,
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        try:
-            title = f"Config V{options.version} \u2014 drive-{dpi}"
-            dialog = wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
-                              f"window titled {title!r}")
+        with dialog_in(drive, self.environment) as (run, dialog):
             subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
             subprocess.run(["xdotool", "key", "--clearmodifiers", *["Tab"] * self.TABS_TO_MARK], check=True)
             subprocess.run(["xdotool", "type", "--delay", "50", self.MARK], check=True)
-            press_return(dialog)
-            box = wait_for(lambda: next((w for w in visible_windows() if w != dialog), None), "success box")
-            press_return(box)
-            output, _ = run.communicate(timeout=WAIT_SECONDS)
-        finally:
-            if run.poll() is None:
-                run.kill()
-                run.communicate()
+            output = press_ok(run, dialog)
         self.assertEqual(sorted(os.listdir(drive)), ["CONFIG.BIN", "VER.BIN", "WM.BIN"], output)
         return os.path.join(drive, "WM.BIN")
 
