@@ -4,8 +4,8 @@
 # figure is and how it is taken. Not part of the tests.
 #   ./scripts/bench.sh [RUNS]   (default 11; each run keeps every program open
 #                                for 11 s, so 11 runs take about 7 minutes)
-# Builds into build-bench/ (or $KIVORA_BENCH_BUILD_DIR) with the flags of
-# the normal build, and leaves the raw figures there.
+# Builds into build-bench/ (or $KIVORA_BENCH_BUILD_DIR) with the "bench"
+# preset of CMakePresets.json, and leaves the raw figures there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-11}
@@ -14,7 +14,7 @@ build=${KIVORA_BENCH_BUILD_DIR:-$root/build-bench}
 if [ -z "${KIVORA_BENCH_ON_DISPLAY:-}" ]; then
     "$root/scripts/install-deps.sh" test
     "$root/scripts/install-packages.sh" libbenchmark-dev
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVORA_BENCH=ON -DKIVORA_TESTS=OFF >/dev/null
+    cmake -S "$root" --preset bench -B "$build" >/dev/null
     cmake --build "$build" -j"$(nproc)" --target benchmarks >/dev/null
     KIVORA_BENCH_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
 fi

@@ -13,9 +13,9 @@ build=${KIVORA_WINDOWS_BUILD_DIR:-$root/build-windows}
 wx_prefix=$("$root/scripts/build-wx-msw.sh" | tail -1)
 gtest_prefix=$("$root/scripts/build-gtest-msw.sh" | tail -1)
 
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DwxWidgets_CONFIG_EXECUTABLE="$wx_prefix/bin/wx-config" \
-      -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DKIVORA_TESTS=OFF "$@" >/dev/null
+# The "windows" preset of CMakePresets.json finds both through these.
+export KIVORA_WX_MSW_PREFIX=$wx_prefix KIVORA_GTEST_MSW_PREFIX=$gtest_prefix
+cmake -S "$root" --preset windows -B "$build" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target kivora kivora_console
 # Linked with -s already; this also drops what the linker keeps.
 x86_64-w64-mingw32-strip "$build/kivora.exe" "$build/kivora.com"

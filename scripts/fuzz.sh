@@ -2,7 +2,7 @@
 # Fuzzes what kivora reads from a camera drive: builds the libFuzzer targets
 # of fuzz/ with clang into build-fuzz/ (or $KIVORA_FUZZ_BUILD_DIR) and runs
 # each for SECONDS (default 600), starting from its seed corpus in
-# fuzz/corpus/<target>/. New inputs collect in build-fuzz/corpus/<target>/
+# fuzz/corpus/<target>/. The build is the "fuzz" preset of CMakePresets.json. New inputs collect in build-fuzz/corpus/<target>/
 # and are reused by the next run. An input that breaks a target is saved as
 # build-fuzz/crashes/<target>-*, and the script fails; once the fault is
 # fixed, the input belongs in fuzz/corpus/<target>/ as a regression input.
@@ -12,8 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 build=${KIVORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DKIVORA_SANITIZE=ON -DKIVORA_FUZZ=ON -DKIVORA_TESTS=OFF >/dev/null
+cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzzers
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -2,14 +2,12 @@
 # Builds kivora and its test suites with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ (or $KIVORA_ASAN_BUILD_DIR)
 # and runs every suite there except the end-to-end one, which drives the
-# normal build. Exits non-zero on any failure or sanitizer report.
+# normal build: the "asan" presets of CMakePresets.json, which also hold the
+# sanitizers' options. Exits non-zero on any failure or sanitizer report.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KIVORA_ASAN_BUILD_DIR:-$root/build-asan}
-KIVORA_BUILD_DIR=$build "$root/scripts/build.sh" -DKIVORA_TESTS=ON -DKIVORA_SANITIZE=ON
-
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
-export LSAN_OPTIONS=suppressions=$root/tests/toolkit-leaks.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd "$build"
-ctest --output-on-failure --label-exclude e2e
+cmake -S "$root" --preset asan -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+cd "$root"
+ctest --preset asan --test-dir "$build"
