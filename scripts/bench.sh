@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks kivora against bare wx dialogs on a virtual display and prints
-# a table of medians; the README's "Benchmarks" section says what each
-# figure is and how it is taken. Not part of the tests.
+# a table of medians; the "Benchmarks" section of docs/development.md says
+# what each figure is and how it is taken. Not part of the tests.
 #   ./scripts/bench.sh [RUNS]   (default 11; each run keeps every program open
 #                                for 11 s, so 11 runs take about 7 minutes)
 # Builds into build-bench/ (or $KIVORA_BENCH_BUILD_DIR) with the "bench"
