@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds kivora without its tests into
 # build-package/ (or $KIVORA_PACKAGE_DIR), and makes the Debian package
-# there: kivora_<version>_<architecture>.deb, with the "package" presets of
+# there: kivora_<version>_<architecture>.deb, with the "package" preset of
 # CMakePresets.json. Prints the package's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,5 +10,5 @@ build=${KIVORA_PACKAGE_DIR:-$root/build-package}
 cmake -S "$root" --preset package -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/kivora_*.deb
-(cd "$root" && cpack --preset package --config "$build/CPackConfig.cmake" -B "$build" >/dev/null)
+(cd "$build" && cpack >/dev/null)
 ls "$build"/kivora_*.deb

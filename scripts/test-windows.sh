@@ -10,5 +10,5 @@ build=${KIVORA_WINDOWS_BUILD_DIR:-$root/build-windows}
 cmake --build "$build" -j"$(nproc)"
 # The prefix is made once here, not by the first test under a time limit.
 "$root/scripts/wine-prefix.sh" >/dev/null
-cd "$root"
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --preset windows --test-dir "$build"
+cd "$build"
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure

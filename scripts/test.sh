@@ -15,7 +15,6 @@ if [ "${KIVORA_SKIP_WINDOWS:-0}" != 1 ]; then
 fi
 # Every suite on the normal build, the end-to-end ones among them, last so
 # that its summary closes the run.
-build=${KIVORA_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" -DKIVORA_TESTS=ON
-cd "$root"
-ctest --preset default --test-dir "$build"
+cd "${KIVORA_BUILD_DIR:-$root/build}"
+ctest --output-on-failure
