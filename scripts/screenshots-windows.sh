@@ -21,7 +21,7 @@ shoot() {  # language option, picture
     "$root/scripts/wine-run.sh" "$build/kivora.exe" -l "$1" "Z:${drive//\//\\}" &
     local run=$! window=""
     for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name " — CAM$" 2>/dev/null | head -1) && [ -n "$window" ] && break
+        window=$(xdotool search --onlyvisible --name " - CAM$" 2>/dev/null | head -1) && [ -n "$window" ] && break
         sleep 0.2
     done
     [ -n "$window" ] || { echo "no dialog for -l $1" >&2; kill "$run"; return 1; }

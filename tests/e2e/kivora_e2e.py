@@ -605,7 +605,7 @@ class KivoraTestCase(unittest.TestCase):
     def drive_title(self, title):
         """The dialog's title on the test's drive: the drive's folder name
         after the program's own title."""
-        return f"{title} \u2014 {os.path.basename(self.drive)}"
+        return f"{title} - {os.path.basename(self.drive)}"
 
     def start(self, *arguments, cwd=None, environment=None, binary=None):
         """Starts the program in the drive folder, or in `cwd`."""

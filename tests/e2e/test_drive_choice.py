@@ -97,7 +97,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         camera = self.mount_camera("CAM")
         run = self.start_from_home()
         view = run.dialog()
-        self.assertEqual(view.title, "Config V1.2.5 \u2014 CAM")
+        self.assertEqual(view.title, "Config V1.2.5 - CAM")
         self.assertEqual(view.settings, STORED)
 
         clicked = self.press_ok(run, view)
@@ -122,7 +122,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                         self.assertEqual(os.listdir(camera), ["VER.BIN"], "Cancel writes nothing")
                 else:
                     view = run.dialog()
-                    self.assertEqual(view.title, "Config V1.2.5 \u2014 CAM-A")
+                    self.assertEqual(view.title, "Config V1.2.5 - CAM-A")
                     view.quit.click()
                     self.assert_exits_255(run)
                 self.assert_no_toolkit_complaints(run)
@@ -175,7 +175,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.assertEqual(box.text, NO_FILES_MESSAGE)
         run.dismiss(box)
         view = run.dialog()
-        self.assertEqual(view.title, "Config V1.2.5 \u2014 home")
+        self.assertEqual(view.title, "Config V1.2.5 - home")
         view.quit.click()
         self.assert_exits_255(run)
         self.assertEqual(os.listdir(self.home), [], "nothing is written in the home folder")

@@ -120,7 +120,7 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(returncode, 0, output)
         # kivora.com has ended before the dialog, which shows the same
         # DRIVE, spaces and all.
-        title = f"Config V{options.version} — {DRIVE_NAME}"
+        title = f"Config V{options.version} - {DRIVE_NAME}"
         dialog = wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
                           f"window titled {title!r}")
         press_return(dialog)

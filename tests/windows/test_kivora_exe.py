@@ -66,7 +66,7 @@ def dialog_in(drive, environment=None):
     run = subprocess.Popen([options.wine, options.kivora, windows_path(drive)], env=environment,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     try:
-        title = f"Config V{options.version} \u2014 {os.path.basename(drive)}"
+        title = f"Config V{options.version} - {os.path.basename(drive)}"
         yield run, wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
                             f"window titled {title!r}")
     finally:
