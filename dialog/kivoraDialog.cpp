@@ -148,17 +148,32 @@ wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name,
 
 // The widest text of the running locale's "%c", as the clock shows it:
 // every month and weekday name, a morning and an evening hour (12-hour
-// clocks add AM or PM, 24-hour ones two digits), two-digit days.
+// clocks add AM or PM, 24-hour ones two digits), two-digit days. The
+// month's and the weekday's names stand apart in the text, so the widest
+// month is found on one weekday, and then every weekday and both hours in
+// it: 26 texts measured instead of all 168.
 int WidestClockText(const wxWindow* field)
 {
-    int widest = 0;
-    for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month)
-        for (int day = 22; day < 22 + 7; ++day)
-            for (int hour : {10, 22})
-            {
-                const wxDateTime at(day, static_cast<wxDateTime::Month>(month), 2026, hour, 58, 58);
-                widest = std::max(widest, field->GetTextExtent(at.Format()).x);
-            }
+    const auto width = [field](int month, int day, int hour) {
+        const wxDateTime at(day, static_cast<wxDateTime::Month>(month), 2026, hour, 58, 58);
+        return field->GetTextExtent(at.Format()).x;
+    };
+    // The 22nd to the 28th of a month hold each weekday once.
+    const auto wednesday = [](int month) {
+        const wxDateTime first(22, static_cast<wxDateTime::Month>(month), 2026);
+        return 22 + (wxDateTime::Wed - first.GetWeekDay() + 7) % 7;
+    };
+    int widestMonth = wxDateTime::Jan;
+    int widest = width(widestMonth, wednesday(widestMonth), 22);
+    for (int month = wxDateTime::Feb; month <= wxDateTime::Dec; ++month)
+        if (const int monthWidth = width(month, wednesday(month), 22); monthWidth > widest)
+        {
+            widest = monthWidth;
+            widestMonth = month;
+        }
+    for (int day = 22; day < 22 + 7; ++day)
+        for (int hour : {10, 22})
+            widest = std::max(widest, width(widestMonth, day, hour));
     return widest;
 }
 
@@ -273,7 +288,6 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     SetTitle(GetTitle() + " V" + programVersion);
     ShowDrive();
 
-    markFont = MarkFont();
     markColour = wxColour(200, 191, 48);
     markOutline = wxColour(43, 43, 43);
     previewBitmap = new wxBitmap(96, 16, -1);

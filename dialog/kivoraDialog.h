@@ -104,6 +104,7 @@ private:
     // The error box of OK: which file failed, why, and whether CONFIG.BIN
     // was written before it.
     void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);
+    const wxFont& MeasuredMarkFont();
     void DrawMark(wxMemoryDC& dc, int top);
     // Settings that wait for the camera's restart: what the dialog starts
     // with, and a line that says so.
@@ -138,6 +139,8 @@ private:
     wxTimer clockTimer;
     wxButton* ButtonDefault;
     wxStaticText* waitingLine = nullptr;
+    // Measured the first time a mark is drawn: a dialog that only shows the
+    // stored mark, or none, starts without loading the font.
     wxFont markFont;
     wxColour markColour;
     wxColour markOutline;

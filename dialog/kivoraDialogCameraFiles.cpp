@@ -32,11 +32,10 @@ constexpr int previewHeight = 16;
 constexpr int storedPreviewTop = 27;
 
 // Black ground; text paints only its glyph pixels.
-void PrepareCanvas(wxMemoryDC& dc, const wxFont& font)
+void PrepareCanvas(wxMemoryDC& dc)
 {
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
-    dc.SetFont(font);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
@@ -102,6 +101,13 @@ void kivoraDialog::ShowWaitingSettings(const WaitingSettings& waiting)
     BoxSizerTop->SetSizeHints(this);
 }
 
+const wxFont& kivoraDialog::MeasuredMarkFont()
+{
+    if (!markFont.IsOk())
+        markFont = MarkFont();
+    return markFont;
+}
+
 void kivoraDialog::DrawMark(wxMemoryDC& dc, int top)
 {
     dc.SetTextForeground(markOutline);
@@ -113,13 +119,18 @@ void kivoraDialog::DrawMark(wxMemoryDC& dc, int top)
 
 void kivoraDialog::OnWatermarkText(wxCommandEvent&)
 {
+    markText = TextCtrlWatermark->GetValue();
     {
         wxMemoryDC dc(*previewBitmap);
-        PrepareCanvas(dc, markFont);
-        markText = TextCtrlWatermark->GetValue();
-        while (dc.GetTextExtent(markText).x >= previewWidth)
-            markText.RemoveLast();
-        DrawMark(dc, 0);
+        PrepareCanvas(dc);
+        // An empty field, as at every start, only clears the preview.
+        if (!markText.empty())
+        {
+            dc.SetFont(MeasuredMarkFont());
+            while (dc.GetTextExtent(markText).x >= previewWidth)
+                markText.RemoveLast();
+            DrawMark(dc, 0);
+        }
     }
     ShowPreview();
     DescribePreview(markText.empty() ? PreviewShows::nothing : PreviewShows::typedMark);
@@ -130,7 +141,8 @@ wxImage kivoraDialog::RenderMarkPicture()
     wxBitmap canvas(kMarkPictureWidth, kMarkPictureHeight, -1);
     {
         wxMemoryDC dc(canvas);
-        PrepareCanvas(dc, markFont);
+        PrepareCanvas(dc);
+        dc.SetFont(MeasuredMarkFont());
         // The preview draws the same text at row 0, and shows only its 16
         // rows: a font that reaches lower (Wine's does) must not put in
         // the camera's picture what the preview never showed.
