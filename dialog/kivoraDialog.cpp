@@ -330,9 +330,16 @@ void kivoraDialog::AddDriveLine()
     auto* line = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(path), wxDefaultPosition,
                                   wxDefaultSize, wxST_ELLIPSIZE_MIDDLE, "ID_STATICTEXTDRIVE");
     // A long path is shortened in its middle rather than widening the
-    // dialog; the line's own tooltip has it whole.
+    // dialog; then, and only then, the line's own tooltip has it whole.
     line->SetMinSize(wxSize(FromDIP(60), -1));
-    line->SetToolTip(path);
+    line->Bind(wxEVT_SIZE, [line, path](wxSizeEvent& event) {
+        event.Skip();
+        const bool shortened = line->GetTextExtent(path).x > event.GetSize().x;
+        if (shortened && !line->GetToolTip())
+            line->SetToolTip(path);
+        else if (!shortened && line->GetToolTip())
+            line->UnsetToolTip();
+    });
     BoxSizerTop->Add(line, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, FromDIP(2 * border));
 }
 

@@ -169,6 +169,29 @@ TEST_F(DialogWindowTest, VersionRowIsHiddenButCountedInTheSize)
     EXPECT_EQ(dialog.GetMinClientSize(), dialog.GetClientSize());
 }
 
+// The drive's whole path is on a line under the buttons; a path too long
+// for it is shortened in its middle and then, only then, told whole by the
+// line's tooltip.
+TEST_F(DialogWindowTest, DriveLineShowsThePathWholeOrInItsTooltip)
+{
+    const std::filesystem::path longFolder = std::filesystem::path(drive.Folder()) / std::string(150, 'x') / "CAM";
+    std::filesystem::create_directories(longFolder);
+    std::filesystem::copy_file(drive.Path("VER.BIN"), longFolder / "VER.BIN");
+    for (const std::filesystem::path& folder : {std::filesystem::path(drive.Folder()), longFolder})
+    {
+        SCOPED_TRACE(folder.string());
+        kivoraDialog dialog(nullptr, wxID_ANY, folder);
+        ShowOnScreen(&dialog);
+        auto* line = Control<wxStaticText>(&dialog, "ID_STATICTEXTDRIVE");
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->GetLabel(), folder.string());
+        const bool shortened = line->GetTextExtent(folder.string()).x > line->GetClientSize().x;
+        EXPECT_EQ(shortened, folder == longFolder);
+        EXPECT_EQ(line->GetToolTipText(), shortened ? wxString(folder.string()) : wxString());
+        EXPECT_LE(dialog.GetSize().x, wxGetDisplaySize().x);
+    }
+}
+
 TEST_F(DialogWindowTest, DescriptionTakesAtMostThirtyCharacters)
 {
     kivoraDialog dialog(nullptr);
