@@ -5,6 +5,7 @@
 #include "device/LocalTime.h"
 #include "device/SettingsRecords.h"
 #include "dialog/Accessibility.h"
+#include "dialog/FieldHeight.h"
 #include "dialog/MarkPixels.h"
 #include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
@@ -347,10 +348,11 @@ void kivoraDialog::FitTextFields()
 {
     // The toolkit's own height of a field in the desktop's font; the best
     // size that wxWidgets gives is a fixed one that a large font outgrows.
-    const int height = TextCtrlWatermark->GetSizeFromTextSize(0).y;
+    const int height = kivora::FieldHeight(TextCtrlWatermark);
     TextCtrlWatermark->SetMinSize(wxSize(FromDIP(292), height));
     TextCtrlVersion->SetMinSize(wxSize(-1, height));
-    TextCtrlDateTime->SetMinSize(TextCtrlDateTime->GetSizeFromTextSize(WidestClockText(TextCtrlDateTime)));
+    TextCtrlDateTime->SetMinSize(
+        wxSize(TextCtrlDateTime->GetSizeFromTextSize(WidestClockText(TextCtrlDateTime)).x, height));
 }
 
 // Once on screen: GTK knows a field's full margins and height only when it

@@ -169,6 +169,22 @@ TEST_F(DialogWindowTest, VersionRowIsHiddenButCountedInTheSize)
     EXPECT_EQ(dialog.GetMinClientSize(), dialog.GetClientSize());
 }
 
+// The size fitted before the dialog is shown is the one it keeps: text
+// fields as tall as the toolkit wants them from the start, so the window
+// does not grow under the user's eyes once it is on screen.
+TEST_F(DialogWindowTest, SizeIsFinalBeforeTheDialogIsShown)
+{
+    kivoraDialog dialog(nullptr);
+    const wxSize fitted = dialog.GetSize();
+    ShowOnScreen(&dialog);
+    Pump(300);
+    EXPECT_EQ(dialog.GetSize(), fitted);
+    auto* mark = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK");
+    auto* dateTime = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLDATETIME");
+    ASSERT_TRUE(mark && dateTime);
+    EXPECT_EQ(dateTime->GetSize().y, mark->GetSize().y);
+}
+
 // The drive's whole path is on a line under the buttons; a path too long
 // for it is shortened in its middle and then, only then, told whole by the
 // line's tooltip.
