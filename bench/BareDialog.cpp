@@ -2,10 +2,16 @@
 // from OnInit the way kivora shows its own dialog, built and linked against
 // the same toolkit:
 // - with no argument, an empty wxDialog;
-// - with --controls, kivora's 20 controls in kivora's sizers, with their
-//   English texts and the preview's black picture, and none of kivora's
-//   work: no camera files, translations, locale, icon, clock or rules.
-//   What kivora costs beyond it is kivora's own.
+// - with --controls, kivora's 21 controls in kivora's sizers, with their
+//   English texts, the preview's black picture, the drive's path on the
+//   line under the buttons, text fields as tall as kivora makes them, and
+//   the settings kivora shows for the demo drive (VGA, 15 fps, 60 s,
+//   timestamp and light on, the firmware text), set after the controls
+//   are made as kivora sets them; and none of kivora's work: no camera
+//   files, translations, locale, icon, clock or rules. What kivora costs
+//   beyond it is kivora's own.
+#include "dialog/FieldHeight.h"
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -17,6 +23,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -60,14 +67,20 @@ void AddControls(wxDialog& dialog)
     // kivora's least widths, which set the dialog's size.
     AddRadioBox(&dialog, settings, {"VGA(640*480)", "QVGA(320*240)"})->SetMinSize(wxSize(432, -1));
     AddLabel(&dialog, settings, "Frame Rate");
-    AddRadioBox(&dialog, settings, {"10 fps", "15 fps", "30 fps"});
-    wxStaticText* recordTime = AddLabel(&dialog, settings, "Record Time");
-    recordTime->SetMinSize(wxSize(std::max(90, recordTime->GetBestSize().x), -1));
-    AddRadioBox(&dialog, settings, {"30s", "60s", "180s"});
+    wxRadioBox* frameRate = AddRadioBox(&dialog, settings, {"10 fps", "15 fps", "30 fps"});
+    wxStaticText* recordTimeLabel = AddLabel(&dialog, settings, "Record Time");
+    recordTimeLabel->SetMinSize(wxSize(std::max(90, recordTimeLabel->GetBestSize().x), -1));
+    wxRadioBox* recordTime = AddRadioBox(&dialog, settings, {"30s", "60s", "180s"});
     settings->Add(-1, -1, 1, centred, 5);
     auto* checks = new wxBoxSizer(wxHORIZONTAL);
-    for (const char* text : {"Enable indicator light", "Enable timestamp", "Enable description mark"})
-        checks->Add(new wxCheckBox(&dialog, wxID_ANY, text), 1, centred, 5);
+    const auto addCheck = [&](const char* text) {
+        auto* check = new wxCheckBox(&dialog, wxID_ANY, text);
+        checks->Add(check, 1, centred, 5);
+        return check;
+    };
+    wxCheckBox* light = addCheck("Enable indicator &light");
+    wxCheckBox* timestamp = addCheck("Enable &timestamp");
+    addCheck("Enable &description mark");
     settings->Add(checks, 1, wxALL | wxEXPAND, 0);
     main->Add(settings, 1, wxALL | wxEXPAND, 5);
 
@@ -77,11 +90,15 @@ void AddControls(wxDialog& dialog)
     mark->SetMinSize(wxSize(std::max(90, mark->GetBestSize().x), -1));
     wxTextCtrl* markText = AddTextCtrl(&dialog, texts, 0);
     markText->SetMaxLength(30);
-    markText->SetMinSize(wxSize(292, -1));
+    const int fieldHeight = kivora::FieldHeight(markText);
+    markText->SetMinSize(wxSize(292, fieldHeight));
     AddLabel(&dialog, texts, "Date Time");
-    AddTextCtrl(&dialog, texts, wxTE_READONLY)->SetValue("12/15/2026 10:37:55 AM UTC");
+    wxTextCtrl* dateTime = AddTextCtrl(&dialog, texts, wxTE_READONLY);
+    dateTime->SetValue("Tue 15 Dec 2026 10:37:55 AM UTC");
+    dateTime->SetMinSize(wxSize(-1, fieldHeight));
     wxStaticText* versionLabel = AddLabel(&dialog, texts, "Version", wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     wxTextCtrl* version = AddTextCtrl(&dialog, texts, wxTE_READONLY, wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+    version->SetMinSize(wxSize(-1, fieldHeight));
     lower->Add(texts, 1, wxALL | wxEXPAND, 5);
     auto* demo = new wxFlexGridSizer(0, 1, 0, 0);
     AddLabel(&dialog, demo, "Description Mark Demo:");
@@ -97,12 +114,24 @@ void AddControls(wxDialog& dialog)
     top->Add(main, 1, wxALL | wxEXPAND, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (const char* text : {"OK", "Quit", "Set to Default"})
+    for (const char* text : {"&OK", "&Quit", "&Set to Default"})
         buttons->Add(new wxButton(&dialog, wxID_ANY, text), 1, centred, 4);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
+    auto* path = new wxStaticText(&dialog, wxID_ANY, wxGetCwd(), wxDefaultPosition, wxDefaultSize,
+                                  wxST_ELLIPSIZE_MIDDLE);
+    path->SetMinSize(wxSize(60, -1));
+    top->Add(path, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
     dialog.SetSizerAndFit(top);
     versionLabel->Show(false);
     version->Show(false);
+
+    // The demo drive's settings, as kivora shows them.
+    frameRate->SetSelection(1);
+    recordTime->SetSelection(1);
+    for (wxCheckBox* check : {light, timestamp})
+        check->SetValue(true);
+    version->SetValue("DEMO 1.0");
+    markText->Enable(false);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 usage: report.py RUNS_TXT INPROCESS_JSON
 
 RUNS_TXT holds one line per start of a program: its name (kivora, bare for
-the empty dialog, controls for the dialog with kivora's 20 controls), then the start-up in ms, the peak resident memory in KiB and the
+the empty dialog, controls for the dialog with kivora's 21 controls), then the
+start-up in ms, the peak resident memory in KiB and the
 idle CPU in percent, as startup-probe prints them. INPROCESS_JSON is the
 Google Benchmark output of inprocess-bench, run with repetitions.
 """
@@ -57,7 +58,7 @@ def main(runs_path, inprocess_path):
         real, _ = micros(name)
         rows.append((f"{label} (µs)", f"{real:.1f}", "", "", "", "", ""))
 
-    header = ("figure", "kivora", "same 20 controls", "kivora / same controls", "empty dialog", "goal", "")
+    header = ("figure", "kivora", "same 21 controls", "kivora / same controls", "empty dialog", "goal", "")
     print(f"Medians of {runs} runs.\n")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
