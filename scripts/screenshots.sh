@@ -43,6 +43,8 @@ with tempfile.TemporaryDirectory(prefix="kivora-screenshots-") as scratch:
             e2e.eventually(lambda: run.dialog().watermark.text == "Garden 1" or None, "the mark text")
             e2e.eventually(lambda: any(max(pixel) for row in run.preview_pixels(view) for pixel in row) or None,
                            "the preview")
+            # The clock shows the time from its first tick, half a second in.
+            e2e.eventually(lambda: run.dialog().date_time.text or None, "the clock")
             e2e.click_at(1500, 1100)  # the pointer off the dialog: no hover highlight
             dialog, = [window for window in screen.windows(run.process.pid) if window.title == view.title]
             x, y, width, height = dialog.geometry
