@@ -367,6 +367,9 @@ void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
     RelateLabels();
     FitTextFields();
     BoxSizerTop->SetSizeHints(this);
+    // A field that grew inside a dialog of unchanged size is placed anew
+    // only by a layout of its own: no size event comes.
+    Layout();
 }
 
 void kivoraDialog::RelateLabels()
