@@ -314,7 +314,7 @@ kivoraDialog::~kivoraDialog()
 // The title names the drive after the version, so that the window says
 // which camera OK will write to; the line under the buttons has the whole
 // path. A plain hyphen: X titles beyond Latin-1 go through Xlib's locale
-// converters, which cost a quarter of a megabyte and a few milliseconds.
+// converters, which cost a third of a megabyte and a few milliseconds.
 void kivoraDialog::ShowDrive()
 {
     if (drive.empty())
