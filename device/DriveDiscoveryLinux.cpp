@@ -3,10 +3,9 @@
 
 #include "device/CameraFiles.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,19 +45,10 @@ bool IsRegularFile(const fs::path& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Read with the system's calls: the C++ streams would set up their locale
-// machinery for this one file, a cost at every start.
 std::vector<Mount> MountTable()
 {
-    std::string text;
-    const int table = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (table < 0)
-        return {};
-    char block[4096];
-    for (ssize_t got; (got = read(table, block, sizeof block)) > 0 || (got < 0 && errno == EINTR);)
-        text.append(block, static_cast<size_t>(std::max<ssize_t>(got, 0)));
-    close(table);
-    return ParseMountInfo(text);
+    std::ifstream table("/proc/self/mountinfo");
+    return ParseMountInfo(std::string{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()});
 }
 
 }  // namespace

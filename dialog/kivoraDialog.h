@@ -138,7 +138,6 @@ private:
     wxStaticText* StaticTextDT;
     wxTimer clockTimer;
     wxButton* ButtonDefault;
-    wxStaticText* waitingLine = nullptr;
     // Measured the first time a mark is drawn: a dialog that only shows the
     // stored mark, or none, starts without loading the font.
     wxFont markFont;

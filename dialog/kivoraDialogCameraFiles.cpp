@@ -94,7 +94,7 @@ void kivoraDialog::ShowWaitingSettings(const WaitingSettings& waiting)
     const wxString text = wxString::Format(
         wxString(Translate(L"The settings written on %s at %s wait for the camera's restart.")),
         written.Format("%x"), written.Format("%X"));
-    waitingLine = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(text), wxDefaultPosition,
+    auto* waitingLine = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(text), wxDefaultPosition,
                                    wxDefaultSize, 0, "ID_STATICTEXTWAITING");
     // Between the controls and the buttons, across the dialog.
     BoxSizerTop->Insert(1, waitingLine, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));

@@ -9,7 +9,6 @@ without a console shows a bad DRIVE in a box.
 Runs on the display in DISPLAY; --kivora names kivora.exe, with kivora.com
 beside it."""
 
-import argparse
 import datetime
 import os
 import shutil
@@ -18,8 +17,8 @@ import sys
 import tempfile
 import unittest
 
-from test_kivora_exe import (CAMERA_SETTINGS, DRIVE_NAME, VERSION_RECORD_SIZE, WAIT_SECONDS, press_return,
-                             visible_windows, wait_for, windows_path)
+from test_kivora_exe import (CAMERA_SETTINGS, DRIVE_NAME, VERSION_RECORD_SIZE, WAIT_SECONDS, parse_options,
+                             press_return, visible_windows, wait_for, windows_path)
 
 options = None
 
@@ -144,11 +143,7 @@ class ConsoleTest(unittest.TestCase):
 
 def main():
     global options
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--kivora", required=True)
-    parser.add_argument("--wine", required=True)
-    parser.add_argument("--version", required=True)
-    options, rest = parser.parse_known_args()
+    options, rest = parse_options()
     unittest.main(argv=[sys.argv[0], *rest])
 
 

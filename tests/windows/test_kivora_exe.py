@@ -186,14 +186,18 @@ class DisplayScalingTest(unittest.TestCase):
                                 f"WM.BIN at {dpi} DPI differs from the one at 96 DPI")
 
 
+def parse_options(*more):
+    """The options of the Windows test files: kivora.exe, the Wine runner,
+    the program's version and `more`; what is left goes to unittest."""
+    parser = argparse.ArgumentParser()
+    for name in ("--kivora", "--wine", "--version", *more):
+        parser.add_argument(name, required=True)
+    return parser.parse_known_args()
+
+
 def main():
     global options
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--kivora", required=True)
-    parser.add_argument("--wine", required=True)
-    parser.add_argument("--version", required=True)
-    parser.add_argument("--gui-tests", required=True)
-    options, rest = parser.parse_known_args()
+    options, rest = parse_options("--gui-tests")
     unittest.main(argv=[sys.argv[0], *rest])
 
 
