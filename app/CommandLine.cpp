@@ -6,7 +6,8 @@
 #include <wx/intl.h>
 #include <wx/msgout.h>
 
-#include <numeric>
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,45 @@ const wxCmdLineEntryDesc* CommandLineDescription()
 namespace
 {
 
+// The options for scripts, which a mistyped option must not turn into a
+// run of the dialog.
+bool IsCommand(const wxString& option)
+{
+    return option == "show" || option == "set-clock";
+}
+
+// How many typing mistakes turn `typed` into `meant`: a character added,
+// left out or changed, or two neighbours swapped, each one mistake.
+size_t TypingMistakes(const std::wstring& typed, const std::wstring& meant)
+{
+    // mistakes[i][j]: between the first i characters of `typed` and the
+    // first j of `meant`.
+    std::vector<std::vector<size_t>> mistakes(typed.size() + 1, std::vector<size_t>(meant.size() + 1));
+    for (size_t i = 0; i <= typed.size(); ++i)
+        mistakes[i][0] = i;
+    for (size_t j = 0; j <= meant.size(); ++j)
+        mistakes[0][j] = j;
+    for (size_t i = 1; i <= typed.size(); ++i)
+        for (size_t j = 1; j <= meant.size(); ++j)
+        {
+            mistakes[i][j] = std::min({mistakes[i - 1][j] + 1, mistakes[i][j - 1] + 1,
+                                       mistakes[i - 1][j - 1] + (typed[i - 1] == meant[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && typed[i - 1] == meant[j - 2] && typed[i - 2] == meant[j - 1])
+                mistakes[i][j] = std::min(mistakes[i][j], mistakes[i - 2][j - 2] + 1);
+        }
+    return mistakes[typed.size()][meant.size()];
+}
+
+// How far the typed name lies from an option's long name: 0 when one
+// begins with the other ("--sh", "--show-all"), else its typing mistakes;
+// nothing beyond two.
+std::optional<size_t> Distance(const wxString& typed, const wxString& option)
+{
+    if (option.StartsWith(typed) || typed.StartsWith(option))
+        return 0;
+    const size_t mistakes = TypingMistakes(typed.ToStdWstring(), option.ToStdWstring());
+    return mistakes <= 2 ? std::optional<size_t>(mistakes) : std::nullopt;
+}
 
 // The arguments as the toolkit reads them: in the encoding of the user's
 // locale, or as UTF-8 where that fails; and as the bytes they are.
@@ -117,12 +157,16 @@ struct KeptArguments
 {
     std::vector<size_t> places;
     std::optional<size_t> drive;
+    // Some option was left out; one of them was a mistaken command.
+    bool skipped = false;
+    bool mistaken = false;
 };
 
 // The parser stops at the first bad option and drops all that follows,
 // a DRIVE among it. Each option is therefore tried on its own first: a bad
-// one is reported, as the parser reports it, and left out. Help ends the
-// run wherever it stands, so then nothing is left out or reported.
+// one is reported, as the parser reports it, and left out; one taken for a
+// command gets a hint too. Help ends the run wherever it stands, so then
+// the parser is given the help alone and nothing is reported.
 KeptArguments WithoutBadOptions(const wxArrayString& arguments)
 {
     KeptArguments kept;
@@ -158,12 +202,19 @@ KeptArguments WithoutBadOptions(const wxArrayString& arguments)
         const int result = parser.Parse(false);
         if (result == -1)
         {
-            kept.places.resize(arguments.size());
-            std::iota(kept.places.begin(), kept.places.end(), 0);
+            kept.places = {0, n};
             return kept;
         }
         if (result > 0)
+        {
+            kept.skipped = true;
+            if (const std::optional<wxString> meant = MistakenCommand(argument))
+            {
+                kept.mistaken = true;
+                wxMessageOutput::Get()->Printf("did you mean %s?\n", *meant);
+            }
             continue;
+        }
         for (size_t taken = 1; taken < trial.size(); ++taken)
             kept.places.push_back(n + taken - 1);
         n += trial.size() - 2;
@@ -179,6 +230,45 @@ bool IsBlank(wxUniChar c)
 }
 
 } // namespace
+
+std::optional<wxString> MistakenCommand(const wxString& argument)
+{
+    if (!argument.StartsWith("-"))
+        return std::nullopt;
+    wxString value;
+    const wxString written = argument.Mid(argument.StartsWith("--") ? 2 : 1);
+    const wxString name = written.BeforeFirst('=', &value).Lower();
+    if (name == "?")
+        return wxString("--help");
+    if (name.empty())
+        return std::nullopt;
+    // The commands among the options nearest to the name; a command wins a
+    // tie with another option.
+    std::optional<size_t> nearest;
+    std::vector<wxString> commands;
+    for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
+    {
+        if (!entry->longName)
+            continue;
+        const std::optional<size_t> distance = Distance(name, entry->longName);
+        if (!distance || (nearest && *distance > *nearest))
+            continue;
+        if (!nearest || *distance < *nearest)
+            commands.clear();
+        nearest = distance;
+        if (IsCommand(entry->longName))
+            commands.push_back(entry->longName);
+    }
+    if (commands.empty())
+        return std::nullopt;
+    // A value meant as the DRIVE, as it would be typed after the command.
+    if (!value.empty())
+        value = value.find_first_of(" \t") == wxString::npos ? " " + value : " \"" + value + "\"";
+    wxString meant;
+    for (const wxString& command : commands)
+        meant << (meant.empty() ? "" : " or ") << "--" << command << value;
+    return meant;
+}
 
 std::vector<wxString> WithWindowsHabits(const std::vector<wxString>& arguments)
 {
@@ -238,11 +328,14 @@ StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments)
     SetArguments(parser, keptTexts);
     StartOptions options;
     // -1: the help switch, which ends the parse.
-    if (parser.Parse(false) == -1)
+    const int parsed = parser.Parse(false);
+    if (parsed == -1)
     {
         options.usage = parser.GetUsageString();
         return options;
     }
+    options.malformed = kept.skipped || parsed != 0;
+    options.mistaken = kept.mistaken;
 
     options.showVersion = parser.Found("v");
     options.noCheck = parser.Found("n");
@@ -254,7 +347,10 @@ StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments)
         if (const auto language = LanguageFromOption(value))
             options.language = *language;
         else
+        {
             wxMessageOutput::Get()->Printf("'%s' is not a correct language for option 'l'.\n", value);
+            options.malformed = true;
+        }
     }
     options.language = ResolveLanguage(options.language);
     if (kept.drive)

@@ -30,6 +30,14 @@ struct StartOptions
     // argument itself, not its text, so that a folder named in any
     // encoding is found.
     std::optional<std::filesystem::path> drive;
+    // Something on the command line was reported and left out: an unknown
+    // option, an option without its value, a bad language, a second DRIVE.
+    bool malformed = false;
+    // An option was taken for a mistyped --show, --set-clock or --help
+    // (MistakenCommand) and reported with a hint: the run ends with status
+    // 1 before any window, as a script that asked for a command must not
+    // get the dialog instead.
+    bool mistaken = false;
 };
 
 // One argument as the system gives it: its text, for the options, and the
@@ -40,10 +48,22 @@ struct ProgramArgument
     std::filesystem::path path;
 };
 
+// What the refused option `argument` (dashes and any "=value" included) was
+// most likely meant as, when that is a command for a script or the help:
+// "--show", "--set-clock" (or "--show or --set-clock" where both fit
+// alike), with a value given to it "--show E:", and "--help" for "-?".
+// A name counts as meant for a command when one of the two begins with the
+// other, or when it is at most two typing mistakes (a letter added, left
+// out, changed, or two neighbours swapped; case aside) away, and no other
+// option of the program is closer. Nothing for any other option: such a
+// mistake is reported and skipped.
+std::optional<wxString> MistakenCommand(const wxString& argument);
+
 // Parses argv with the program's options, reading the options in the encoding of the
 // user's locale as the toolkit does, and the DRIVE byte for byte. Malformed
 // arguments and a bad language are reported through wxMessageOutput and
-// otherwise ignored, as if absent.
+// otherwise ignored, as if absent; an option MistakenCommand takes for a
+// command is reported with "did you mean --show?" after it.
 StartOptions ReadCommandLine(int argc, char** argv);
 // The same for arguments already read, the program's name first.
 StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments);

@@ -28,6 +28,12 @@ void PrintResult(const wxString& text);
 // A note that is no failure: standard error, and nowhere without a console.
 void PrintNote(const wxString& text);
 
+// Whether a bad option, which the command line reports and skips, ends the
+// run with status 1 instead: in kivora.com, which scripts run and which
+// would otherwise hand the run to kivora.exe and report success. A program
+// with a window goes on without it.
+bool EndsAtBadOption();
+
 // kivora.com, the console twin of kivora.exe on Windows, starts kivora.exe
 // for a run with the dialog and gives the status to end with at once.
 // Nothing for the program that shows the dialog itself.

@@ -33,6 +33,11 @@ void PrintNote(const wxString& text)
     wxMessageOutput::Get()->Output(text);
 }
 
+bool EndsAtBadOption()
+{
+    return false;
+}
+
 std::optional<int> HandOverToWindowProgram()
 {
     return std::nullopt;

@@ -151,6 +151,11 @@ void PrintNote(const wxString& text)
     WriteTo(STD_ERROR_HANDLE, text);
 }
 
+bool EndsAtBadOption()
+{
+    return IsConsoleProgram();
+}
+
 std::optional<int> HandOverToWindowProgram()
 {
     if (!IsConsoleProgram())

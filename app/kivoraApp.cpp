@@ -104,6 +104,9 @@ int main(int argc, char** argv)
         PrintResult(options.usage);
         return EXIT_SUCCESS;
     }
+    // Reported already, with a hint for a mistaken command.
+    if (options.mistaken || (options.malformed && EndsAtBadOption()))
+        return EXIT_FAILURE;
     if (IsScriptCommand(options))
         return RunScriptCommand(options, ChooseDriveAtStart);
     const std::optional<DriveChoice> drive = ChooseDriveAtStart(options);

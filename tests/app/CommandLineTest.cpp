@@ -109,6 +109,7 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{"--help"}, false, false, 0, false, std::nullopt, true},
         {{"-v", "-l", "klingon", "CAMERA", "--help"}, false, false, 0, false, std::nullopt, true},
         {{"-h", "-x"}, false, false, 0, false, std::nullopt, true},
+        {{"-x", "--bogus", "CAMERA", "-h"}, false, false, 0, false, std::nullopt, true},
     };
     for (const auto& c : cases)
     {
@@ -121,6 +122,8 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         EXPECT_EQ(options.noCheck, c.noCheck) << args;
         EXPECT_EQ(options.language, c.language) << args;
         EXPECT_EQ(!report.empty(), c.reported) << args << "reported: " << report;
+        EXPECT_EQ(options.malformed, c.reported) << args;
+        EXPECT_FALSE(options.mistaken) << args;
         EXPECT_EQ(options.drive, c.drive) << args;
         EXPECT_EQ(!options.usage.empty(), c.help) << args;
     }
@@ -158,6 +161,103 @@ TEST(CommandLineUsageTest, NamesEveryOptionWithItsDescriptionAndTheDrive)
         for (const wxUniChar c : line)
             column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
         EXPECT_LE(column, 80u) << line;
+    }
+}
+
+TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
+{
+    const struct
+    {
+        const char* argument;
+        const char* meant; // nullptr: reported and skipped
+    } cases[] = {
+        // One or two typing mistakes, case aside.
+        {"--shw", "--show"},
+        {"--sohw", "--show"},
+        {"--shot", "--show"},
+        {"--SHOW", "--show"},
+        {"--set-clok", "--set-clock"},
+        {"--setclock", "--set-clock"},
+        {"--set_clock", "--set-clock"},
+        {"--set-colck", "--set-clock"},
+        {"--set-clk", "--set-clock"},
+        {"--Set-Clok", "--set-clock"},
+        // The start of a command, or a command with more after it.
+        {"--sh", "--show"},
+        {"--set", "--set-clock"},
+        {"--s", "--show or --set-clock"},
+        {"--shows", "--show"},
+        {"--show-all", "--show"},
+        {"--set-clock-now", "--set-clock"},
+        // One dash.
+        {"-show", "--show"},
+        {"-set-clock", "--set-clock"},
+        {"-s", "--show or --set-clock"},
+        {"-?", "--help"},
+        {"--?", "--help"},
+        // A value given to a command: the DRIVE, as it would be typed.
+        {"--show=E:", "--show E:"},
+        {"--set-clock=x", "--set-clock x"},
+        {"--shw=/media/CAM", "--show /media/CAM"},
+        {"--show=My Camera", "--show \"My Camera\""},
+        {"--show=", "--show"},
+        // Three mistakes away, or nearer another option, or no option.
+        {"--st-clk", nullptr},
+        {"--shuffle", nullptr},
+        {"--slow-clock", nullptr},
+        {"--no", nullptr},
+        {"--nocheck", nullptr},
+        {"--ver", nullptr},
+        {"--hepl", nullptr},
+        {"--langauge=de", nullptr},
+        {"--bogus", nullptr},
+        {"-x", nullptr},
+        {"-", nullptr},
+        {"--", nullptr},
+        {"--=show", nullptr},
+        {"show", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const std::optional<wxString> meant = MistakenCommand(c.argument);
+        if (c.meant)
+            EXPECT_EQ(meant, std::optional<wxString>(c.meant)) << c.argument;
+        else
+            EXPECT_FALSE(meant) << c.argument << " taken for " << *meant;
+    }
+}
+
+TEST(MistakenCommandTest, EndsTheRunWithTheHintAfterTheReport)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* hint; // nullptr: not mistaken
+        std::optional<std::filesystem::path> drive = std::nullopt;
+    } cases[] = {
+        {{"--set-clok", "E"}, "Unknown long option 'set-clok'\ndid you mean --set-clock?\n", "E"},
+        {{"--show=E"}, "did you mean --show E?\n"},
+        {{"-?"}, "Unknown option '?'\ndid you mean --help?\n"},
+        {{"-x", "--shw", "CAM", "-n"}, "Unknown long option 'shw'\ndid you mean --show?\n", "CAM"},
+        // The help still wins, wherever it stands.
+        {{"--shw", "--help"}, nullptr},
+        // Any other bad option is skipped, as before.
+        {{"-x", "CAM"}, nullptr, "CAM"},
+    };
+    for (const auto& c : cases)
+    {
+        wxString report;
+        const StartOptions options = Parse(c.args, &report);
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(options.mistaken, c.hint != nullptr);
+        if (c.hint)
+        {
+            EXPECT_TRUE(report.EndsWith(c.hint)) << report;
+            EXPECT_TRUE(options.malformed);
+        }
+        else
+            EXPECT_EQ(report.find("did you mean"), wxString::npos) << report;
+        EXPECT_EQ(options.drive, c.drive);
     }
 }
 
