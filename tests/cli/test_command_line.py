@@ -60,7 +60,7 @@ class CommandLineTest(unittest.TestCase):
         return result
 
     def test_help_prints_the_usage_on_standard_output(self):
-        for arguments in (["-h"], ["--help"], ["-v", "--help", "/no/such/drive"], ["-h", "-x"]):
+        for arguments in (["-h"], ["--help"], ["-v", "--help", "/no/such/drive"], ["-h", "-x"], ["--bogus", "-h"]):
             with self.subTest(arguments=arguments):
                 status, out, err = self.run_kivora(*arguments)
                 self.assertEqual((status, err), (0, ""), out)
@@ -93,6 +93,31 @@ class CommandLineTest(unittest.TestCase):
                 status, out, err = self.run_kivora("-n", drive)
                 self.assertEqual((status, out), (1, ""), err)
                 self.assertEqual(err, f"Cannot open the camera's drive '{drive}': {reason}\n")
+
+    def test_an_option_mistaken_for_a_command_ends_the_run_before_any_window(self):
+        drive = os.path.join(self.scratch, "CAM")
+        os.mkdir(drive)
+        with open(os.path.join(drive, "VER.BIN"), "wb") as file:
+            file.write(bytes(32))
+        cases = [
+            (["--set-clok", drive], "Unknown long option 'set-clok'\ndid you mean --set-clock?\n"),
+            (["--shw", drive], "Unknown long option 'shw'\ndid you mean --show?\n"),
+            ([f"--show={drive}"], f"Unexpected characters following option 'show'.\ndid you mean --show {drive}?\n"),
+            (["--set-clock=x", drive], "Unexpected characters following option 'set-clock'.\n"
+                                       "did you mean --set-clock x?\n"),
+            (["-?"], "Unknown option '?'\ndid you mean --help?\n"),
+        ]
+        for arguments, expected_err in cases:
+            with self.subTest(arguments=arguments):
+                status, out, err = self.run_kivora(*arguments)
+                self.assertEqual((status, out, err), (1, "", expected_err))
+                self.assertEqual(os.listdir(drive), ["VER.BIN"])
+        # Any other bad option is reported and skipped: the run goes on to
+        # the toolkit, which has no display here.
+        status, out, err = self.run_kivora("--bogus", drive)
+        self.assertEqual(status, 255, err)
+        self.assertTrue(err.startswith("Unknown long option 'bogus'\n"), err)
+        self.assertNotIn("did you mean", err)
 
     def test_a_usable_drive_is_taken_in_any_locale(self):
         # Past the drive the toolkit starts and, with no display, fails.
