@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -46,13 +47,27 @@ int RunInChild(const std::function<int()>& body)
     return -1;
 }
 
-// Runs `body` in a child as the unprivileged user nobody (65534), as a
-// user on a desktop runs kivora: root may write any file.
+// The user RunAsUnprivileged runs as: nobody (65534) for root, else the
+// user running the tests.
+uid_t UnprivilegedUser()
+{
+    return geteuid() == 0 ? 65534 : geteuid();
+}
+
+gid_t UnprivilegedGroup()
+{
+    return geteuid() == 0 ? 65534 : getegid();
+}
+
+// Runs `body` in a child as an unprivileged user, as a user on a desktop
+// runs kivora: root may write any file.
 int RunAsUnprivileged(const std::function<int()>& body)
 {
     return RunInChild([&] {
+        const uid_t user = UnprivilegedUser();
+        const gid_t group = UnprivilegedGroup();
         if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+            (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 || setresuid(user, user, user) != 0))
             return 99;
         return body();
     });
@@ -159,14 +174,13 @@ TEST_F(WriteFileAtomicallyTest, FileSizeLimitFailsCleanly)
 // had: its permission bits, and a link to it.
 TEST_F(WriteFileAtomicallyTest, ProtectionModeAndLinksAreKept)
 {
-    const uid_t nobody = 65534;
     ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
     ASSERT_EQ(mkdir(PathOf("real").c_str(), 0777), 0);
     ASSERT_EQ(chmod(PathOf("real").c_str(), 0777), 0);
     const std::vector<uint8_t> old = Pattern(12);
     for (const char* name : {"CONFIG.BIN", "WM.BIN", "real/VER.BIN"}) {
         Put(name, old);
-        ASSERT_EQ(lchown(PathOf(name).c_str(), nobody, nobody), 0);
+        ASSERT_EQ(lchown(PathOf(name).c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
     }
     ASSERT_EQ(chmod(PathOf("CONFIG.BIN").c_str(), 0444), 0);
     ASSERT_EQ(chmod(PathOf("WM.BIN").c_str(), 0604), 0);
@@ -224,7 +238,10 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
         ASSERT_EQ(chmod(PathOf(name).c_str(), 0666), 0);
     }
     // Only root makes device nodes; the write itself runs unprivileged.
-    ASSERT_EQ(mknod((drive / "node").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(mknod((drive / "node").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
 
     const struct {
         const char* name;
@@ -232,6 +249,7 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
         std::error_code expected;  // none: written through the link
         const char* landed;        // what holds the bytes then
         bool readable;
+        bool needsNode = false;
     } cases[] = {
         {"absolute", (outside / "thesis.txt").string(), DriveError::LeadsOut, nullptr, false},
         {"relative", "../home/thesis.txt", DriveError::LeadsOut, nullptr, false},
@@ -239,7 +257,7 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
         {"dangling", (outside / "autostart.desktop").string(), DriveError::LeadsOut, nullptr, false},
         {"working directory", "/proc/self/cwd/.profile", DriveError::LeadsOut, nullptr, false},
         {"device outside", "/dev/null", DriveError::LeadsOut, nullptr, false},
-        {"device inside", "node", DriveError::NotRegular, nullptr, false},
+        {"device inside", "node", DriveError::NotRegular, nullptr, false, true},
         {"inside, relative", "sub/real.bin", {}, "drive/sub/real.bin", true},
         {"inside, absolute", (drive / "inside.bin").string(), {}, "drive/inside.bin", true},
         {"inside, not there yet", "sub/new.bin", {}, "drive/sub/new.bin", false},
@@ -247,6 +265,10 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
     const std::vector<uint8_t> record(12, 0x5A);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.needsNode && !root) {
+            std::cout << "Skipped '" << c.name << "': only root makes a device node\n";
+            continue;
+        }
         fs::remove(drive / "CONFIG.BIN");
         ASSERT_EQ(symlink(c.link.c_str(), (drive / "CONFIG.BIN").c_str()), 0);
         const int status = RunAsUnprivileged([&] {
@@ -270,11 +292,15 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
         EXPECT_EQ(Contents(name), precious) << name;
     EXPECT_FALSE(fs::exists(outside / "autostart.desktop"));
     EXPECT_TRUE(fs::exists("/dev/null") && !fs::is_regular_file("/dev/null"));
-    EXPECT_FALSE(fs::is_regular_file(drive / "node"));
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(drive))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"CONFIG.BIN", "inside.bin", "node", "sub"}));
+    std::set<std::string> expected{"CONFIG.BIN", "inside.bin", "sub"};
+    if (root) {
+        EXPECT_FALSE(fs::is_regular_file(drive / "node"));
+        expected.insert("node");
+    }
+    EXPECT_EQ(names, expected);
 }
 
 // The camera's VER.BIN as a link to the environment would show it as the
