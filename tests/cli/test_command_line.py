@@ -18,7 +18,19 @@ import zoneinfo
 
 kivora_binary = None
 
-NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+def unprivileged():
+    """The prefix that runs a command without root's powers. As the
+    machine's root: as the user nobody. As an ordinary user, whom the user
+    namespace of WITHOUT_DRIVES makes root there only: as that user without
+    the namespace's capabilities, still the owner of the test's files."""
+    with open("/proc/self/uid_map") as uid_map:
+        machine_root = uid_map.read().split()[1] == "0"
+    if machine_root:
+        return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+    return ["setpriv", "--bounding-set=-all", "--inh-caps=-all"]
+
 
 # Each option as the usage lists it, with its description.
 OPTIONS = [
@@ -353,13 +365,15 @@ class ScriptCommandsTest(unittest.TestCase):
         os.mkdir(os.path.join(self.drive, "CONFIG.BIN"))
         cases = [
             ("CONFIG.BIN is a folder", (), "Is a directory"),
-            ("a drive the user may not write", NOBODY, "Permission denied"),
+            ("a drive the user may not write", unprivileged(), "Permission denied"),
         ]
         for what, user, reason in cases:
             with self.subTest(what):
                 if user:
                     os.rmdir(os.path.join(self.drive, "CONFIG.BIN"))
                     self.put("CONFIG.BIN", b"old settings")
+                    os.chmod(self.drive, 0o555)
+                    self.addCleanup(os.chmod, self.drive, 0o755)
                 before = self.drive_state()
                 status, out, err = self.run_kivora("--set-clock", self.drive, prefix=user)
                 self.assertEqual((status, out), (1, ""), err)
@@ -401,7 +415,7 @@ class ScriptCommandsTest(unittest.TestCase):
             with self.subTest(what):
                 drive_with_link(name, target)
                 before, outside_before = self.drive_state(), folder_state(outside)
-                status, out, err = self.run_kivora(command, self.drive, prefix=NOBODY)
+                status, out, err = self.run_kivora(command, self.drive, prefix=unprivileged())
                 self.assertEqual((status, out, err), (1, "", expected_err))
                 self.assertEqual(self.drive_state(), before)
                 self.assertEqual(folder_state(outside), outside_before)
@@ -410,7 +424,7 @@ class ScriptCommandsTest(unittest.TestCase):
         drive_with_link("CONFIG.BIN", os.path.join(self.drive, "saved", "settings"))
         os.mkdir(os.path.join(self.drive, "saved"))
         os.chmod(os.path.join(self.drive, "saved"), 0o777)
-        status, out, err = self.run_kivora("--set-clock", self.drive, prefix=NOBODY)
+        status, out, err = self.run_kivora("--set-clock", self.drive, prefix=unprivileged())
         self.assertEqual((status, err), (0, ""), out)
         self.check_config([1, 2, 1, 0x03, 1])
         self.assertEqual(os.readlink(os.path.join(self.drive, "CONFIG.BIN")),
