@@ -133,6 +133,37 @@ std::chrono::system_clock::time_point ModificationTime(const FILETIME& time)
         std::chrono::duration_cast<std::chrono::system_clock::duration>(since1970));
 }
 
+// The name the system gives the open file or folder `handle`, links and
+// junctions resolved, after the volume's device name, which a volume
+// mounted without a drive letter has too; empty when there is none.
+fs::path DevicePathOf(HANDLE handle)
+{
+    std::array<wchar_t, 32768> name{};
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), VOLUME_NAME_NT);
+    if (length == 0 || length >= name.size())
+        return {};
+    return fs::path(std::wstring(name.data(), length));
+}
+
+// Whether the open file `file` lies inside `folder` (the working directory
+// when empty), wherever the name that opened it led.
+bool OpenedInFolder(HANDLE file, const fs::path& folder)
+{
+    const HANDLE opened = CreateFileW(folder.empty() ? L"." : folder.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return false;
+    const fs::path inside = DevicePathOf(opened);
+    CloseHandle(opened);
+    const fs::path found = DevicePathOf(file);
+    if (inside.empty() || found.empty())
+        return false;
+    const fs::path relative = found.lexically_relative(inside);
+    return !relative.empty() && *relative.begin() != L".." && relative != L".";
+}
+
 }  // namespace
 
 // A read-only file is refused, named as such, as a write-protected one is
@@ -252,18 +283,20 @@ bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& o
                   std::chrono::system_clock::time_point* modified)
 {
     out.clear();
-    fs::path resolved;
     // Opening a device name may wait on the device; it is never opened.
-    if (IsDeviceName(path) || FindInDrive(path, resolved))
+    if (IsDeviceName(path))
         return false;
-    const HANDLE file = CreateFileW(resolved.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    // Opened once, links followed; what is read is then checked by the
+    // handle itself, so a link swapped in after any look by name changes
+    // nothing. Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
 
     BY_HANDLE_FILE_INFORMATION info;
     bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
-              !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+              !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && OpenedInFolder(file, path.parent_path());
     std::array<uint8_t, 4096> chunk;
     while (ok && out.size() < maxBytes) {
         const DWORD want = static_cast<DWORD>(std::min(chunk.size(), maxBytes - out.size()));

@@ -45,6 +45,91 @@ TEST_F(ReadFileHeadTest, DeviceNamesAndFoldersAreUnreadable)
     }
 }
 
+// Makes `link` a symbolic link to `target` (relative to the link's folder,
+// or absolute). Windows makes it where the user may (developer mode, or as
+// administrator). Wine's CreateSymbolicLinkW does nothing, but Wine follows
+// the Unix links of its drives, and shows one to a file as a plain file:
+// under Wine the link is made by the Unix ln. False where neither works.
+bool MakeLink(const fs::path& link, const fs::path& target)
+{
+    constexpr DWORD kAllowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    const DWORD folder = fs::is_directory(link.parent_path() / target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    if (CreateSymbolicLinkW(link.c_str(), fs::path(target).make_preferred().c_str(), folder | kAllowUnprivileged) &&
+        GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        (GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+        return true;
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName =
+        reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name"));
+    if (!unixName)
+        return false;
+    const auto unixPath = [&](const fs::path& path) {
+        char* name = unixName(path.c_str());
+        const std::string text = name ? name : "";
+        HeapFree(GetProcessHeap(), 0, name);
+        return text;
+    };
+    const std::string unixTarget = target.is_absolute() ? unixPath(target) : target.generic_string();
+    const std::string unixLink = unixPath(link.parent_path()) + "/" + link.filename().string();
+    std::wstring command = L"Z:\\bin\\ln -s \"" + fs::path(unixTarget).wstring() + L"\" \"" +
+                           fs::path(unixLink).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(link.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
+// What a stick may carry: a camera file that is a link. The file is opened
+// once and checked by its handle, so wherever the name leads, only a file
+// inside the drive's folder is read. Wine cannot show a link swapped in
+// between a look and the open; real reparse points and junctions need
+// Windows.
+TEST_F(ReadFileHeadTest, LinksAreReadOnlyInsideTheDrive)
+{
+    const fs::path drive = PathOf("drive");
+    const fs::path outside = PathOf("outside");
+    for (const fs::path& folder : {drive, outside, drive / "sub"})
+        ASSERT_TRUE(fs::create_directory(folder));
+    const std::vector<uint8_t> secret = Pattern(40);
+    Put("outside/secret.txt", secret);
+    Put("drive/sub/real.bin", secret);
+
+    const struct {
+        const char* name;
+        fs::path target;
+        bool readable;
+    } cases[] = {
+        {"absolute, out", outside / "secret.txt", false},
+        {"relative, out", "../outside/secret.txt", false},
+        {"in and out again", "sub/../../outside/secret.txt", false},
+        {"to a folder outside", outside, false},
+        {"dangling", outside / "gone.bin", false},
+        {"inside, relative", "sub/real.bin", true},
+        {"inside, absolute", drive / "sub" / "real.bin", true},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path link = drive / ("LINK" + std::to_string(made) + ".BIN");
+        if (!MakeLink(link, c.target))
+            GTEST_SKIP() << "this system makes no symbolic links for this user";
+        ++made;
+        std::vector<uint8_t> out{1, 2, 3};
+        EXPECT_EQ(ReadFileHead(link, 32, out), c.readable);
+        EXPECT_EQ(out, c.readable ? std::vector<uint8_t>(secret.begin(), secret.begin() + 32) : std::vector<uint8_t>{});
+    }
+}
+
 using WriteFileAtomicallyTest = DriveFolder;
 
 // Windows' own words, not the C library's, and without the full stop and

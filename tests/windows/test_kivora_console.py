@@ -2,9 +2,10 @@
 """kivora.com and kivora.exe under Wine as a Windows user meets them in a
 console and without one: "kivora" typed in cmd and in a batch file runs the
 console companion, which waits and gives the status; without --show or
---set-clock it hands the dialog to kivora.exe and returns at once; the
-clock follows Windows' time zone whatever TZ says; kivora.exe started
-without a console shows a bad DRIVE in a box.
+--set-clock it hands the dialog to kivora.exe and returns at once, and
+with a bad option it fails and starts nothing; the clock follows Windows'
+time zone whatever TZ says; kivora.exe started without a console shows a
+bad DRIVE in a box.
 
 Runs on the display in DISPLAY; --kivora names kivora.exe, with kivora.com
 beside it."""
@@ -29,6 +30,21 @@ def make_camera(folder, name):
     with open(os.path.join(drive, "VER.BIN"), "wb") as version:
         version.write(bytes(CAMERA_SETTINGS).ljust(VERSION_RECORD_SIZE, b"\0"))
     return drive
+
+
+def running_kivora_exe(drive):
+    """The command lines of the kivora.exe processes that run in `drive`:
+    under Wine each shows its Windows command line as its own."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                line = cmdline.read().replace(b"\0", b" ").decode("utf-8", "replace")
+        except OSError:
+            continue
+        if "kivora.exe" in line and windows_path(drive) in line:
+            found.append(line)
+    return found
 
 
 class ConsoleTest(unittest.TestCase):
@@ -76,6 +92,26 @@ class ConsoleTest(unittest.TestCase):
             self.assertGreaterEqual(found, 0, f"{text!r} after place {place} in:\n{output}")
             place = found + len(text)
 
+    def test_a_typo_in_a_batch_file_fails_and_starts_nothing(self):
+        batch = os.path.join(self.folder, "typo.bat")
+        drive = windows_path(self.camera)
+        lines = ["@echo off"]
+        for arguments in [f'--set-clok "{drive}"', f'--show="{drive}"', f'-x "{drive}"']:
+            lines += [f"kivora {arguments}", "echo status %ERRORLEVEL%"]
+        with open(batch, "w", newline="\r\n") as script:
+            script.write("\n".join(lines) + "\n")
+        run = subprocess.run([options.wine, "cmd", "/c", windows_path(batch)], cwd=self.programs,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=WAIT_SECONDS)
+        output = run.stdout.decode("utf-8").replace("\r\n", "\n")
+        # kivora.com would have started kivora.exe before it returned, and
+        # that would now wait in its dialog.
+        self.assertEqual(running_kivora_exe(self.camera), [], output)
+        expected = ["Unknown long option 'set-clok'\ndid you mean --set-clock?\nstatus 1\n",
+                    f"Unexpected characters following option 'show'.\ndid you mean --show {drive}?\nstatus 1\n",
+                    "Unknown option 'x'\nstatus 1\n"]
+        self.assertEqual(output, "".join(expected))
+        self.assertEqual(os.listdir(self.camera), ["VER.BIN"])
+
     def test_cmd_gives_each_run_its_status(self):
         cases = [
             (["--show", windows_path(self.camera)], 0, "resolution: VGA"),
@@ -122,6 +158,7 @@ class ConsoleTest(unittest.TestCase):
         title = f"Config V{options.version} - {DRIVE_NAME}"
         dialog = wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
                           f"window titled {title!r}")
+        self.assertEqual(len(running_kivora_exe(self.unicode_camera)), 1)
         press_return(dialog)
         box = wait_for(lambda: next((w for w in visible_windows() if w != dialog), None), "success box")
         press_return(box)
