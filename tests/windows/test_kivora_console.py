@@ -72,17 +72,24 @@ class ConsoleTest(unittest.TestCase):
             output.seek(0)
             return run.returncode, output.read().decode("utf-8")
 
-    def test_batch_file_waits_for_each_run_and_sees_its_status(self):
-        batch = os.path.join(self.folder, "settings.bat")
+    def run_batch(self, runs):
+        """A batch file that runs `kivora RUN` for each of `runs` and echoes
+        the status after each, run by cmd in kivora's folder: its output,
+        standard error joined to standard output, with Unix line ends."""
+        batch = os.path.join(self.folder, "kivora-runs.bat")
         lines = ["@echo off"]
-        for arguments in ["--show", "--set-clock", "--show --set-clock"]:
-            lines += [f'kivora {arguments} "{windows_path(self.camera)}"', "echo status %ERRORLEVEL%"]
-        lines += [f'kivora --show "{windows_path(self.empty)}"', "echo status %ERRORLEVEL%"]
+        for arguments in runs:
+            lines += [f"kivora {arguments}", "echo status %ERRORLEVEL%"]
         with open(batch, "w", newline="\r\n") as script:
             script.write("\n".join(lines) + "\n")
         run = subprocess.run([options.wine, "cmd", "/c", windows_path(batch)], cwd=self.programs,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=WAIT_SECONDS)
-        output = run.stdout.decode("utf-8").replace("\r\n", "\n")
+        return run.stdout.decode("utf-8").replace("\r\n", "\n")
+
+    def test_batch_file_waits_for_each_run_and_sees_its_status(self):
+        camera = windows_path(self.camera)
+        output = self.run_batch([f'--show "{camera}"', f'--set-clock "{camera}"', f'--show --set-clock "{camera}"',
+                                 f'--show "{windows_path(self.empty)}"'])
         expected = ["resolution: VGA", "status 0", f"Wrote {windows_path(self.camera)}\\CONFIG.BIN", "status 0",
                     "--show and --set-clock cannot be given together", "status 2",
                     "Cannot read the camera's settings", "status 1"]
@@ -93,16 +100,8 @@ class ConsoleTest(unittest.TestCase):
             place = found + len(text)
 
     def test_a_typo_in_a_batch_file_fails_and_starts_nothing(self):
-        batch = os.path.join(self.folder, "typo.bat")
         drive = windows_path(self.camera)
-        lines = ["@echo off"]
-        for arguments in [f'--set-clok "{drive}"', f'--show="{drive}"', f'-x "{drive}"']:
-            lines += [f"kivora {arguments}", "echo status %ERRORLEVEL%"]
-        with open(batch, "w", newline="\r\n") as script:
-            script.write("\n".join(lines) + "\n")
-        run = subprocess.run([options.wine, "cmd", "/c", windows_path(batch)], cwd=self.programs,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=WAIT_SECONDS)
-        output = run.stdout.decode("utf-8").replace("\r\n", "\n")
+        output = self.run_batch([f'--set-clok "{drive}"', f'--show="{drive}"', f'-x "{drive}"'])
         # kivora.com would have started kivora.exe before it returned, and
         # that would now wait in its dialog.
         self.assertEqual(running_kivora_exe(self.camera), [], output)
