@@ -91,6 +91,9 @@ std::optional<size_t> Distance(const wxString& typed, const wxString& option)
 {
     if (option.StartsWith(typed) || typed.StartsWith(option))
         return 0;
+    // Each mistake changes the length by one at the most.
+    if (std::max(typed.length(), option.length()) - std::min(typed.length(), option.length()) > 2)
+        return std::nullopt;
     const size_t mistakes = TypingMistakes(typed.ToStdWstring(), option.ToStdWstring());
     return mistakes <= 2 ? std::optional<size_t>(mistakes) : std::nullopt;
 }
