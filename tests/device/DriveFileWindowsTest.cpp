@@ -59,8 +59,8 @@ bool MakeLink(const fs::path& link, const fs::path& target)
         (GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
         return true;
     using UnixName = char*(CDECL*)(const wchar_t*);
-    const auto unixName =
-        reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name"));
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
     if (!unixName)
         return false;
     const auto unixPath = [&](const fs::path& path) {
@@ -78,15 +78,19 @@ bool MakeLink(const fs::path& link, const fs::path& target)
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(link.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(search);
-    return true;
+    // Wine does not wait for a Unix program: the link is looked for.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileW(link.c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 // What a stick may carry: a camera file that is a link. The file is opened
@@ -108,12 +112,15 @@ TEST_F(ReadFileHeadTest, LinksAreReadOnlyInsideTheDrive)
         const char* name;
         fs::path target;
         bool readable;
+        // Made with its target, which then goes: Wine does not show a
+        // dangling link, so that one made cannot be told from one missing.
+        bool dangling = false;
     } cases[] = {
         {"absolute, out", outside / "secret.txt", false},
         {"relative, out", "../outside/secret.txt", false},
         {"in and out again", "sub/../../outside/secret.txt", false},
         {"to a folder outside", outside, false},
-        {"dangling", outside / "gone.bin", false},
+        {"dangling", outside / "gone.bin", false, true},
         {"inside, relative", "sub/real.bin", true},
         {"inside, absolute", drive / "sub" / "real.bin", true},
     };
@@ -121,8 +128,12 @@ TEST_F(ReadFileHeadTest, LinksAreReadOnlyInsideTheDrive)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path link = drive / ("LINK" + std::to_string(made) + ".BIN");
+        if (c.dangling)
+            Put("outside/gone.bin", secret);
         if (!MakeLink(link, c.target))
             GTEST_SKIP() << "this system makes no symbolic links for this user";
+        if (c.dangling)
+            ASSERT_TRUE(fs::remove(outside / "gone.bin"));
         ++made;
         std::vector<uint8_t> out{1, 2, 3};
         EXPECT_EQ(ReadFileHead(link, 32, out), c.readable);
