@@ -488,8 +488,8 @@ class MountedCamerasTest(unittest.TestCase):
         answer; its main thread must end within 10 s."""
         files = [os.path.join(folder, name) for folder in stuck for name in ("VER.BIN", "WM.BIN")]
         process = subprocess.Popen([*stuck_looks.held_calls(files), kivora_binary, *arguments], cwd=cwd,
-                                   env=environment_without_display(HOME=self.home), stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                   env=stuck_looks.without_leak_check(environment_without_display(HOME=self.home)),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         ended = stuck_looks.release(process, 10)
         out, err = process.communicate(timeout=30)
         self.assertTrue(ended, f"kivora {' '.join(arguments)} still ran after 10 s")

@@ -23,6 +23,13 @@ def held_calls(files):
             "-e", f"inject=%file:delay_enter={HELD_SECONDS * 1_000_000}"]
 
 
+def without_leak_check(environment):
+    """The environment for a sanitized build: LeakSanitizer cannot look at
+    a process that strace traces, and says so instead of checking."""
+    options = [option for option in environment.get("ASAN_OPTIONS", "").split(":") if option]
+    return {**environment, "ASAN_OPTIONS": ":".join([*options, "detect_leaks=0"])}
+
+
 def without_strace_notes(errors):
     """Standard error without what strace itself says there."""
     return "".join(line for line in errors.splitlines(keepends=True) if not line.startswith("strace: "))
