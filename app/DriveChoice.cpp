@@ -12,7 +12,7 @@ DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
         return {Kind::Found, surroundings.cameras.front(), surroundings.cameras};
     if (surroundings.cameras.size() > 1)
         return {Kind::Ask, {}, surroundings.cameras};
-    if (surroundings.startedFromDesktop)
+    if (surroundings.startedFromDesktop || !surroundings.workingDirectoryAnswers)
         return {Kind::Browse, surroundings.mediaFolder, {}};
     return {Kind::WorkingDirectory, surroundings.workingDirectory, {}};
 }

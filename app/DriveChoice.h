@@ -19,8 +19,9 @@ struct DriveChoice
         Found,
         // Several camera drives: the user picks one of `found`.
         Ask,
-        // No camera drive and started from the desktop: the user picks a
-        // folder, starting in `drive`, where removable media are mounted.
+        // No camera drive and started from the desktop, or in a working
+        // directory that does not answer: the user picks a folder, starting
+        // in `drive`, where removable media are mounted.
         Browse,
     };
     Kind kind;
@@ -30,7 +31,7 @@ struct DriveChoice
 
 // The first rule that applies: a DRIVE given; the working directory when it
 // is a camera's drive; the one camera drive mounted, or a question among
-// several; with none, a folder chooser when started from the desktop, else
-// the working directory.
+// several; with none, a folder chooser when started from the desktop or in
+// a working directory that does not answer, else the working directory.
 DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
                         const kivora::DriveSurroundings& surroundings);

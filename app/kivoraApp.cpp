@@ -36,6 +36,12 @@ std::filesystem::path PathFrom(const wxString& text)
     return std::filesystem::path(static_cast<const std::filesystem::path::value_type*>(name));
 }
 
+// A folder that kept a look waiting is left out; the user learns which.
+void ReportNotAnswering(const std::filesystem::path& folder)
+{
+    wxMessageOutput::Get()->Printf("%s does not answer; left out\n", kivora::PathText(folder));
+}
+
 // The drive for this run, as far as it needs no question; the DRIVE given
 // must be a folder.
 std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
@@ -51,7 +57,10 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
         }
         return ChooseDrive(drive, {});
     }
-    const DriveChoice choice = ChooseDrive(std::nullopt, kivora::LookAround());
+    const kivora::DriveSurroundings surroundings = kivora::LookAround();
+    for (const std::filesystem::path& folder : surroundings.notAnswering)
+        ReportNotAnswering(folder);
+    const DriveChoice choice = ChooseDrive(std::nullopt, surroundings);
     if (choice.kind == DriveChoice::Kind::Found)
         PrintNote(wxString::Format("Using the camera's drive %s\n", kivora::PathText(choice.drive)));
     return choice;
@@ -168,7 +177,12 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
         if (chooser.ShowModal() != wxID_OK)
             return std::nullopt;
         const std::filesystem::path folder = kivora::DriveFolder(PathFrom(chooser.GetPath()));
-        if (kivora::LooksLikeCameraDrive(folder) || TakeFolderAnyway(folder, icons))
+        // A folder that does not answer would hold the dialog up as well:
+        // the chooser comes again.
+        const std::optional<bool> camera = kivora::LooksLikeCameraDrive(folder);
+        if (!camera)
+            ReportNotAnswering(folder);
+        else if (*camera || TakeFolderAnyway(folder, icons))
             return folder;
     }
 }

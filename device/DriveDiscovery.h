@@ -18,16 +18,23 @@ struct DriveSurroundings {
     std::filesystem::path workingDirectory;
     // The folder kivora was started in when that is itself a camera's drive.
     std::optional<std::filesystem::path> startedOnDrive;
+    // False when a look into the working directory did not answer in time:
+    // it is then never taken as the drive.
+    bool workingDirectoryAnswers = true;
     // Started where a camera's drive never is, as from the desktop's menu.
     bool startedFromDesktop = false;
     // The camera drives mounted now.
     std::vector<std::filesystem::path> cameras;
+    // The folders that did not answer a look in time, as a stuck card
+    // reader or a stopped FUSE daemon: left out, and to be named.
+    std::vector<std::filesystem::path> notAnswering;
     // Where the system mounts removable media, for a folder chooser to start.
     std::filesystem::path mediaFolder;
 };
 
 // Looks at this system: the working directory, the user's home, the
-// mounted drives. Reads only the mounts that may hold a camera.
+// mounted drives. Reads only the mounts that may hold a camera, all at once
+// and each within kMountAnswerLimit.
 DriveSurroundings LookAround();
 
 // The folder a DRIVE argument names, made absolute, so that the camera's
@@ -56,8 +63,9 @@ bool IsMountPoint(const std::filesystem::path& folder);
 
 // Whether a folder the user chose looks like a camera's drive: it holds a
 // regular VER.BIN, or it is the root of a FAT or exFAT file system, as a
-// camera's card is before the camera first writes to it.
-bool LooksLikeCameraDrive(const std::filesystem::path& folder);
+// camera's card is before the camera first writes to it. Nothing when the
+// folder does not answer within kMountAnswerLimit.
+std::optional<bool> LooksLikeCameraDrive(const std::filesystem::path& folder);
 
 // One entry of the kernel's mount table.
 struct Mount {
@@ -82,11 +90,16 @@ bool MayHoldCamera(const Mount& mount);
 // into a folder mounted over sees only its last mount.
 bool IsFatRoot(const std::vector<Mount>& mounts, const std::filesystem::path& folder);
 
+// Whether each of `files` is a regular file, all asked at once; nothing for
+// one whose mount did not answer.
+using RegularFileProbe =
+    std::function<std::vector<std::optional<bool>>(const std::vector<std::filesystem::path>& files)>;
+
 // The surroundings as a mount table and a probe for regular files show them.
 // One file system mounted at several folders is one camera, under its
-// shortest folder.
+// shortest folder. A mount or working directory that does not answer the
+// probe is left out and named in `notAnswering`.
 DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const std::filesystem::path& workingDirectory,
-                                         const std::filesystem::path& home,
-                                         const std::function<bool(const std::filesystem::path&)>& isRegularFile);
+                                         const std::filesystem::path& home, const RegularFileProbe& areRegularFiles);
 
 }  // namespace kivora

@@ -2,6 +2,7 @@
 #include "device/DriveDiscovery.h"
 
 #include "device/CameraFiles.h"
+#include "device/MountLooks.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +46,14 @@ bool IsRegularFile(const fs::path& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::vector<std::optional<bool>> AreRegularFiles(const std::vector<fs::path>& files)
+{
+    std::vector<std::function<bool()>> looks;
+    for (const fs::path& file : files)
+        looks.emplace_back([file] { return IsRegularFile(file); });
+    return LookWithin(std::move(looks));
+}
+
 std::vector<Mount> MountTable()
 {
     std::ifstream table("/proc/self/mountinfo");
@@ -57,7 +66,7 @@ DriveSurroundings LookAround()
 {
     std::error_code error;
     DriveSurroundings surroundings =
-        SurroundingsFromMounts(MountTable(), fs::current_path(error), HomeFolder(), IsRegularFile);
+        SurroundingsFromMounts(MountTable(), fs::current_path(error), HomeFolder(), AreRegularFiles);
     surroundings.mediaFolder = MediaFolder();
     return surroundings;
 }
@@ -91,14 +100,16 @@ bool IsMountPoint(const fs::path& folder)
     return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
 }
 
-// The mount table names folders without links, as the chooser may not.
-bool LooksLikeCameraDrive(const fs::path& folder)
+// The mount table names folders without links, as the chooser may not. The
+// looks' threads may outlive this call: each has its own copy of what it uses.
+std::optional<bool> LooksLikeCameraDrive(const fs::path& folder)
 {
-    if (IsRegularFile(CameraFile(folder, kVersionFileName)))
-        return true;
-    std::error_code error;
-    const fs::path real = fs::canonical(folder, error);
-    return !error && IsFatRoot(MountTable(), real);
+    return AnyYes(LookWithin({[file = CameraFile(folder, kVersionFileName)] { return IsRegularFile(file); },
+                              [folder, mounts = MountTable()] {
+                                  std::error_code error;
+                                  const fs::path real = fs::canonical(folder, error);
+                                  return !error && IsFatRoot(mounts, real);
+                              }}));
 }
 
 std::error_code CheckDriveFolder(const fs::path& drive)

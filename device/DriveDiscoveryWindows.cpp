@@ -1,8 +1,10 @@
 // The Windows side of finding the camera's drive: drive letters.
 #include "device/DriveDiscovery.h"
 
+#include "device/MountLooks.h"
 #include "device/Win32Error.h"
 
+#include <algorithm>
 #include <array>
 #include <cwchar>
 
@@ -51,19 +53,30 @@ auto WithoutDriveErrorBoxes(Look look)
     return result;
 }
 
-// Removable drives with a regular VER.BIN at their root.
-std::vector<fs::path> CameraDrives()
+// The roots of the removable drives, as E:\.
+std::vector<fs::path> RemovableDrives()
 {
     return WithoutDriveErrorBoxes([] {
-        std::vector<fs::path> cameras;
+        std::vector<fs::path> roots;
         const DWORD drives = GetLogicalDrives();
         for (DWORD letter = 0; letter < kDriveLetters; ++letter) {
             const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
-            if ((drives & (1u << letter)) && GetDriveTypeW(root) == DRIVE_REMOVABLE && HoldsVersionFile(root))
-                cameras.emplace_back(root);
+            if ((drives & (1u << letter)) && GetDriveTypeW(root) == DRIVE_REMOVABLE)
+                roots.emplace_back(root);
         }
-        return cameras;
+        return roots;
     });
+}
+
+// Whether each folder holds VER.BIN, all asked at once, each within the
+// limit; nothing for a folder that did not answer. Each look's thread has
+// its own copy of the folder and its own error mode.
+std::vector<std::optional<bool>> HoldVersionFile(const std::vector<fs::path>& folders)
+{
+    std::vector<std::function<bool()>> looks;
+    for (const fs::path& folder : folders)
+        looks.emplace_back([folder] { return WithoutDriveErrorBoxes([&] { return HoldsVersionFile(folder); }); });
+    return LookWithin(std::move(looks));
 }
 
 bool SameText(const std::wstring& one, const std::wstring& other)
@@ -100,14 +113,26 @@ DriveSurroundings LookAround()
     DriveSurroundings surroundings;
     std::error_code error;
     surroundings.workingDirectory = fs::current_path(error);
-    for (const fs::path& folder : {surroundings.workingDirectory, ProgramFolder()}) {
-        if (HoldsVersionFile(folder)) {
-            surroundings.startedOnDrive = folder;
-            break;
-        }
-    }
     surroundings.startedFromDesktop = true;
-    surroundings.cameras = CameraDrives();
+    // Where kivora was started, in this order, then the removable drives.
+    std::vector<fs::path> folders = {surroundings.workingDirectory, ProgramFolder()};
+    const size_t starts = folders.size();
+    const std::vector<fs::path> removable = RemovableDrives();
+    folders.insert(folders.end(), removable.begin(), removable.end());
+    const std::vector<std::optional<bool>> answers = HoldVersionFile(folders);
+    surroundings.workingDirectoryAnswers = answers.front().has_value();
+    for (size_t n = 0; n < folders.size(); ++n) {
+        if (!answers[n])
+            surroundings.notAnswering.push_back(folders[n]);
+        else if (*answers[n] && n >= starts)
+            surroundings.cameras.push_back(folders[n]);
+        else if (*answers[n] && !surroundings.startedOnDrive)
+            surroundings.startedOnDrive = folders[n];
+    }
+    // Started on a removable drive that does not answer: named once.
+    std::sort(surroundings.notAnswering.begin(), surroundings.notAnswering.end());
+    surroundings.notAnswering.erase(std::unique(surroundings.notAnswering.begin(), surroundings.notAnswering.end()),
+                                    surroundings.notAnswering.end());
     return surroundings;
 }
 
@@ -149,9 +174,10 @@ bool IsMountPoint(const fs::path& folder)
 
 // A card the camera has not written to yet holds no VER.BIN, but it is
 // formatted FAT or exFAT.
-bool LooksLikeCameraDrive(const fs::path& folder)
+std::optional<bool> LooksLikeCameraDrive(const fs::path& folder)
 {
-    return WithoutDriveErrorBoxes([&] {
+    return LookWithin({[folder] {
+        return WithoutDriveErrorBoxes([&] {
         if (HoldsVersionFile(folder))
             return true;
         const std::wstring root = OwnVolumeRoot(folder);
@@ -161,6 +187,7 @@ bool LooksLikeCameraDrive(const fs::path& folder)
             return false;
         return SameText(type.data(), L"FAT") || SameText(type.data(), L"FAT32") || SameText(type.data(), L"exFAT");
     });
+    }}).front();
 }
 
 // In the system's words: a letter with no drive, an empty card reader.

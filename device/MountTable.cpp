@@ -1,6 +1,7 @@
 // The camera drives a Linux mount table shows.
 #include "device/CameraFiles.h"
 #include "device/DriveDiscovery.h"
+#include "device/MountLooks.h"
 
 #include <algorithm>
 #include <iterator>
@@ -118,28 +119,47 @@ bool IsFatRoot(const std::vector<Mount>& mounts, const fs::path& folder)
 }
 
 DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const fs::path& workingDirectory,
-                                         const fs::path& home,
-                                         const std::function<bool(const fs::path&)>& isRegularFile)
+                                         const fs::path& home, const RegularFileProbe& areRegularFiles)
 {
-    DriveSurroundings surroundings;
-    surroundings.workingDirectory = workingDirectory;
-    const bool holdsCameraFile = isRegularFile(CameraFile(workingDirectory, kVersionFileName)) ||
-                                 isRegularFile(CameraFile(workingDirectory, kWatermarkFileName));
-    if (holdsCameraFile || IsFatRoot(mounts, workingDirectory))
-        surroundings.startedOnDrive = workingDirectory;
-    surroundings.startedFromDesktop = workingDirectory == fs::path("/") || (!home.empty() && workingDirectory == home);
-
     // A look into a folder mounted over sees only its last mount.
     std::vector<fs::path> seen;
-    std::vector<size_t> cameras;
+    std::vector<size_t> candidates;
     for (size_t place = mounts.size(); place-- > 0;) {
         const Mount& mount = mounts[place];
         if (std::find(seen.begin(), seen.end(), mount.folder) != seen.end())
             continue;
         seen.push_back(mount.folder);
-        if (MayHoldCamera(mount) && isRegularFile(CameraFile(mount.folder, kVersionFileName)))
-            cameras.push_back(place);
+        if (MayHoldCamera(mount))
+            candidates.push_back(place);
     }
+    // Every look at once, so that stuck mounts cost one wait together.
+    std::vector<fs::path> files = {CameraFile(workingDirectory, kVersionFileName),
+                                   CameraFile(workingDirectory, kWatermarkFileName)};
+    for (const size_t place : candidates)
+        files.push_back(CameraFile(mounts[place].folder, kVersionFileName));
+    const std::vector<std::optional<bool>> answers = areRegularFiles(files);
+
+    DriveSurroundings surroundings;
+    surroundings.workingDirectory = workingDirectory;
+    const std::optional<bool> holdsCameraFile = AnyYes({answers[0], answers[1]});
+    surroundings.workingDirectoryAnswers = holdsCameraFile.has_value();
+    if (!holdsCameraFile)
+        surroundings.notAnswering.push_back(workingDirectory);
+    else if (*holdsCameraFile || IsFatRoot(mounts, workingDirectory))
+        surroundings.startedOnDrive = workingDirectory;
+    surroundings.startedFromDesktop = workingDirectory == fs::path("/") || (!home.empty() && workingDirectory == home);
+
+    std::vector<size_t> cameras;
+    for (size_t n = 0; n < candidates.size(); ++n) {
+        const std::optional<bool> answer = answers[n + 2];
+        if (!answer)
+            surroundings.notAnswering.push_back(mounts[candidates[n]].folder);
+        else if (*answer)
+            cameras.push_back(candidates[n]);
+    }
+    std::sort(surroundings.notAnswering.begin(), surroundings.notAnswering.end());
+    surroundings.notAnswering.erase(std::unique(surroundings.notAnswering.begin(), surroundings.notAnswering.end()),
+                                    surroundings.notAnswering.end());
     // Bind mounts and second mounts of one camera: the shortest folder, the
     // first in the table among equally long ones.
     const auto order = [&](size_t place) {

@@ -20,6 +20,23 @@ std::string MountLine(const std::string& folder, const std::string& type, const 
     return "36 25 " + device + " " + root + " " + folder + " rw,nosuid shared:1 - " + type + " /dev/sdb1 rw\n";
 }
 
+// A probe that finds the regular files of `files` and never answers for a
+// file in one of the `stuck` folders.
+kivora::RegularFileProbe Probe(const std::set<std::string>& files, const std::set<std::string>& stuck = {})
+{
+    return [=](const std::vector<fs::path>& asked) {
+        std::vector<std::optional<bool>> answers;
+        for (const fs::path& file : asked)
+        {
+            if (stuck.count(file.parent_path().generic_string()))
+                answers.emplace_back();
+            else
+                answers.emplace_back(files.count(file.generic_string()) > 0);
+        }
+        return answers;
+    };
+}
+
 const std::string systemMounts = MountLine("/", "ext4") + MountLine("/proc", "proc") +
                                  MountLine("/sys", "sysfs") + MountLine("/home", "ext4") +
                                  MountLine("/run/user/1000", "tmpfs");
@@ -99,14 +116,63 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        kivora::DriveSurroundings surroundings =
-            kivora::SurroundingsFromMounts(kivora::ParseMountInfo(c.mounts), c.workingDirectory, "/home/me",
-                                           [&](const fs::path& path) { return c.files.count(path.generic_string()) > 0; });
+        kivora::DriveSurroundings surroundings = kivora::SurroundingsFromMounts(
+            kivora::ParseMountInfo(c.mounts), c.workingDirectory, "/home/me", Probe(c.files));
         surroundings.mediaFolder = "/media/me";
         const DriveChoice choice = ChooseDrive(c.given, surroundings);
         EXPECT_EQ(choice.kind, c.kind);
         EXPECT_EQ(choice.drive, c.drive);
         EXPECT_EQ(choice.found, c.found);
+        EXPECT_EQ(surroundings.notAnswering, std::vector<fs::path>());
+    }
+}
+
+TEST(DriveChoiceTest, AFolderThatDoesNotAnswerIsLeftOutAndNamed)
+{
+    const std::string cameras = systemMounts + MountLine("/media/me/CAM", "vfat", "8:17") +
+                                MountLine("/media/me/STUCK", "fuse.exfat", "0:61") +
+                                MountLine("/mnt/CAM2", "vfat", "8:33");
+    const std::set<std::string> files = {"/media/me/CAM/VER.BIN", "/media/me/STUCK/VER.BIN", "/mnt/CAM2/VER.BIN",
+                                         "/srv/net/work/VER.BIN"};
+    const struct
+    {
+        const char* what;
+        std::string mounts;
+        std::set<std::string> stuck;
+        std::string workingDirectory;
+        Kind kind;
+        fs::path drive;
+        std::vector<fs::path> found;
+        std::vector<fs::path> notAnswering;
+    } cases[] = {
+        {"one stuck mount among cameras", cameras, {"/media/me/STUCK"}, "/home/me", Kind::Ask, {},
+         {"/media/me/CAM", "/mnt/CAM2"}, {"/media/me/STUCK"}},
+        {"one stuck mount beside one camera", systemMounts + MountLine("/media/me/CAM", "vfat", "8:17") +
+             MountLine("/media/me/STUCK", "fuse.exfat", "0:61"),
+         {"/media/me/STUCK"}, "/home/me", Kind::Found, "/media/me/CAM", {"/media/me/CAM"}, {"/media/me/STUCK"}},
+        {"every mount stuck", cameras, {"/media/me/CAM", "/media/me/STUCK", "/mnt/CAM2"}, "/home/me", Kind::Browse,
+         "/media/me", {}, {"/media/me/CAM", "/media/me/STUCK", "/mnt/CAM2"}},
+        {"a stuck working directory with VER.BIN is not the drive", cameras,
+         {"/srv/net/work", "/media/me/STUCK", "/mnt/CAM2"}, "/srv/net/work", Kind::Found, "/media/me/CAM",
+         {"/media/me/CAM"}, {"/media/me/STUCK", "/mnt/CAM2", "/srv/net/work"}},
+        {"a stuck working directory is not taken for want of a camera", systemMounts, {"/srv/net/work"},
+         "/srv/net/work", Kind::Browse, "/media/me", {}, {"/srv/net/work"}},
+        {"a stuck FAT root as working directory is not the drive, and named once", cameras, {"/media/me/STUCK"},
+         "/media/me/STUCK", Kind::Ask, {}, {"/media/me/CAM", "/mnt/CAM2"}, {"/media/me/STUCK"}},
+        {"a network share is not even asked", systemMounts + MountLine("/media/nas", "nfs4"), {"/media/nas"},
+         "/tmp", Kind::WorkingDirectory, "/tmp", {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        kivora::DriveSurroundings surroundings = kivora::SurroundingsFromMounts(
+            kivora::ParseMountInfo(c.mounts), c.workingDirectory, "/home/me", Probe(files, c.stuck));
+        surroundings.mediaFolder = "/media/me";
+        const DriveChoice choice = ChooseDrive(std::nullopt, surroundings);
+        EXPECT_EQ(choice.kind, c.kind);
+        EXPECT_EQ(choice.drive, c.drive);
+        EXPECT_EQ(choice.found, c.found);
+        EXPECT_EQ(surroundings.notAnswering, c.notAnswering);
     }
 }
 

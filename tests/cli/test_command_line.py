@@ -42,19 +42,27 @@ OPTIONS = [
     ("--set-clock", "Set the camera's clock as OK would, and exit"),
 ]
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 # Hides the machine's drives from the tests and what they start.
-WITHOUT_DRIVES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "without-drives")
+WITHOUT_DRIVES = os.path.join(SUPPORT, "without-drives")
+sys.path.insert(0, SUPPORT)
+import stuck_looks  # noqa: E402
+
+
+def environment_without_display(**environment):
+    environment = dict(os.environ, **{"LANG": "en_US.UTF-8", "GDK_BACKEND": "x11", **environment})
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL"):
+        environment.pop(name, None)
+    return environment
 
 
 def run_without_display(arguments, cwd, prefix=(), **environment):
     """Runs the program in `cwd`, under the `prefix` command (setpriv,
     strace), with `environment` added; gives its exit status, standard output
     and standard error. The arguments may be bytes, as a folder's name is."""
-    environment = dict(os.environ, **{"LANG": "en_US.UTF-8", "GDK_BACKEND": "x11", **environment})
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL"):
-        environment.pop(name, None)
-    result = subprocess.run([*prefix, kivora_binary, *arguments], cwd=cwd, env=environment,
-                            stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    result = subprocess.run([*prefix, kivora_binary, *arguments], cwd=cwd,
+                            env=environment_without_display(**environment), stdin=subprocess.DEVNULL,
+                            capture_output=True, timeout=30)
     return result.returncode, result.stdout.decode(), result.stderr.decode()
 
 
@@ -513,6 +521,47 @@ class MountedCamerasTest(unittest.TestCase):
 
     def run_kivora(self, *arguments):
         return run_without_display(arguments, self.cwd, HOME=self.home)
+
+    def run_stuck(self, stuck, arguments, cwd):
+        """Runs the program while the looks into the folders `stuck` do not
+        answer; its main thread must end within 10 s."""
+        files = [os.path.join(folder, name) for folder in stuck for name in ("VER.BIN", "WM.BIN")]
+        process = subprocess.Popen([*stuck_looks.held_calls(files), kivora_binary, *arguments], cwd=cwd,
+                                   env=stuck_looks.without_leak_check(environment_without_display(HOME=self.home)),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        ended = stuck_looks.release(process, 10)
+        out, err = process.communicate(timeout=30)
+        self.assertTrue(ended, f"kivora {' '.join(arguments)} still ran after 10 s")
+        return process.returncode, out.decode(), stuck_looks.without_strace_notes(err.decode())
+
+    def test_a_mount_that_does_not_answer_is_left_out_and_named(self):
+        camera, stuck, other = "/media/tester/CAM", "/media/tester/STUCK", "/mnt/STUCK"
+        for folder in (camera, stuck, other):
+            self.mount_camera(folder)
+        left_out = "{} does not answer; left out\n".format
+        using = f"Using the camera's drive {camera}\n"
+        cases = [
+            ("--show beside two stuck mounts", ["--show"], self.cwd, [stuck, other], 0, "firmware: FW 2.1\n",
+             left_out(stuck) + left_out(other) + using),
+            ("--set-clock beside two stuck mounts", ["--set-clock"], self.cwd, [stuck, other], 0,
+             f"Wrote {camera}/CONFIG.BIN: clock ", left_out(stuck) + left_out(other) + using),
+            ("started in a stuck mount: named once", ["--show"], stuck, [stuck, other], 0, "firmware: FW 2.1\n",
+             left_out(stuck) + left_out(other) + using),
+            ("every mount stuck, started from home", ["--show"], self.home, [camera, stuck, other], 1, "",
+             left_out(camera) + left_out(stuck) + left_out(other) +
+             "No camera's drive is mounted; name its folder as DRIVE\n"),
+            ("a DRIVE named: no look elsewhere", ["--show", camera], self.cwd, [stuck, other], 0,
+             "firmware: FW 2.1\n", ""),
+        ]
+        for what, arguments, cwd, stuck_folders, status, shown, reports in cases:
+            with self.subTest(what):
+                result, out, err = self.run_stuck(stuck_folders, arguments, cwd)
+                self.assertEqual((result, err), (status, reports), out)
+                if shown:
+                    self.assertIn(shown, out)
+                else:
+                    self.assertEqual(out, "")
+        self.assertEqual(sorted(os.listdir(stuck)), ["VER.BIN"], "nothing is written to a stuck mount")
 
     def test_a_camera_mounted_twice_is_one_camera(self):
         self.mount_camera("/media/tester/CAM")

@@ -2,12 +2,16 @@
 // that look like a camera's drive, and whether a drive has left its place.
 #include "device/DriveDiscovery.h"
 #include "device/DrivePresence.h"
+#include "device/MountLooks.h"
 
 #include "DriveFolderTest.h"
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -70,6 +74,54 @@ TEST_F(DriveLookTest, AFolderWithoutFatLooksLikeACameraOnlyByItsVersionFile)
         c.make(folder / "VER.BIN");
         EXPECT_EQ(LooksLikeCameraDrive(folder), c.camera);
     }
+}
+
+// Looks that never answer until the test lets them, as a stopped FUSE
+// daemon holds a stat.
+TEST(LookWithinTest, StuckLooksGiveNothingAndCostOneLimitTogether)
+{
+    const auto released = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> release = released->get_future().share();
+    // Held by every look too, until its thread is done with it.
+    const auto token = std::make_shared<int>();
+    constexpr size_t stuckLooks = 20;
+    constexpr auto limit = std::chrono::milliseconds(200);
+
+    std::vector<std::function<bool()>> looks = {[token] { return true; }, [token] { return false; }};
+    for (size_t n = 0; n < stuckLooks; ++n)
+        looks.emplace_back([token, release] {
+            release.wait();
+            return true;
+        });
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::optional<bool>> answers = LookWithin(std::move(looks), limit);
+    const auto waited = std::chrono::steady_clock::now() - start;
+
+    std::vector<std::optional<bool>> expected = {true, false};
+    expected.resize(2 + stuckLooks);
+    EXPECT_EQ(answers, expected);
+    // One after the other they would take 4 s.
+    EXPECT_LT(waited, std::chrono::seconds(2));
+
+    // Late answers land in what the threads hold, not in the call's frame,
+    // which is gone (AddressSanitizer sees it otherwise).
+    released->set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (token.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(token.use_count(), 1) << "the looks' threads did not end";
+}
+
+TEST(LookWithinTest, LooksThatAnswerAreNotKeptWaitingForTheLimit)
+{
+    std::vector<std::function<bool()>> looks;
+    for (int n = 0; n < 4; ++n)
+        looks.emplace_back([n] { return n % 2 == 0; });
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::optional<bool>> answers = LookWithin(std::move(looks), std::chrono::seconds(60));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(answers, (std::vector<std::optional<bool>>{true, false, true, false}));
+    EXPECT_EQ(LookWithin({}, std::chrono::seconds(60)), std::vector<std::optional<bool>>());
 }
 
 TEST(VolumeDisplayNameTest, LabelThenTheLetterAsExplorerShowsThem)

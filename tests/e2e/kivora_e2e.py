@@ -52,8 +52,11 @@ MESSAGE_CAPTIONS = ("Message", "")
 
 kivora_binary = None
 
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 # Hides the machine's drives from the tests and what they start.
-WITHOUT_DRIVES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "without-drives")
+WITHOUT_DRIVES = os.path.join(SUPPORT, "without-drives")
+sys.path.insert(0, SUPPORT)
+import stuck_looks  # noqa: E402
 
 
 def main():
@@ -387,9 +390,10 @@ class DialogView:
 class Kivora:
     """One run of the program in a drive folder."""
 
-    def __init__(self, drive, arguments, screen, log_path, extra_environment=None, binary=None):
+    def __init__(self, drive, arguments, screen, log_path, extra_environment=None, binary=None, held=()):
         """`extra_environment` may set LANG too; `binary`: another copy of
-        the program to run."""
+        the program to run; `held`: files whose calls do not answer, as in
+        a stuck mount (see stuck_looks)."""
         environment = {**os.environ, "LANG": "en_US.UTF-8", **(extra_environment or {})}
         for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "NO_AT_BRIDGE", "GTK_A11Y"):
             environment.pop(name, None)
@@ -397,12 +401,16 @@ class Kivora:
         self.log_path = log_path
         self.error_path = log_path + ".stderr"
         with open(log_path, "wb") as log, open(self.error_path, "wb") as errors:
-            self.process = subprocess.Popen([binary or kivora_binary, *arguments], cwd=drive, env=environment,
-                                            stdin=subprocess.DEVNULL, stdout=log, stderr=errors)
+            prefix = stuck_looks.held_calls(held) if held else []
+            self.process = subprocess.Popen([*prefix, binary or kivora_binary, *arguments], cwd=drive,
+                                            env=environment, stdin=subprocess.DEVNULL, stdout=log, stderr=errors)
+        self.held = bool(held)
 
     def stop(self):
         if self.process.poll() is None:
             self.process.kill()
+            if self.held:
+                stuck_looks.release(self.process, WAIT_SECONDS)
             self.process.wait(timeout=WAIT_SECONDS)
 
     def output(self):
@@ -539,6 +547,8 @@ class Kivora:
 
     def exit_status(self):
         try:
+            if self.held and not stuck_looks.release(self.process, WAIT_SECONDS):
+                raise subprocess.TimeoutExpired(self.process.args, WAIT_SECONDS)
             return self.process.wait(timeout=WAIT_SECONDS)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"kivora still runs {WAIT_SECONDS} s after it should have ended") from None
@@ -607,10 +617,10 @@ class KivoraTestCase(unittest.TestCase):
         after the program's own title."""
         return f"{title} - {os.path.basename(self.drive)}"
 
-    def start(self, *arguments, cwd=None, environment=None, binary=None):
+    def start(self, *arguments, cwd=None, environment=None, binary=None, held=()):
         """Starts the program in the drive folder, or in `cwd`."""
         log = os.path.join(self.scratch, f"kivora-{time.monotonic_ns()}.log")
-        run = Kivora(cwd or self.drive, arguments, self.screen, log, environment, binary)
+        run = Kivora(cwd or self.drive, arguments, self.screen, log, environment, binary, held)
         self.addCleanup(run.stop)
         return run
 

@@ -59,8 +59,8 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         for folder in reversed(self.mounted):
             subprocess.run(["umount", "-l", folder], capture_output=True)
 
-    def start_from_home(self, *arguments):
-        return self.start(*arguments, cwd=self.home, environment=self.environment)
+    def start_from_home(self, *arguments, held=()):
+        return self.start(*arguments, cwd=self.home, environment=self.environment, held=held)
 
     def press_ok(self, run, view):
         clicked = self.click_timed(view.ok)
@@ -188,6 +188,28 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         view = run.dialog()
         self.assertEqual(view.title, self.drive_title("Config V1.2.5"))
         self.assertEqual(view.settings, STORED)
+        view.quit.click()
+        self.assert_exits_255(run)
+
+    def test_a_mount_that_does_not_answer_holds_no_window_up(self):
+        """Its looks held as a stopped FUSE daemon holds them: at the start,
+        and when the folder chooser's answer is that mount."""
+        stuck = self.mount_camera("STUCK")
+        held = [os.path.join(stuck, "VER.BIN")]
+        left_out = f"{stuck} does not answer; left out\n"
+        run = self.start_from_home(held=held)
+        self.choose_folder(run, stuck)
+        e2e.settles(lambda: self.assertEqual(run.errors().count(left_out), 2), "the chooser's answer left out")
+        chooser = e2e.eventually(lambda: ([w for w in self.screen.windows(run.process.pid)
+                                           if w.title == CHOOSER_TITLE] or [None])[0], "the chooser to come again")
+        self.screen.request_close(chooser.xid)
+        self.assert_exits_255(run)
+
+        camera = self.mount_camera("CAM")
+        run = self.start_from_home(held=held)
+        view = run.dialog()
+        self.assertEqual(view.title, "Config V1.2.5 - CAM")
+        self.assertIn(left_out + f"Using the camera's drive {camera}\n", run.errors())
         view.quit.click()
         self.assert_exits_255(run)
 

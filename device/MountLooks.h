@@ -1,0 +1,27 @@
+// Looks into mounts that may never answer: a stopped FUSE daemon or a stuck
+// card reader holds a look in the kernel for as long as it likes.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kivora {
+
+// How long finding the camera waits for a mount to answer.
+inline constexpr std::chrono::milliseconds kMountAnswerLimit{1000};
+
+// Runs every look at once, each on a thread of its own, and waits for them
+// together at most `limit`, so that several stuck mounts cost one limit, not
+// one each. A look that has not answered by then gives nothing: its thread
+// is left where the kernel holds it and ends with the process, which never
+// waits for it; the look and the place for its answer stay with that thread.
+std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> looks,
+                                            std::chrono::milliseconds limit = kMountAnswerLimit);
+
+// What several looks into one place say together: yes when one says yes;
+// otherwise nothing when one did not answer, no when all said no.
+std::optional<bool> AnyYes(const std::vector<std::optional<bool>>& answers);
+
+}  // namespace kivora
