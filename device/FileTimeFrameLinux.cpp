@@ -11,6 +11,7 @@
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kivora {
 
@@ -30,8 +31,9 @@ int KernelMinutesWest()
 
 FileTimeFrame DriveTimeFrame(const std::filesystem::path& drive)
 {
+    // An empty drive is the working directory.
     struct stat info;
-    if (stat(drive.c_str(), &info) != 0)
+    if (stat((drive / ".").c_str(), &info) != 0)
         return {};
     const std::string device = std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
     std::ifstream table("/proc/self/mountinfo");

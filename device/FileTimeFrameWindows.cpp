@@ -31,7 +31,8 @@ FileTimeFrame DriveTimeFrame(const std::filesystem::path& drive)
 {
     wchar_t volume[MAX_PATH + 1];
     wchar_t system[MAX_PATH + 1];
-    if (!GetVolumePathNameW(drive.c_str(), volume, MAX_PATH + 1) ||
+    // An empty drive is the working directory.
+    if (!GetVolumePathNameW((drive / ".").c_str(), volume, MAX_PATH + 1) ||
         !GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH + 1))
         return {};
     // exFAT keeps a zone with each stamp Windows writes, but the camera's
