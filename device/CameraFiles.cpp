@@ -1,6 +1,7 @@
 #include "device/CameraFiles.h"
 
 #include "device/DriveFile.h"
+#include "device/FileTimeFrame.h"
 #include "device/WatermarkCodec.h"
 
 #include <string>
@@ -103,11 +104,12 @@ std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& 
         return std::nullopt;
     WaitingSettings waiting;
     // One byte more than a record: a longer file is no record.
-    if (!ReadFileHead(CameraFile(drive, kConfigFileName), kConfigRecordSize + 1, bytes, &waiting.written) ||
-        waiting.written <= cameraWrote)
+    if (!ReadFileHead(CameraFile(drive, kConfigFileName), kConfigRecordSize + 1, bytes, &waiting.written))
         return std::nullopt;
     const std::optional<ConfigContents> contents = ParseConfigRecord(bytes.data(), bytes.size());
-    if (!contents)
+    // The record's clock against VER.BIN's time as the camera's clock showed
+    // it, not the two files' times, which the system reads in two frames.
+    if (!contents || !SettingsWaitForCamera(*contents, CameraStamp(cameraWrote, DriveTimeFrame(drive))))
         return std::nullopt;
     waiting.contents = *contents;
     return waiting;

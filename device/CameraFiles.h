@@ -30,15 +30,16 @@ wxString PathText(const std::filesystem::path& path);
 std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive);
 
 // Settings that OK or --set-clock wrote and the camera has not taken over
-// yet: a valid CONFIG.BIN written after the camera last wrote VER.BIN.
+// yet: a valid CONFIG.BIN whose clock is past the time the camera last
+// wrote VER.BIN, on the camera's own clock (SettingsWaitForCamera).
 struct WaitingSettings {
     ConfigContents contents;
     // When CONFIG.BIN was written.
     std::chrono::system_clock::time_point written;
 };
 
-// The waiting settings; nothing when CONFIG.BIN is missing, not valid, or
-// not newer than a readable VER.BIN.
+// The waiting settings; nothing when CONFIG.BIN is missing or not valid,
+// when VER.BIN cannot be read, or when the camera has taken them over.
 std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive);
 
 // The bytes of WM.BIN, at most a whole file; false when it cannot be read.

@@ -76,6 +76,8 @@ struct Mount {
     // the same pair under another folder.
     std::string device;
     std::string root;
+    // The file system's own options, as "rw,tz=UTC" or "rw,time_offset=540".
+    std::string superOptions;
 };
 
 // The mounts of a /proc/self/mountinfo text, in its order.

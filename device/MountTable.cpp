@@ -91,8 +91,9 @@ std::vector<Mount> ParseMountInfo(std::string_view text)
         if (words.size() < 5 || separator == words.end() || separator - words.begin() < 6 ||
             separator + 1 == words.end())
             continue;
+        const std::string_view superOptions = words.end() - separator > 3 ? *(separator + 3) : std::string_view();
         mounts.push_back({fs::path(Unescape(words[4])), std::string(*(separator + 1)), std::string(words[2]),
-                          Unescape(words[3])});
+                          Unescape(words[3]), std::string(superOptions)});
     }
     return mounts;
 }

@@ -14,6 +14,14 @@ namespace {
 constexpr size_t kFirmwareOffset = 5;
 constexpr wxLongLong_t kStampLeadMs = 20000;
 
+// Why 2 s: a camera that took a record over set its clock to the record's
+// time and only then wrote VER.BIN, so the stamp is at least that time, or
+// one second less, as FAT keeps even seconds and drops the odd one. A record
+// written after the camera's start is 2 s or more past its stamp as soon as
+// OK came 22 s after that start (the record's clock runs 20 s behind OK).
+// OK sooner than that after the camera's start counts as taken over.
+constexpr std::int64_t kWaitingMarginSeconds = 2;
+
 // Well-formed UTF-8: shortest forms only, no UTF-16 surrogates, nothing
 // above U+10FFFF. The toolkit's converter lets these three through, and a
 // code point above U+10FFFF makes the toolkit assert once the text is shown.
@@ -50,6 +58,17 @@ wxString DecodeFirmware(const uint8_t* begin, const uint8_t* end)
         return wxString();
     return wxString(reinterpret_cast<const char*>(begin), wxMBConvUTF8(),
                     static_cast<size_t>(textEnd - begin));
+}
+
+bool IsLeapYear(unsigned year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+unsigned DaysInMonth(unsigned year, unsigned month)
+{
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 }  // namespace
@@ -131,7 +150,7 @@ std::optional<ConfigContents> ParseConfigRecord(const uint8_t* data, size_t size
     for (size_t i = 0; i < std::size(limits); ++i)
         if (data[i] >= limits[i])
             return std::nullopt;
-    if (sum != 0 || data[1] == 0 || data[2] == 0)
+    if (sum != 0 || data[1] == 0 || data[2] == 0 || data[2] > DaysInMonth(2000u + data[0], data[1]))
         return std::nullopt;
 
     ConfigContents contents;
@@ -148,6 +167,34 @@ std::optional<ConfigContents> ParseConfigRecord(const uint8_t* data, size_t size
     contents.settings.descriptionMark = (data[9] & 0x02) != 0;
     contents.settings.indicatorLight = data[10] != 0;
     return contents;
+}
+
+std::int64_t WallClockSeconds(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                              unsigned second)
+{
+    // Days from 1970-01-01 of the proleptic Gregorian calendar, counted in
+    // eras of 400 years that start on 1 March, so that a leap day comes last.
+    const std::int64_t m = month;
+    const std::int64_t y = static_cast<std::int64_t>(year) - (m <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + static_cast<std::int64_t>(day) - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = era * 146097 + dayOfEra - 719468;
+    return ((days * 24 + hour) * 60 + minute) * 60 + second;
+}
+
+// Both times are read on the camera's clock: the record carries the clock it
+// sets, local time where it was written, and VER.BIN the camera's stamp at
+// its last start, on the clock a record set. Neither needs a zone, so the
+// answer is the same in every zone, whatever the system makes of FAT times;
+// the modification times of the two files would be read in two frames, the
+// computer's and the camera's, hours apart outside UTC.
+bool SettingsWaitForCamera(const ConfigContents& config, std::int64_t versionStamp)
+{
+    const std::int64_t clock =
+        WallClockSeconds(config.year, config.month, config.day, config.hour, config.minute, config.second);
+    return clock - versionStamp >= kWaitingMarginSeconds;
 }
 
 }  // namespace kivora

@@ -89,8 +89,20 @@ struct ConfigContents {
 };
 
 // A CONFIG.BIN as OK writes it: exactly 12 bytes that add up to a multiple
-// of 256, a date and time that can be, radio items that exist, flag bits
-// the camera knows and a light of 0 or 1. Anything else gives nothing.
+// of 256, a date and time that can be (a day the month has, 29 February
+// only in a leap year, hours below 24, minutes and seconds below 60), radio
+// items that exist, flag bits the camera knows and a light of 0 or 1.
+// Anything else gives nothing.
 std::optional<ConfigContents> ParseConfigRecord(const uint8_t* data, size_t size);
+
+// A clock's date and time without a zone, counted in seconds from its
+// 1970-01-01 00:00:00: readings of one clock compare as these numbers do.
+std::int64_t WallClockSeconds(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                              unsigned second);
+
+// Whether the settings of `config` still wait for the camera, whose VER.BIN
+// carries the stamp `versionStamp` (WallClockSeconds, on the camera's clock):
+// true when the record's clock is 2 s or more past the stamp.
+bool SettingsWaitForCamera(const ConfigContents& config, std::int64_t versionStamp);
 
 }  // namespace kivora

@@ -5,6 +5,7 @@ have no display at all: a run that got as far as the toolkit would end with
 status 255 and the toolkit's complaint."""
 
 import argparse
+import ctypes
 import datetime
 import errno
 import os
@@ -184,6 +185,50 @@ def fill(path):
         os.close(descriptor)
 
 
+def kernel_minutes_west():
+    """The kernel's own zone, in which the FAT driver reads a card's times
+    unless the mount names another; 0 on most machines."""
+    class Zone(ctypes.Structure):
+        _fields_ = [("minuteswest", ctypes.c_int), ("dsttime", ctypes.c_int)]
+    zone = Zone()
+    ctypes.CDLL(None).gettimeofday(ctypes.create_string_buffer(16), ctypes.byref(zone))
+    return zone.minuteswest
+
+
+def as_fat(folder, fs_type, options):
+    """A command prefix that makes the program believe `folder` is on a file
+    system of `fs_type` mounted with the super-options `options`: in a mount
+    namespace of its own, a one-line mount table for the folder's device is
+    bound over /proc/PID/mountinfo of the shell that then becomes the
+    program. The kernel here has no FAT; the program keeps no seam for it."""
+    device = os.stat(folder).st_dev
+    table = tempfile.NamedTemporaryFile("w", prefix="kivora-mountinfo-", delete=False)
+    table.write(f"40 1 {os.major(device)}:{os.minor(device)} / {folder} rw,relatime - {fs_type} /dev/sdz1 "
+                f"{options}\n")
+    table.close()
+    os.chmod(table.name, 0o644)
+    return ("unshare", "--mount", "--propagation", "private", "sh", "-c",
+            'mount --bind "$0" /proc/$$/mountinfo && exec "$@"', table.name), table.name
+
+
+def stamp(path, wall, zone, offset_minutes=None):
+    """Gives `path` the modification time the system reports for a camera's
+    stamp `wall` (YYYY-MM-DD HH:MM:SS): with `offset_minutes`, the zone a FAT
+    driver read it in; without, the moment of that local time in `zone`, as
+    a file system of real moments keeps it."""
+    if offset_minutes is not None:
+        sign = "-" if offset_minutes < 0 else "+"
+        wall += f" {sign}{abs(offset_minutes) // 60:02}{abs(offset_minutes) % 60:02}"
+    subprocess.run(["touch", "-m", "-d", wall, path], env=dict(os.environ, TZ=zone), check=True)
+
+
+def config_record(clock, settings):
+    """CONFIG.BIN with the clock `clock` (year, month, day, hour, minute,
+    second) and the five bytes of `settings`, its checksum right."""
+    record = bytes([clock[0] - 2000, *clock[1:], *settings])
+    return record + bytes([(-sum(record)) % 256])
+
+
 def version_record(resolution, frame_rate, record_time, flags, light, firmware=b"FW 2.1"):
     return bytes([resolution, frame_rate, record_time, flags, light]) + firmware.ljust(27, b"\0")
 
@@ -281,39 +326,90 @@ class ScriptCommandsTest(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "WM.BIN"])
                 self.assertEqual(self.read("WM.BIN"), b"the camera's mark")
 
+    def run_as_fat(self, *arguments, fs_type="vfat", options="rw,utf8", **environment):
+        prefix, table = as_fat(self.drive, fs_type, options)
+        self.addCleanup(os.remove, table)
+        return self.run_kivora(*arguments, prefix=prefix, **environment)
+
     def test_settings_waiting_for_the_camera_are_kept_and_shown(self):
         """OK wrote settings the camera has not taken over yet: a later
         --set-clock, as the path unit runs it for any drive mounted, renews
-        only their clock, and --show says they wait."""
+        only their clock, and --show says they wait. A FAT card in Tokyo, the
+        kernel reading its times in its own zone: east of UTC, the files'
+        times alone made the settings look taken over."""
+        zone = "Asia/Tokyo"
         self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
-        waiting = bytes([24, 3, 5, 14, 7, 9, 0, 0, 2, 0x02, 0])
-        waiting += bytes([(-sum(waiting)) % 256])
-        camera_started = time.time() - 3600
+        # OK ten minutes ago, the camera's start an hour before that.
+        clock = datetime.datetime.now(zoneinfo.ZoneInfo(zone)).replace(tzinfo=None, microsecond=0) - \
+            datetime.timedelta(minutes=10)
+        waiting = config_record(clock.timetuple()[:6], [0, 2, 2, 0x02, 0])
+        started = f"{clock - datetime.timedelta(hours=1):%Y-%m-%d %H:%M:%S}"
+        minutes_west = kernel_minutes_west()
         cases = [
-            # (what, CONFIG.BIN, its age against VER.BIN, settings written, --show's tail)
-            ("waiting", waiting, 60, [0, 0, 2, 0x02, 0],
-             "settings-waiting: yes\nwaiting-clock: 2024-03-05 14:07:09\nwaiting-resolution: VGA(640*480)\n"
-             "waiting-frame-rate: 10 fps\nwaiting-record-time: 180s\nwaiting-timestamp: off\n"
+            # (what, CONFIG.BIN, the camera's stamp on VER.BIN, settings written, --show's tail)
+            ("waiting", waiting, started, [0, 2, 2, 0x02, 0],
+             f"settings-waiting: yes\nwaiting-clock: {clock:%Y-%m-%d %H:%M:%S}\nwaiting-resolution: VGA(640*480)\n"
+             "waiting-frame-rate: 30 fps\nwaiting-record-time: 180s\nwaiting-timestamp: off\n"
              "waiting-description-mark: on\nwaiting-indicator-light: off\n"),
-            ("taken over by the camera", waiting, -60, [1, 2, 1, 0x03, 1], "settings-waiting: no\n"),
-            ("damaged", waiting[:11] + bytes([waiting[11] ^ 1]), 60, [1, 2, 1, 0x03, 1], "settings-waiting: no\n"),
+            ("taken over by the camera", waiting, f"{clock + datetime.timedelta(seconds=1):%Y-%m-%d %H:%M:%S}",
+             [1, 2, 1, 0x03, 1], "settings-waiting: no\n"),
+            ("damaged", waiting[:11] + bytes([waiting[11] ^ 1]), started, [1, 2, 1, 0x03, 1],
+             "settings-waiting: no\n"),
+            ("dated 31 February", config_record((2024, 2, 31, 14, 7, 9), [0, 2, 2, 0x02, 0]), started,
+             [1, 2, 1, 0x03, 1], "settings-waiting: no\n"),
         ]
-        for what, config, age, settings, shown in cases:
+        for what, config, camera_stamp, settings, shown in cases:
             with self.subTest(what):
-                os.utime(os.path.join(self.drive, "VER.BIN"), (camera_started, camera_started))
+                stamp(os.path.join(self.drive, "VER.BIN"), camera_stamp, zone, -minutes_west)
                 self.put("CONFIG.BIN", config)
-                os.utime(os.path.join(self.drive, "CONFIG.BIN"), (camera_started + age, camera_started + age))
-                status, out, err = self.run_kivora("--show", self.drive)
+                status, out, err = self.run_as_fat("--show", self.drive, TZ=zone)
                 self.assertEqual((status, err), (0, ""), out)
                 self.assertTrue(out.endswith("mark-picture: no\n" + shown), out)
 
-                status, out, err = self.run_kivora("--set-clock", self.drive)
+                status, out, err = self.run_as_fat("--set-clock", self.drive, TZ=zone)
                 self.assertEqual((status, err), (0, ""), out)
                 record = self.read("CONFIG.BIN")
                 self.assertEqual(list(record[6:11]), settings)
                 self.assertEqual(sum(record) % 256, 0)
                 self.assertNotEqual(record[:6], config[:6], "the clock is new")
                 self.assertEqual("the settings that wait for the camera kept" in out, what == "waiting", out)
+
+    def test_settings_wait_by_the_cameras_clock_in_every_zone(self):
+        """The record's clock is 14:07:09; the camera stamped VER.BIN at
+        14:07:07 (started before the record was written: waiting) or 14:07:08
+        (took the record over, FAT dropping the odd second: not waiting), on
+        a clock set to local time. Each file system reports that stamp in its
+        own frame; CONFIG.BIN carries the moment kivora wrote it, 20 s after
+        its clock."""
+        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+        clock = datetime.datetime(2024, 3, 5, 14, 7, 9)
+        record = config_record((2024, 3, 5, 14, 7, 9), [0, 2, 2, 0x02, 0])
+        minutes_west = kernel_minutes_west()
+        for zone in ("UTC", "Asia/Tokyo", "America/New_York"):
+            zone_minutes = int(clock.replace(tzinfo=zoneinfo.ZoneInfo(zone)).utcoffset().total_seconds()) // 60
+            frames = [
+                # (what, file system and its options or None, the zone it reads stamps in, minutes east)
+                ("a folder on the computer's disk", None, None),
+                ("vfat in the kernel's zone", ("vfat", "rw,fmask=0022,utf8,errors=remount-ro"), -minutes_west),
+                ("vfat, tz=UTC", ("vfat", "rw,utf8,tz=UTC,errors=remount-ro"), 0),
+                ("vfat, the zone's time_offset", ("vfat", f"rw,utf8,time_offset={zone_minutes}"), zone_minutes),
+                ("exFAT", ("exfat", "rw,iocharset=utf8,errors=remount-ro"), 0),
+                ("exFAT, the zone's time_offset", ("exfat", f"rw,iocharset=utf8,time_offset={zone_minutes}"),
+                 zone_minutes),
+            ]
+            for what, mount_as, offset in frames:
+                for camera_stamp, waits in (("2024-03-05 14:07:07", True), ("2024-03-05 14:07:08", False)):
+                    with self.subTest(zone=zone, frame=what, stamp=camera_stamp):
+                        self.put("CONFIG.BIN", record)
+                        stamp(os.path.join(self.drive, "CONFIG.BIN"), "2024-03-05 14:07:29", zone)
+                        stamp(os.path.join(self.drive, "VER.BIN"), camera_stamp, zone, offset)
+                        if mount_as:
+                            status, out, err = self.run_as_fat("--show", self.drive, fs_type=mount_as[0],
+                                                               options=mount_as[1], TZ=zone)
+                        else:
+                            status, out, err = self.run_kivora("--show", self.drive, TZ=zone)
+                        self.assertEqual((status, err), (0, ""), out)
+                        self.assertIn(f"settings-waiting: {'yes' if waits else 'no'}\n", out)
 
     def test_failures_write_nothing_and_say_why(self):
         self.put("CONFIG.BIN", b"old settings")

@@ -1,5 +1,6 @@
 #include "device/SettingsRecords.h"
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -159,6 +160,107 @@ TEST(ConfigRecordTest, ParsesOnlyWhatOkWrites)
                   std::tie(settings.resolution, settings.frameRate, settings.recordTime, settings.timestamp,
                            settings.descriptionMark, settings.indicatorLight))
             << combination;
+    }
+}
+
+// A record's clock must be one a clock can show: the checksum alone lets
+// 31 February through.
+TEST(ConfigRecordTest, OnlyARealDateAndTimeIsARecord)
+{
+    const struct {
+        std::vector<uint8_t> clock;  // year - 2000, month, day, hour, minute, second
+        bool real;
+    } cases[] = {
+        {{24, 2, 29, 12, 0, 0}, true},     // 2024 is a leap year
+        {{24, 2, 30, 12, 0, 0}, false},
+        {{24, 2, 31, 12, 0, 0}, false},
+        {{23, 2, 28, 12, 0, 0}, true},
+        {{23, 2, 29, 12, 0, 0}, false},
+        {{0, 2, 29, 12, 0, 0}, true},      // 2000: divisible by 400
+        {{100, 2, 29, 12, 0, 0}, false},   // 2100: by 100, not by 400
+        {{100, 2, 28, 12, 0, 0}, true},
+        {{200, 2, 29, 12, 0, 0}, false},   // 2200
+        {{204, 2, 29, 12, 0, 0}, true},    // 2204
+        {{24, 4, 30, 12, 0, 0}, true},
+        {{24, 4, 31, 12, 0, 0}, false},
+        {{24, 6, 31, 12, 0, 0}, false},
+        {{24, 9, 31, 12, 0, 0}, false},
+        {{24, 11, 31, 12, 0, 0}, false},
+        {{24, 1, 31, 12, 0, 0}, true},
+        {{24, 7, 31, 12, 0, 0}, true},
+        {{24, 8, 31, 12, 0, 0}, true},
+        {{255, 12, 31, 23, 59, 59}, true},
+        {{0, 1, 1, 0, 0, 0}, true},
+        {{24, 3, 5, 24, 0, 0}, false},
+        {{24, 3, 5, 23, 60, 0}, false},
+        {{24, 3, 5, 23, 59, 60}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> record = c.clock;
+        record.insert(record.end(), {0x00, 0x01, 0x01, 0x01, 0x01});
+        uint8_t checksum = 0;
+        for (const uint8_t byte : record)
+            checksum = static_cast<uint8_t>(checksum - byte);
+        record.push_back(checksum);
+        SCOPED_TRACE(::testing::Message() << 2000 + c.clock[0] << "-" << +c.clock[1] << "-" << +c.clock[2] << " "
+                                          << +c.clock[3] << ":" << +c.clock[4] << ":" << +c.clock[5]);
+        EXPECT_EQ(ParseConfigRecord(record.data(), record.size()).has_value(), c.real);
+    }
+}
+
+// Readings of a clock without a zone, as seconds: what the comparison of
+// the record's clock with the camera's stamp rests on.
+TEST(WallClockTest, SecondsOfTheCalendar)
+{
+    const struct {
+        std::vector<unsigned> clock;
+        std::int64_t seconds;
+    } cases[] = {
+        {{1970, 1, 1, 0, 0, 0}, 0},
+        {{1969, 12, 31, 23, 59, 59}, -1},
+        {{2000, 2, 29, 0, 0, 0}, 951782400},
+        {{2000, 3, 1, 0, 0, 0}, 951868800},
+        {{2024, 3, 5, 14, 7, 9}, 1709647629},
+        {{2100, 3, 1, 0, 0, 0}, 4107542400},
+        {{2255, 12, 31, 23, 59, 59}, 9025257599},
+    };
+    for (const auto& c : cases) {
+        const auto& t = c.clock;
+        EXPECT_EQ(WallClockSeconds(t[0], t[1], t[2], t[3], t[4], t[5]), c.seconds) << t[0] << "-" << t[1];
+    }
+}
+
+// The camera's stamp against the record's clock, both on the camera's
+// clock: a camera that took the record over wrote VER.BIN at the record's
+// time or later, one second less when FAT dropped the odd second.
+TEST(SettingsWaitTest, TheRecordsClockTwoSecondsPastTheCameraStamp)
+{
+    ConfigContents config;
+    config.year = 2024;
+    config.month = 3;
+    config.day = 5;
+    config.hour = 14;
+    config.minute = 7;
+    config.second = 9;
+    const std::int64_t clock = WallClockSeconds(2024, 3, 5, 14, 7, 9);
+    const struct {
+        const char* what;
+        std::int64_t stamp;
+        bool waits;
+    } cases[] = {
+        {"the camera started an hour after the record", clock + 3600, false},
+        {"started a second after the record", clock + 1, false},
+        {"stamped at the record's time", clock, false},
+        {"stamped at the record's odd second, dropped", clock - 1, false},
+        {"started 2 s before the record's clock", clock - 2, true},
+        {"started 3 s before", clock - 3, true},
+        {"started an hour before", clock - 3600, true},
+        {"a camera's clock that never was set", WallClockSeconds(2000, 1, 1, 0, 0, 0), true},
+        {"started the day before, 23:59:58", WallClockSeconds(2024, 3, 4, 23, 59, 58), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SettingsWaitForCamera(config, c.stamp), c.waits);
     }
 }
 

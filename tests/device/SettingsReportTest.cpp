@@ -100,30 +100,38 @@ TEST_F(ScriptReportFileTest, VersionFileToShownSettingsAndConfigRecord)
     }
 }
 
-// CONFIG.BIN's settings wait for the camera while it is valid and newer
-// than the VER.BIN the camera wrote at its last start.
-TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigNewerThanVersion)
+// CONFIG.BIN's settings wait for the camera while it is valid and its
+// clock at least 2 s past the camera's stamp on VER.BIN, which a folder on
+// the computer's disk keeps as a moment of the local time.
+TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigPastTheCameraStamp)
 {
     const ConfigRecord valid = {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE};
     const std::string record(valid.begin(), valid.end());
     std::string damaged = record;
     damaged[6] = 1;
-    const std::chrono::seconds later(30);
-    const auto cameraWrote = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    // 2024-02-31 12:00:00 with its checksum.
+    const std::string february31 = {24, 2, 31, 12, 0, 0, 0, 1, 1, 1, 1, static_cast<char>(0xB7)};
+    // The record's clock, 14:07:09 local time, as a file time.
+    const auto clock = fs::file_time_type::clock::now() +
+                       (std::chrono::system_clock::from_time_t(wxDateTime(5, wxDateTime::Mar, 2024, 14, 7, 9).GetTicks()) -
+                        std::chrono::system_clock::now());
     const struct {
         const char* name;
         bool version;
         std::optional<std::string> config;
-        std::chrono::seconds age;  // CONFIG.BIN's, against VER.BIN's
+        std::chrono::seconds stampBefore;  // VER.BIN's stamp before the record's clock
         bool waiting;
     } cases[] = {
-        {"written after the camera's start", true, record, -later, true},
-        {"taken over at the camera's start", true, record, later, false},
-        {"same time", true, record, std::chrono::seconds(0), false},
-        {"damaged", true, damaged, -later, false},
-        {"too long", true, record + '\0', -later, false},
-        {"no CONFIG.BIN", true, std::nullopt, -later, false},
-        {"no VER.BIN", false, record, -later, false},
+        {"written after the camera's start", true, record, std::chrono::seconds(2), true},
+        {"written an hour after it", true, record, std::chrono::hours(1), true},
+        {"taken over, the odd second dropped", true, record, std::chrono::seconds(1), false},
+        {"taken over at the record's time", true, record, std::chrono::seconds(0), false},
+        {"taken over, the camera started later", true, record, std::chrono::seconds(-30), false},
+        {"damaged", true, damaged, std::chrono::hours(1), false},
+        {"31 February", true, february31, std::chrono::hours(1), false},
+        {"too long", true, record + '\0', std::chrono::hours(1), false},
+        {"no CONFIG.BIN", true, std::nullopt, std::chrono::hours(1), false},
+        {"no VER.BIN", false, record, std::chrono::hours(1), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,12 +139,10 @@ TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigNewerThanVersion)
             fs::remove(CameraFile(dir_, name));
         if (c.version) {
             std::ofstream(CameraFile(dir_, kVersionFileName), std::ios::binary) << VersionFile({1, 2, 2, 3, 1}, "FW");
-            fs::last_write_time(CameraFile(dir_, kVersionFileName), cameraWrote);
+            fs::last_write_time(CameraFile(dir_, kVersionFileName), clock - c.stampBefore);
         }
-        if (c.config) {
+        if (c.config)
             std::ofstream(CameraFile(dir_, kConfigFileName), std::ios::binary) << *c.config;
-            fs::last_write_time(CameraFile(dir_, kConfigFileName), cameraWrote - c.age);
-        }
 
         const std::optional<WaitingSettings> waiting = ReadWaitingSettings(dir_);
         ASSERT_EQ(waiting.has_value(), c.waiting);

@@ -1,6 +1,6 @@
 // Settings that OK wrote and the camera has not taken yet: the dialog
 // starts with them and says they wait, and only with a valid CONFIG.BIN
-// written after the camera's VER.BIN.
+// whose clock is past the camera's stamp on VER.BIN.
 #include "GuiTestSupport.h"
 
 #include "device/SettingsRecords.h"
@@ -66,7 +66,9 @@ std::vector<uint8_t> Config(unsigned resolution, unsigned frameRate, unsigned re
     settings.timestamp = timestamp;
     settings.descriptionMark = mark;
     settings.indicatorLight = light;
-    const kivora::ConfigRecord record = kivora::BuildConfigRecord(wxDateTime::Now(), settings);
+    // The record's clock: 14:07:09 on 5 March.
+    const kivora::ConfigRecord record =
+        kivora::BuildConfigRecord(wxDateTime(5, wxDateTime::Mar, 2026, 14, 7, 29), settings);
     return {record.begin(), record.end()};
 }
 
@@ -87,7 +89,7 @@ struct Case
     const char* what;
     bool withVersion;
     std::vector<uint8_t> config;
-    // CONFIG.BIN's age against VER.BIN's: positive is newer.
+    // The record's clock against the camera's stamp: positive is later.
     minutes newer;
     bool qvgaCheck;
     Shown shown;
@@ -99,10 +101,10 @@ const Shown camera{0, 1, 0, true, false, false, true};
 const Shown defaults{0, 1, 0, true, false, false, true};
 
 const Case cases[] = {
-    {"newer and valid", true, Config(0, 2, 2, true, true, false), minutes(5), true,
+    {"valid, 5 minutes past the camera's stamp", true, Config(0, 2, 2, true, true, false), minutes(5), true,
      {0, 2, 2, false, true, true, true}, true},
-    {"older", true, Config(0, 2, 2, true, true, false), minutes(-5), true, camera, false},
-    {"as old as VER.BIN", true, Config(0, 2, 2, true, true, false), minutes(0), true, camera, false},
+    {"before the camera's stamp", true, Config(0, 2, 2, true, true, false), minutes(-5), true, camera, false},
+    {"at the camera's stamp", true, Config(0, 2, 2, true, true, false), minutes(0), true, camera, false},
     {"wrong checksum", true, BadSum(Config(0, 2, 2, true, true, false)), minutes(5), true, camera, false},
     {"13 bytes", true, Longer(Config(0, 2, 2, true, true, false)), minutes(5), true, camera, false},
     {"QVGA under the lock", true, Config(1, 0, 1, true, true, true), minutes(5), true,
@@ -125,18 +127,18 @@ TEST_F(WaitingSettingsTest, WhatTheDialogStartsWith)
     {
         SCOPED_TRACE(c.what);
         ScratchDrive drive;
-        // The camera wrote VER.BIN at 14:07:09 on 5 March.
-        const fs::file_time_type cameraWrote =
+        // CONFIG.BIN written at its clock's 14:07:09 on 5 March, local time.
+        const fs::file_time_type written =
             fs::file_time_type::clock::now() +
-            (std::chrono::system_clock::from_time_t(wxDateTime(5, wxDateTime::Mar, 2026, 14, 2, 9).GetTicks()) -
+            (std::chrono::system_clock::from_time_t(wxDateTime(5, wxDateTime::Mar, 2026, 14, 7, 9).GetTicks()) -
              std::chrono::system_clock::now());
         if (c.withVersion)
         {
             drive.Write("VER.BIN", VersionFile({0, 1, 0, 0, 1}, "FW 9"));
-            fs::last_write_time(drive.Path("VER.BIN"), cameraWrote);
+            fs::last_write_time(drive.Path("VER.BIN"), written - c.newer);
         }
         drive.Write("CONFIG.BIN", c.config);
-        fs::last_write_time(drive.Path("CONFIG.BIN"), cameraWrote + c.newer);
+        fs::last_write_time(drive.Path("CONFIG.BIN"), written);
         g_qvgaCheck = c.qvgaCheck;
 
         std::unique_ptr<kivoraDialog> dialog;
@@ -152,7 +154,7 @@ TEST_F(WaitingSettingsTest, WhatTheDialogStartsWith)
         ASSERT_EQ(line != nullptr, c.waits);
         if (line)
         {
-            // Written five minutes after the camera's 14:02:09.
+            // When CONFIG.BIN was written.
             EXPECT_NE(line->GetLabelText().Find("07:09"), wxNOT_FOUND) << line->GetLabelText();
             EXPECT_NE(line->GetLabelText().Find("wait for the camera's restart"), wxNOT_FOUND);
             EXPECT_TRUE(line->IsShown());

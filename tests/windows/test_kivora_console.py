@@ -4,8 +4,9 @@ console and without one: "kivora" typed in cmd and in a batch file runs the
 console companion, which waits and gives the status; without --show or
 --set-clock it hands the dialog to kivora.exe and returns at once, and
 with a bad option it fails and starts nothing; the clock follows Windows'
-time zone whatever TZ says; kivora.exe started without a console shows a
-bad DRIVE in a box.
+time zone whatever TZ says, and so does the camera's stamp that tells
+waiting settings apart; kivora.exe started without a console shows a bad
+DRIVE in a box.
 
 Runs on the display in DISPLAY; --kivora names kivora.exe, with kivora.com
 beside it."""
@@ -148,6 +149,23 @@ class ConsoleTest(unittest.TestCase):
         self.assertTrue(before - datetime.timedelta(seconds=22) <= stamped <= after - datetime.timedelta(seconds=18),
                         f"stamp {record[:6].hex(' ')} is not UTC+5:30 20 s before {before:%T} UTC; "
                         f"Windows' own clock: {clock.strip()}")
+
+    def test_settings_wait_by_the_cameras_clock(self):
+        # The camera stamped VER.BIN 2 s before the record's clock 14:07:09
+        # (started before OK: waiting) or 1 s before (took it over, FAT
+        # dropping the odd second), on its clock in Windows' zone, UTC+5:30
+        # under this TZ; the folder keeps real moments.
+        kolkata = {"TZ": "Asia/Kolkata"}
+        record = bytes([24, 3, 5, 14, 7, 9, 0, 2, 2, 0x02, 0])
+        with open(os.path.join(self.camera, "CONFIG.BIN"), "wb") as config:
+            config.write(record + bytes([(-sum(record)) % 256]))
+        for stamp, waiting in (("14:07:07", "yes"), ("14:07:08", "no")):
+            with self.subTest(stamp=stamp):
+                subprocess.run(["touch", "-m", "-d", f"2024-03-05 {stamp}", os.path.join(self.camera, "VER.BIN")],
+                               env={**os.environ, **kolkata}, check=True)
+                returncode, output = self.cmd("--show", windows_path(self.camera), env=kolkata)
+                self.assertEqual(returncode, 0, output)
+                self.assertIn(f"settings-waiting: {waiting}\n", output.replace("\r\n", "\n"))
 
     def test_without_options_kivora_exe_takes_over_and_kivora_returns_at_once(self):
         returncode, output = self.cmd(windows_path(self.unicode_camera))
