@@ -52,8 +52,10 @@ using WriteFileAtomicallyTest = DriveFolder;
 TEST_F(WriteFileAtomicallyTest, MissingFolderInWindowsWords)
 {
     const std::vector<uint8_t> record(12, 1);
-    std::error_code error;
-    EXPECT_FALSE(WriteFileAtomically(PathOf("gone") / "CONFIG.BIN", record.data(), record.size(), error));
+    // A folder missing inside the drive, which is still there.
+    FileWriteSteps steps;
+    const HeldDrive drive(dir_, steps);
+    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(), record.size());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     const wxString reason = ReasonText(error);
     EXPECT_NE(reason, "No such file or directory");
@@ -69,7 +71,7 @@ TEST_F(WriteFileAtomicallyTest, ReadOnlyFileIsRefusedAndKept)
     const std::vector<uint8_t> fresh(12, 0x5A);
 
     std::error_code error;
-    EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error));
+    EXPECT_FALSE(ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error));
 
     EXPECT_EQ(error, DriveError::ReadOnly);
     EXPECT_EQ(ReasonText(error), "the file is read-only");
@@ -104,7 +106,7 @@ TEST_F(WriteFileAtomicallyTest, FileHeldByAnotherProgram)
         });
 
         std::error_code error;
-        const bool written = WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error);
+        const bool written = ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error);
         release.join();
 
         EXPECT_EQ(written, c.written) << error.message();
