@@ -284,6 +284,20 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
     EXPECT_EQ(names, (std::set<std::string>{"CONFIG.BIN", "inside.bin", "node", "sub"}));
 }
 
+// A file system that cannot sync a folder says so with EINVAL (as /proc
+// does): no failure, where any other error of the sync is one.
+TEST(SyncFolderTest, AFolderThatCannotBeSyncedIsNoFailure)
+{
+    FileWriteSteps steps;
+    FileWriteSteps::Place place;
+    place.folder = open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(place.folder, 0);
+    ASSERT_NE(fsync(static_cast<int>(place.folder)), 0);
+    ASSERT_EQ(errno, EINVAL);
+    EXPECT_FALSE(steps.SyncFolder(place));
+    steps.Release(place);
+}
+
 // The card swapped, at each step, for the folder a pull leaves at its mount
 // point (here: the drive's folder moved away and an empty one made in its
 // place, which anyone may write). The write goes to the held folder or

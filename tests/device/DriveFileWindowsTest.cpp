@@ -120,5 +120,27 @@ TEST_F(WriteFileAtomicallyTest, FileHeldByAnotherProgram)
     }
 }
 
+// The twin of the lock on POSIX: a scratch file whose writer keeps it open
+// without sharing its deletion cannot be deleted, and stays, whatever
+// process its name gives; closed, it goes with the next write.
+TEST_F(WriteFileAtomicallyTest, AScratchFileHeldOpenStays)
+{
+    const std::string held = "CONFIG.BIN.kivora-4294967295-1.tmp";
+    Put(held, Pattern(5));
+    const HANDLE writer = CreateFileW(PathOf(held).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const std::vector<uint8_t> record(12, 1);
+
+    std::error_code error;
+    const bool written = ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error);
+    CloseHandle(writer);
+
+    ASSERT_TRUE(written) << error.message();
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", held}));
+    ASSERT_TRUE(ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
+    EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
+}
+
 }  // namespace
 }  // namespace kivora
