@@ -217,8 +217,8 @@ private:
     FileWriteSteps& steps_;
 };
 
-// The write itself; `replaced` tells that the file is in its place and only
-// the folder's sync failed.
+// The write itself; `replaced` tells that the file is in its place, so that
+// an error after it is the folder's sync.
 std::error_code ReplaceInFolder(const HeldDrive& drive, const fs::path& name, const uint8_t* data, size_t size,
                                 bool& replaced)
 {
@@ -228,9 +228,11 @@ std::error_code ReplaceInFolder(const HeldDrive& drive, const fs::path& name, co
     std::error_code error = steps.Resolve(drive.Path(), drive.Folder(), name, held.place);
     if (error)
         return error;
-    RemoveLeftovers(place, name, steps);
+    // Named after the camera's file, also where a link leads to another.
+    const fs::path own = name.filename();
+    RemoveLeftovers(place, own, steps);
 
-    error = ReplaceWithCopy(place, name, data, size, steps);
+    error = ReplaceWithCopy(place, own, data, size, steps);
     if (IsOutOfRoom(error)) {
         const bool rewritable = place.exists && place.size == size && place.links == 1;
         error = rewritable ? RewriteInPlace(place, data, size, steps) : std::error_code();

@@ -159,8 +159,9 @@ private:
 // of the same name that a run now gone left beside it are removed first.
 // On a full card, a file of the same size with no other name is rewritten
 // in place instead, which needs no new room. Once written, the drive's path
-// must still lead to the held folder. On failure nothing of the attempt
-// remains and the reason is returned: DriveRemoved when the drive has gone.
+// must still lead to the held folder. On failure the reason is returned:
+// DriveRemoved when the drive has gone, Unsynced when the file is in place
+// but the folder's sync failed; otherwise nothing of the attempt remains.
 std::error_code WriteFileAtomically(const HeldDrive& drive, const std::filesystem::path& name, const uint8_t* data,
                                     size_t size);
 

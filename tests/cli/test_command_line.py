@@ -579,6 +579,10 @@ class MountedCamerasTest(unittest.TestCase):
             return [line for line in log if "openat(" in line]
 
 
+# The number of openat in /proc/PID/syscall.
+OPENAT = {"x86_64": "257", "aarch64": "56", "riscv64": "56", "ppc64le": "286", "s390x": "288", "i686": "295"}
+
+
 def read_text(path):
     """The text of the file `path`, or None once it is gone."""
     with contextlib.suppress(OSError), open(path) as file:
@@ -596,8 +600,8 @@ def wait_in_slow_open(run):
         for task in glob.glob(f"/proc/{run.pid}/task/*/children"):
             for pid in (read_text(task) or "").split():
                 call = read_text(f"/proc/{pid}/syscall")
-        # 257: openat, with the same arguments twice, 0.3 s apart.
-        if call and call.startswith("257 ") and call == last:
+        # openat, with the same arguments twice, 0.3 s apart.
+        if call and call.split()[0] == OPENAT[os.uname().machine] and call == last:
             return
         last = call
         time.sleep(0.3)
