@@ -3,6 +3,7 @@
 #include "app/ProcessStart.h"
 #include "device/CameraFiles.h"
 #include "device/DriveFile.h"
+#include "device/DrivePresence.h"
 #include "device/SettingsReport.h"
 #include "device/WatermarkCodec.h"
 
@@ -55,14 +56,23 @@ int Show(const std::filesystem::path& drive, const VersionRecord& record, bool q
 // edited here. WM.BIN is never written.
 int SetClock(const std::filesystem::path& drive, const VersionRecord& record)
 {
+    // As the dialog, taken with VER.BIN: the write goes only to this camera.
+    const DrivePresence atLoad = LookAtDrive(drive);
     const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive);
     const CameraSettings settings = waiting ? waiting->contents.settings : SettingsFromVersion(record, false);
     const ConfigRecord config = BuildConfigRecord(wxDateTime::UNow(), settings);
-    std::error_code error;
-    if (!WriteCameraFile(drive, kConfigFileName, config.data(), config.size(), error))
+    const SettingsWrite written = WriteCameraSettings(drive, atLoad, config, nullptr);
+    if (!written.Done())
     {
+        // Nobody presses OK here: the drive gone before the write is a
+        // removed drive, as it is during it, and a write to try again is
+        // this command's.
+        const std::error_code error = written.driveLeft ? make_error_code(DriveError::DriveRemoved) : written.error;
+        const wxString reason = error == DriveError::Unsynced
+                                    ? wxString("the new file may not have reached the card; run --set-clock again")
+                                    : ReasonText(error);
         wxMessageOutput::Get()->Printf("Cannot set the camera's clock in '%s': %s: %s\n", PathText(drive),
-                                       kConfigFileName, ReasonText(error));
+                                       kConfigFileName, reason);
         return EXIT_FAILURE;
     }
     PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",

@@ -120,10 +120,37 @@ bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>&
     return ReadFileHead(CameraFile(drive, kWatermarkFileName), kWatermarkFileSize, bytes);
 }
 
-bool WriteCameraFile(const std::filesystem::path& drive, const char* name, const uint8_t* data, size_t size,
-                     std::error_code& error)
+SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
+                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark)
 {
-    return WriteFileAtomically(CameraFile(drive, name), data, size, error);
+    FileWriteSteps steps;
+    return WriteCameraSettings(drive, atLoad, config, watermark, steps);
+}
+
+SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
+                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark,
+                                  FileWriteSteps& steps)
+{
+    SettingsWrite result;
+    const HeldDrive held(drive, steps);
+    if (held.OpenError() == DriveError::DriveRemoved || (!held.OpenError() && !StillInPlace(atLoad, held.Look()))) {
+        result.driveLeft = true;
+        return result;
+    }
+    result.error = held.OpenError();
+    if (!result.error)
+        result.error = WriteFileAtomically(held, kConfigFileName, config.data(), config.size());
+    if (result.error) {
+        result.failedFile = kConfigFileName;
+        return result;
+    }
+    result.settingsWritten = true;
+    if (watermark) {
+        result.error = WriteFileAtomically(held, kWatermarkFileName, watermark->data(), watermark->size());
+        if (result.error)
+            result.failedFile = kWatermarkFileName;
+    }
+    return result;
 }
 
 }  // namespace kivora

@@ -3,6 +3,7 @@
 // pulled and plugged back in at the same place is found again.
 #pragma once
 
+#include "device/DrivePresence.h"
 #include "device/SettingsRecords.h"
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include <wx/string.h>
 
 namespace kivora {
+
+class FileWriteSteps;
 
 inline constexpr char kVersionFileName[] = "VER.BIN";
 inline constexpr char kConfigFileName[] = "CONFIG.BIN";
@@ -45,8 +48,28 @@ std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& 
 // The bytes of WM.BIN, at most a whole file; false when it cannot be read.
 bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes);
 
-// Replaces one of the camera's files safely; false with the system's reason.
-bool WriteCameraFile(const std::filesystem::path& drive, const char* name, const uint8_t* data, size_t size,
-                     std::error_code& error);
+// What a write of the camera's settings came to.
+struct SettingsWrite {
+    // The drive's folder was no longer the camera's when the write began
+    // (see StillInPlace): nothing was written.
+    bool driveLeft = false;
+    // The camera file that could not be written, or none.
+    const char* failedFile = nullptr;
+    std::error_code error;
+    // CONFIG.BIN is on the card, also when WM.BIN then failed.
+    bool settingsWritten = false;
+
+    bool Done() const { return !driveLeft && !failedFile; }
+};
+
+// Writes CONFIG.BIN and, when given, WM.BIN to the drive, as OK and
+// --set-clock do: the drive's folder is opened once, must still be the
+// camera's as `atLoad` saw it, and takes both files, each replaced safely
+// (WriteFileAtomically). WM.BIN is tried only once CONFIG.BIN is written.
+SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
+                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark);
+SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
+                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark,
+                                  FileWriteSteps& steps);
 
 }  // namespace kivora

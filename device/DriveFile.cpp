@@ -1,7 +1,7 @@
 #include "device/DriveFile.h"
 
 #include <atomic>
-#include <random>
+#include <optional>
 #include <string>
 
 namespace kivora {
@@ -16,8 +16,10 @@ constexpr int kMaxCreateAttempts = 100;
 
 constexpr char kScratchMark[] = ".kivora-";
 constexpr char kScratchEnd[] = ".tmp";
+// More digits than any process id has; a longer number names no process.
+constexpr size_t kMaxProcessDigits = 10;
 
-std::atomic<unsigned> g_tempCounter{0};
+std::atomic<unsigned> g_scratchCounter{0};
 
 class DriveErrorCategory : public std::error_category {
 public:
@@ -36,25 +38,22 @@ public:
             return "the file is read-only";
         case DriveError::DriveRemoved:
             return "the camera's drive was removed";
+        case DriveError::Unsynced:
+            return "the new file may not have reached the card; press OK again";
         }
         return "unknown error";
     }
 };
 
-// Unique to this process, so that two programs writing the same drive
-// never pick the same temporary name.
-const std::string& ProcessToken()
+// NAME.kivora-<process>-<n>.tmp, beside the file, so that the final replace
+// never crosses file systems. The process tells a later run whether the
+// writer still runs; the counter keeps one run's names apart.
+fs::path ScratchName(const fs::path& name)
 {
-    static const std::string token = std::to_string(std::random_device{}());
-    return token;
-}
-
-// Same folder as the target, so the final replace never crosses file systems.
-fs::path NextTempName(const fs::path& name)
-{
-    fs::path temp = name;
-    temp += kScratchMark + ProcessToken() + "-" + std::to_string(g_tempCounter.fetch_add(1)) + kScratchEnd;
-    return temp;
+    fs::path scratch = name;
+    scratch += kScratchMark + std::to_string(CurrentProcessId()) + "-" + std::to_string(g_scratchCounter.fetch_add(1)) +
+               kScratchEnd;
+    return scratch;
 }
 
 bool AllDigits(const std::string& text)
@@ -62,38 +61,63 @@ bool AllDigits(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// NAME.kivora-<digits>-<digits>.tmp, as NextTempName makes them, for any
-// of the camera's files.
-bool IsScratchName(const fs::path& candidate)
+// The process that wrote `candidate`, when it is a scratch copy of `name` as
+// ScratchName makes them; nothing for any other name, such as a user's
+// "holiday.kivora-2024-06.tmp".
+std::optional<std::uint64_t> ScratchWriter(const fs::path& candidate, const fs::path& name)
 {
     const std::string text = candidate.u8string();
+    const std::string start = name.u8string() + kScratchMark;
     const size_t endLength = sizeof kScratchEnd - 1;
-    const size_t mark = text.rfind(kScratchMark);
-    if (mark == std::string::npos || mark == 0 || text.size() < mark + endLength ||
+    if (text.size() < start.size() + endLength || text.compare(0, start.size(), start) != 0 ||
         text.compare(text.size() - endLength, endLength, kScratchEnd) != 0)
-        return false;
-    const size_t start = mark + sizeof kScratchMark - 1;
-    const std::string middle = text.substr(start, text.size() - endLength - start);
+        return std::nullopt;
+    const std::string middle = text.substr(start.size(), text.size() - endLength - start.size());
     const size_t dash = middle.find('-');
-    return dash != std::string::npos && AllDigits(middle.substr(0, dash)) && AllDigits(middle.substr(dash + 1));
+    const std::string process = middle.substr(0, dash);
+    if (dash == std::string::npos || !AllDigits(process) || process.size() > kMaxProcessDigits ||
+        !AllDigits(middle.substr(dash + 1)))
+        return std::nullopt;
+    std::uint64_t writer = 0;
+    for (const char digit : process)
+        writer = writer * 10 + static_cast<std::uint64_t>(digit - '0');
+    return writer;
 }
 
 // A run killed while it wrote leaves its scratch file; on FAT each costs a
-// cluster of a card that may be full.
-void RemoveLeftovers(const FileWriteSteps::Place& place, FileWriteSteps& steps)
+// cluster of a card that may be full. Only those of this file whose writer
+// is gone go: another run may be writing its own right now.
+void RemoveLeftovers(const FileWriteSteps::Place& place, const fs::path& name, FileWriteSteps& steps)
 {
     for (const fs::path& candidate : steps.FolderNames(place))
-        if (IsScratchName(candidate))
-            steps.Remove(place, candidate);
+        if (const std::optional<std::uint64_t> writer = ScratchWriter(candidate, name))
+            steps.RemoveAbandoned(place, candidate, *writer);
 }
 
-std::error_code CreateTempFile(const FileWriteSteps::Place& place, FileWriteSteps& steps, fs::path& tempName,
-                               FileWriteSteps::Handle& handle)
+bool Interrupted(const std::error_code& error)
+{
+    return error == std::errc::interrupted;
+}
+
+// Calls `step` again while a signal interrupts it before it has done
+// anything.
+template <typename Step>
+std::error_code Uninterrupted(Step step)
+{
+    std::error_code error;
+    do
+        error = step();
+    while (Interrupted(error));
+    return error;
+}
+
+std::error_code CreateScratch(const FileWriteSteps::Place& place, const fs::path& name, FileWriteSteps& steps,
+                              fs::path& scratch, FileWriteSteps::Handle& handle, FileWriteSteps::Handle& claim)
 {
     std::error_code error;
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
-        tempName = NextTempName(place.name);
-        error = steps.Create(place, tempName, handle);
+        scratch = ScratchName(name);
+        error = Uninterrupted([&] { return steps.Create(place, scratch, handle, claim); });
         if (error != std::errc::file_exists)
             return error;
     }
@@ -105,7 +129,7 @@ std::error_code WriteAll(FileWriteSteps::Handle handle, const uint8_t* data, siz
     while (size > 0) {
         size_t written = 0;
         const std::error_code error = steps.Write(handle, data, size, written);
-        if (error == std::errc::interrupted)
+        if (Interrupted(error))
             continue;
         if (error)
             return error;
@@ -125,27 +149,34 @@ std::error_code WriteSyncClose(const FileWriteSteps::Place* attributesFrom, File
 {
     std::error_code error = WriteAll(handle, data, size, steps);
     if (!error)
-        error = steps.Sync(handle);
+        error = Uninterrupted([&] { return steps.Sync(handle); });
     if (!error && attributesFrom)
         steps.CopyAttributes(*attributesFrom, handle);
-    const std::error_code closed = steps.Close(handle);
+    // Never called again: Linux lets go of the descriptor even when a signal
+    // interrupts close, and a second close could hit a descriptor opened
+    // meanwhile. The bytes were synced before, so nothing is lost then.
+    std::error_code closed = steps.Close(handle);
+    if (Interrupted(closed))
+        closed.clear();
     return error ? error : closed;
 }
 
 // The new copy goes beside the old file and replaces it in one step.
-std::error_code ReplaceWithCopy(const FileWriteSteps::Place& place, const uint8_t* data, size_t size,
-                                FileWriteSteps& steps)
+std::error_code ReplaceWithCopy(const FileWriteSteps::Place& place, const fs::path& name, const uint8_t* data,
+                                size_t size, FileWriteSteps& steps)
 {
-    fs::path tempName;
+    fs::path scratch;
     FileWriteSteps::Handle handle = -1;
-    std::error_code error = CreateTempFile(place, steps, tempName, handle);
+    FileWriteSteps::Handle claim = -1;
+    std::error_code error = CreateScratch(place, name, steps, scratch, handle, claim);
     if (error)
         return error;
     error = WriteSyncClose(&place, handle, data, size, steps);
     if (!error)
-        error = steps.Replace(place, tempName);
+        error = Uninterrupted([&] { return steps.Replace(place, scratch); });
     if (error)
-        steps.Remove(place, tempName);
+        steps.Remove(place, scratch);
+    steps.Unclaim(claim);
     return error;
 }
 
@@ -154,13 +185,22 @@ std::error_code RewriteInPlace(const FileWriteSteps::Place& place, const uint8_t
                                FileWriteSteps& steps)
 {
     FileWriteSteps::Handle handle = -1;
-    const std::error_code error = steps.OpenExisting(place, handle);
+    const std::error_code error = Uninterrupted([&] { return steps.OpenExisting(place, handle); });
     return error ? error : WriteSyncClose(nullptr, handle, data, size, steps);
 }
 
 bool IsOutOfRoom(const std::error_code& error)
 {
     return error == std::errc::no_space_on_device;
+}
+
+// What a card gives once it is pulled or unmounted under a write: its files
+// and device gone, its FUSE driver cut off, or read-only after the errors.
+bool MayMeanPulled(const std::error_code& error)
+{
+    return error == std::errc::no_such_file_or_directory || error == std::errc::no_such_device ||
+           error == std::errc::no_such_device_or_address || error == std::errc::io_error ||
+           error == std::errc::not_connected || error == std::errc::read_only_file_system;
 }
 
 // Lets go of the place's folder however the write ends.
@@ -177,6 +217,34 @@ private:
     FileWriteSteps& steps_;
 };
 
+// The write itself; `replaced` tells that the file is in its place, so that
+// an error after it is the folder's sync.
+std::error_code ReplaceInFolder(const HeldDrive& drive, const fs::path& name, const uint8_t* data, size_t size,
+                                bool& replaced)
+{
+    FileWriteSteps& steps = drive.Steps();
+    HeldPlace held(steps);
+    const FileWriteSteps::Place& place = held.place;
+    std::error_code error = steps.Resolve(drive.Path(), drive.Folder(), name, held.place);
+    if (error)
+        return error;
+    // Named after the camera's file, also where a link leads to another.
+    const fs::path own = name.filename();
+    RemoveLeftovers(place, own, steps);
+
+    error = ReplaceWithCopy(place, own, data, size, steps);
+    if (IsOutOfRoom(error)) {
+        const bool rewritable = place.exists && place.size == size && place.links == 1;
+        error = rewritable ? RewriteInPlace(place, data, size, steps) : std::error_code();
+        if (!rewritable || IsOutOfRoom(error))
+            error = DriveError::CardFull;
+    }
+    if (error)
+        return error;
+    replaced = true;
+    return Uninterrupted([&] { return steps.SyncFolder(place); });
+}
+
 }  // namespace
 
 std::error_code make_error_code(DriveError error)
@@ -185,33 +253,42 @@ std::error_code make_error_code(DriveError error)
     return {static_cast<int>(error), category};
 }
 
-bool WriteFileAtomically(const fs::path& path, const uint8_t* data, size_t size, std::error_code& error)
+// A folder that cannot be opened for a reason a pull gives went with its
+// card.
+HeldDrive::HeldDrive(const fs::path& drive, FileWriteSteps& steps) : drive_(drive), steps_(steps)
 {
-    FileWriteSteps steps;
-    return WriteFileAtomically(path, data, size, error, steps);
+    openError_ = Uninterrupted([&] { return steps_.OpenDrive(drive_, folder_); });
+    if (MayMeanPulled(openError_))
+        openError_ = DriveError::DriveRemoved;
 }
 
-bool WriteFileAtomically(const fs::path& path, const uint8_t* data, size_t size, std::error_code& error,
-                         FileWriteSteps& steps)
+HeldDrive::~HeldDrive()
 {
-    HeldPlace held(steps);
-    const FileWriteSteps::Place& place = held.place;
-    error = steps.Resolve(path, held.place);
-    if (error)
-        return false;
-    RemoveLeftovers(place, steps);
+    if (!openError_)
+        steps_.CloseDrive(folder_);
+}
 
-    error = ReplaceWithCopy(place, data, size, steps);
-    if (IsOutOfRoom(error)) {
-        const bool sameSize = place.exists && place.size == size;
-        error = sameSize ? RewriteInPlace(place, data, size, steps) : std::error_code();
-        if (!sameSize || IsOutOfRoom(error))
-            error = DriveError::CardFull;
-    }
-    if (error)
-        return false;
-    steps.SyncFolder(place);
-    return true;
+DrivePresence HeldDrive::Look() const
+{
+    return steps_.LookAtHeldDrive(drive_, folder_);
+}
+
+bool HeldDrive::StillThere() const
+{
+    return steps_.StillLeadsTo(drive_, folder_);
+}
+
+// A write that went well counts only while the drive's path still leads to
+// the held folder: a card unmounted lazily takes the bytes and then
+// vanishes with them. A failure that a pull may cause is named as one when
+// the drive has indeed gone.
+std::error_code WriteFileAtomically(const HeldDrive& drive, const fs::path& name, const uint8_t* data, size_t size)
+{
+    bool replaced = false;
+    const std::error_code error = ReplaceInFolder(drive, name, data, size, replaced);
+    if ((!error || MayMeanPulled(error)) && !drive.StillThere())
+        return DriveError::DriveRemoved;
+    return error && replaced ? make_error_code(DriveError::Unsynced) : error;
 }
 
 }  // namespace kivora

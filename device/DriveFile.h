@@ -6,6 +6,8 @@
 // stick may carry any file system and any link.
 #pragma once
 
+#include "device/DrivePresence.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,9 @@ enum class DriveError {
     ReadOnly,
     // The camera's drive went away, as a pulled stick does.
     DriveRemoved,
+    // The folder could not be synced after the replace: the new file may
+    // be lost when the camera is pulled.
+    Unsynced,
 };
 
 std::error_code make_error_code(DriveError error);
@@ -45,8 +50,8 @@ wxString ReasonText(const std::error_code& error);
 bool ReadFileHead(const std::filesystem::path& path, size_t maxBytes, std::vector<uint8_t>& out,
                   std::chrono::system_clock::time_point* modified = nullptr);
 
-// The platform's file calls that WriteFileAtomically is made of. The
-// defaults are this system's own calls; tests override single steps to
+// The platform's file calls that the writer is made of. The defaults are
+// this system's own calls; tests override single steps to record them or
 // make them fail. Each step returns the system's error, or none.
 class FileWriteSteps {
 public:
@@ -62,18 +67,40 @@ public:
         std::filesystem::path name;
         bool exists = false;
         std::uintmax_t size = 0;
+        // Names the file has; a file with more than one is never rewritten
+        // in place, as that would change it under its other names too.
+        std::uintmax_t links = 1;
     };
 
     virtual ~FileWriteSteps() = default;
-    // Finds the place of `target` inside its parent folder, following links
-    // that stay there. An existing file must be regular, and one that the
-    // user may not write is refused here.
-    virtual std::error_code Resolve(const std::filesystem::path& target, Place& place);
+    // Opens the drive's folder once for a whole write: every camera file is
+    // then found, written and replaced relative to it, never by the drive's
+    // path again, so a pull cannot turn the write to the folder left behind.
+    // On Windows the folder is held open without sharing its deletion.
+    virtual std::error_code OpenDrive(const std::filesystem::path& drive, Handle& folder);
+    virtual void CloseDrive(Handle folder);
+    // What marks the held folder as the camera's now.
+    virtual DrivePresence LookAtHeldDrive(const std::filesystem::path& drive, Handle folder);
+    // Whether the drive's path still leads to the held folder and its
+    // device is still there: false once the card was pulled or unmounted,
+    // even lazily, or another folder took its place.
+    virtual bool StillLeadsTo(const std::filesystem::path& drive, Handle folder);
+    // Finds the place of `name` inside the held folder, following links
+    // that stay in the drive. An existing file must be regular, and one that
+    // the user may not write is refused here.
+    virtual std::error_code Resolve(const std::filesystem::path& drive, Handle folder, const std::filesystem::path& name,
+                                    Place& place);
     // Lets go of the place's folder.
     virtual void Release(Place& place);
-    // Creates a new file `name` in the place's folder that must not exist yet.
-    virtual std::error_code Create(const Place& place, const std::filesystem::path& name, Handle& handle);
-    // Opens the existing file of the place for writing over its bytes.
+    // Creates the new file `name` in the place's folder, which must not
+    // exist yet, and claims it as this run's own until Unclaim (on POSIX an
+    // advisory lock held through a second descriptor, so that it lasts
+    // past Close and the replace); `claim` may stay -1.
+    virtual std::error_code Create(const Place& place, const std::filesystem::path& name, Handle& handle,
+                                   Handle& claim);
+    virtual void Unclaim(Handle claim);
+    // Opens the existing file of the place for writing over its bytes; it
+    // must still be the regular file of the size found, with one name.
     virtual std::error_code OpenExisting(const Place& place, Handle& handle);
     virtual std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written);
     virtual std::error_code Sync(Handle handle);
@@ -83,26 +110,63 @@ public:
     virtual std::error_code Close(Handle handle);
     // Puts `name` in the place of the place's file in one step.
     virtual std::error_code Replace(const Place& place, const std::filesystem::path& name);
+    // Removes this run's own scratch file after a failure.
     virtual void Remove(const Place& place, const std::filesystem::path& name);
     // The names in the place's folder.
     virtual std::vector<std::filesystem::path> FolderNames(const Place& place);
+    // Removes the scratch file `name` that the process `writer` made, only
+    // when that writer is gone: it does not run on this computer, and
+    // nothing holds the file (its lock is free; on Windows it can be
+    // deleted at all).
+    virtual void RemoveAbandoned(const Place& place, const std::filesystem::path& name, std::uint64_t writer);
     // Makes a replace in the place's folder durable before the camera is
-    // pulled.
-    virtual void SyncFolder(const Place& place);
+    // pulled. A file system that cannot sync a folder is no failure.
+    virtual std::error_code SyncFolder(const Place& place);
 };
 
-// Replaces the file at `path` with `size` bytes of `data`, or leaves it
-// exactly as it was: the bytes go to a new file beside it, which is synced
-// and then put in its place in one step. A symbolic link that stays in the
-// folder stays, and the file it points to is replaced. Scratch files that an
-// earlier run left beside the file are removed first. On a full card, a file
-// of the same size is rewritten in place instead, which needs no new room.
-// On failure nothing of the attempt remains, the result is false and
-// `error` holds the reason.
-bool WriteFileAtomically(const std::filesystem::path& path, const uint8_t* data, size_t size,
-                         std::error_code& error);
-bool WriteFileAtomically(const std::filesystem::path& path, const uint8_t* data, size_t size,
-                         std::error_code& error, FileWriteSteps& steps);
+// The camera's drive folder, held open for one write (see OpenDrive).
+class HeldDrive {
+public:
+    HeldDrive(const std::filesystem::path& drive, FileWriteSteps& steps);
+    ~HeldDrive();
+    HeldDrive(const HeldDrive&) = delete;
+    HeldDrive& operator=(const HeldDrive&) = delete;
+
+    // Why the folder could not be opened, or none; DriveRemoved for the
+    // reasons a pulled card gives.
+    const std::error_code& OpenError() const { return openError_; }
+    // What marks it as the camera's now.
+    DrivePresence Look() const;
+    // Whether the drive's path still leads to it.
+    bool StillThere() const;
+
+    const std::filesystem::path& Path() const { return drive_; }
+    FileWriteSteps::Handle Folder() const { return folder_; }
+    FileWriteSteps& Steps() const { return steps_; }
+
+private:
+    std::filesystem::path drive_;
+    FileWriteSteps& steps_;
+    FileWriteSteps::Handle folder_ = -1;
+    std::error_code openError_;
+};
+
+// Replaces the file `name` in the held drive folder with `size` bytes of
+// `data`, or leaves it exactly as it was: the bytes go to a new file beside
+// it (NAME.kivora-<process>-<n>.tmp), which is synced and then put in its
+// place in one step, and the folder is synced. A symbolic link that stays
+// in the drive stays, and the file it points to is replaced. Scratch files
+// of the same name that a run now gone left beside it are removed first.
+// On a full card, a file of the same size with no other name is rewritten
+// in place instead, which needs no new room. Once written, the drive's path
+// must still lead to the held folder. On failure the reason is returned:
+// DriveRemoved when the drive has gone, Unsynced when the file is in place
+// but the folder's sync failed; otherwise nothing of the attempt remains.
+std::error_code WriteFileAtomically(const HeldDrive& drive, const std::filesystem::path& name, const uint8_t* data,
+                                    size_t size);
+
+// The id of this process, as scratch names carry it.
+unsigned long CurrentProcessId();
 
 }  // namespace kivora
 

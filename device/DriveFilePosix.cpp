@@ -4,14 +4,20 @@
 // out of the drive between the check and the use.
 #include "device/DriveFile.h"
 
+#include "device/CameraFiles.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
+#include <signal.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace kivora {
@@ -100,14 +106,15 @@ bool InsideDrive(const fs::path& link, const fs::path& drive, fs::path& rest)
     return false;
 }
 
-// Walks from the drive's folder to `name`, following links that stay in the
-// drive. The last component may be missing (a file yet to be created).
-std::error_code FindInDrive(const fs::path& drive, const fs::path& name, Found& found)
+// Walks from `root`, the open folder of the drive `drive`, to `name`,
+// following links that stay in the drive. The last component may be
+// missing (a file yet to be created).
+std::error_code FindInDrive(const fs::path& drive, Descriptor root, const fs::path& name, Found& found)
 {
-    std::vector<Descriptor> folders;
-    folders.emplace_back(open(drive.empty() ? "." : drive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folders.back().Get() < 0)
+    if (root.Get() < 0)
         return LastError();
+    std::vector<Descriptor> folders;
+    folders.push_back(std::move(root));
     std::deque<std::string> pending;
     Append(pending, name);
     int hops = 0;
@@ -161,9 +168,14 @@ std::error_code FindInDrive(const fs::path& drive, const fs::path& name, Found& 
     return std::make_error_code(std::errc::is_a_directory);
 }
 
+int OpenFolder(const fs::path& folder)
+{
+    return open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 std::error_code FindFile(const fs::path& path, Found& found)
 {
-    return FindInDrive(path.parent_path(), path.filename(), found);
+    return FindInDrive(path.parent_path(), Descriptor(OpenFolder(path.parent_path())), path.filename(), found);
 }
 
 std::chrono::system_clock::time_point ModificationTime(const struct stat& info)
@@ -178,12 +190,55 @@ int FolderOf(const FileWriteSteps::Place& place)
     return static_cast<int>(place.folder);
 }
 
+// A pulled stick's block device leaves the system even while its file
+// system is still mounted; devices of no block device (tmpfs, FUSE) and a
+// system without /sys tell nothing here.
+bool DeviceStillThere(dev_t device)
+{
+    if (major(device) == 0 || access("/sys/dev/block", F_OK) != 0)
+        return true;
+    const std::string entry = "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    return access(entry.c_str(), F_OK) == 0;
+}
+
 }  // namespace
 
-std::error_code FileWriteSteps::Resolve(const fs::path& target, Place& place)
+std::error_code FileWriteSteps::OpenDrive(const fs::path& drive, Handle& folder)
+{
+    folder = OpenFolder(drive);
+    return folder >= 0 ? std::error_code() : LastError();
+}
+
+void FileWriteSteps::CloseDrive(Handle folder)
+{
+    close(static_cast<int>(folder));
+}
+
+// As LookAtDrive sees a folder by its path, here by the open folder: its
+// parent on another device, or the folder its own parent, is a mount's root.
+DrivePresence FileWriteSteps::LookAtHeldDrive(const fs::path&, Handle folder)
+{
+    const int fd = static_cast<int>(folder);
+    struct stat version, self, parent;
+    DrivePresence presence;
+    presence.versionFile = fstatat(fd, kVersionFileName, &version, 0) == 0 && S_ISREG(version.st_mode);
+    presence.mountPoint = fstat(fd, &self) == 0 && fstatat(fd, "..", &parent, 0) == 0 &&
+                          (self.st_dev != parent.st_dev || self.st_ino == parent.st_ino);
+    return presence;
+}
+
+bool FileWriteSteps::StillLeadsTo(const fs::path& drive, Handle folder)
+{
+    struct stat held, now;
+    return fstat(static_cast<int>(folder), &held) == 0 && stat(drive.empty() ? "." : drive.c_str(), &now) == 0 &&
+           held.st_dev == now.st_dev && held.st_ino == now.st_ino && DeviceStillThere(held.st_dev);
+}
+
+std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle folder, const fs::path& name, Place& place)
 {
     Found found;
-    if (const std::error_code error = FindFile(target, found))
+    if (const std::error_code error =
+            FindInDrive(drive, Descriptor(fcntl(static_cast<int>(folder), F_DUPFD_CLOEXEC, 0)), name, found))
         return error;
     if (found.exists && S_ISDIR(found.info.st_mode))
         return std::make_error_code(std::errc::is_a_directory);
@@ -193,10 +248,11 @@ std::error_code FileWriteSteps::Resolve(const fs::path& target, Place& place)
     // not write is still not theirs to replace.
     if (found.exists && faccessat(found.folder.Get(), found.name.c_str(), W_OK, 0) != 0)
         return LastError();
-    place.folderPath = target.parent_path();
+    place.folderPath = (drive / name).parent_path();
     place.name = found.name;
     place.exists = found.exists;
     place.size = found.exists ? static_cast<std::uintmax_t>(found.info.st_size) : 0;
+    place.links = found.exists ? static_cast<std::uintmax_t>(found.info.st_nlink) : 1;
     place.folder = found.folder.Release();
     return {};
 }
@@ -208,13 +264,27 @@ void FileWriteSteps::Release(Place& place)
     place.folder = -1;
 }
 
-std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name, Handle& handle)
+std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name, Handle& handle, Handle& claim)
 {
     handle = openat(FolderOf(place), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
-    return handle >= 0 ? std::error_code() : LastError();
+    if (handle < 0)
+        return LastError();
+    // A file system without locks still has the process id in the name.
+    Descriptor keeper(fcntl(static_cast<int>(handle), F_DUPFD_CLOEXEC, 0));
+    if (keeper.Get() >= 0 && flock(keeper.Get(), LOCK_EX | LOCK_NB) == 0)
+        claim = keeper.Release();
+    return {};
 }
 
-// The file must still be the regular file of the size that was found.
+void FileWriteSteps::Unclaim(Handle claim)
+{
+    if (claim >= 0)
+        close(static_cast<int>(claim));
+}
+
+// The file must still be the regular file of the size that was found. One
+// with another name (a hard link, maybe out of the drive) would change
+// there too: the full card then takes nothing.
 std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
 {
     Descriptor file(openat(FolderOf(place), place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -225,6 +295,8 @@ std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
         return LastError();
     if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) != place.size)
         return DriveError::NotRegular;
+    if (info.st_nlink != 1)
+        return DriveError::CardFull;
     handle = file.Release();
     return {};
 }
@@ -287,11 +359,39 @@ std::vector<fs::path> FileWriteSteps::FolderNames(const Place& place)
     return names;
 }
 
-// A folder that cannot be synced (some file systems refuse) is no failure:
-// the new file is already in place.
-void FileWriteSteps::SyncFolder(const Place& place)
+// The writer runs while its process does (one this user may not signal
+// runs too), and holds its lock while it writes: a writer in another
+// process namespace, or on another computer sharing the drive, is seen by
+// the lock alone.
+void FileWriteSteps::RemoveAbandoned(const Place& place, const fs::path& name, std::uint64_t writer)
 {
-    fsync(FolderOf(place));
+    if (writer > 0 && writer <= static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()) &&
+        (kill(static_cast<pid_t>(writer), 0) == 0 || errno == EPERM))
+        return;
+    const Descriptor file(
+        openat(FolderOf(place), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened, named;
+    if (file.Get() < 0 || fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    // Still the file that was locked, not one put under its name since.
+    if (fstatat(FolderOf(place), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        unlinkat(FolderOf(place), name.c_str(), 0);
+}
+
+// EINVAL and ENOTSUP are how file systems that cannot sync a folder answer;
+// the new file is in place there as well as it can be.
+std::error_code FileWriteSteps::SyncFolder(const Place& place)
+{
+    if (fsync(FolderOf(place)) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP)
+        return {};
+    return LastError();
+}
+
+unsigned long CurrentProcessId()
+{
+    return static_cast<unsigned long>(getpid());
 }
 
 bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out,

@@ -1,6 +1,7 @@
 // The Windows side of the drive's files.
 #include "device/DriveFile.h"
 
+#include "device/DrivePresence.h"
 #include "device/Win32Error.h"
 
 #include <algorithm>
@@ -164,14 +165,77 @@ bool OpenedInFolder(HANDLE file, const fs::path& folder)
     return !relative.empty() && *relative.begin() != L".." && relative != L".";
 }
 
+// The folder `path` leads to now is the held one: the same volume, by its
+// serial, and the same folder on it, by its file id.
+bool SameFolder(const fs::path& path, HANDLE held)
+{
+    const HANDLE now = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (now == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION heldInfo, nowInfo;
+    const bool same = GetFileInformationByHandle(held, &heldInfo) && GetFileInformationByHandle(now, &nowInfo) &&
+                      heldInfo.dwVolumeSerialNumber == nowInfo.dwVolumeSerialNumber &&
+                      heldInfo.nFileIndexHigh == nowInfo.nFileIndexHigh && heldInfo.nFileIndexLow == nowInfo.nFileIndexLow;
+    CloseHandle(now);
+    return same;
+}
+
+fs::path FolderPath(const fs::path& drive)
+{
+    return drive.empty() ? fs::path(L".") : drive;
+}
+
+// A process this user may not open runs all the same.
+bool ProcessRuns(std::uint64_t id)
+{
+    if (id > MAXDWORD)
+        return false;
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return runs;
+}
+
 }  // namespace
+
+// The folder is held without sharing its deletion: it can be neither
+// removed nor renamed while kivora writes in it, so its path keeps leading
+// to it unless the volume itself goes, which StillLeadsTo sees.
+std::error_code FileWriteSteps::OpenDrive(const fs::path& drive, Handle& folder)
+{
+    const HANDLE held = CreateFileW(FolderPath(drive).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (held == INVALID_HANDLE_VALUE)
+        return LastError(FolderPath(drive));
+    folder = reinterpret_cast<Handle>(held);
+    return {};
+}
+
+void FileWriteSteps::CloseDrive(Handle folder)
+{
+    CloseHandle(AsHandle(folder));
+}
+
+// What marks the drive's path, as long as it leads to the held folder.
+DrivePresence FileWriteSteps::LookAtHeldDrive(const fs::path& drive, Handle folder)
+{
+    return SameFolder(FolderPath(drive), AsHandle(folder)) ? LookAtDrive(drive) : DrivePresence{};
+}
+
+bool FileWriteSteps::StillLeadsTo(const fs::path& drive, Handle folder)
+{
+    return SameFolder(FolderPath(drive), AsHandle(folder));
+}
 
 // A read-only file is refused, named as such, as a write-protected one is
 // elsewhere; so is a folder, which would otherwise only fail at the replace.
-std::error_code FileWriteSteps::Resolve(const fs::path& target, Place& place)
+std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle, const fs::path& name, Place& place)
 {
     fs::path resolved;
-    if (const std::error_code error = FindInDrive(target, resolved))
+    if (const std::error_code error = FindInDrive(drive / name, resolved))
         return error;
     place.folderPath = resolved.parent_path();
     place.name = resolved.filename();
@@ -191,8 +255,11 @@ std::error_code FileWriteSteps::Resolve(const fs::path& target, Place& place)
 
 void FileWriteSteps::Release(Place&) {}
 
-// Always binary: the bytes go through WriteFile untranslated.
-std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name, Handle& handle)
+// Always binary: the bytes go through WriteFile untranslated. Opened
+// without sharing, the new file cannot be deleted while it is written; the
+// process id in its name covers the moment between its close and the
+// replace.
+std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name, Handle& handle, Handle&)
 {
     const HANDLE file = CreateFileW((place.folderPath / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -200,17 +267,27 @@ std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name,
     return file != INVALID_HANDLE_VALUE ? std::error_code() : LastError(place.folderPath);
 }
 
+void FileWriteSteps::Unclaim(Handle) {}
+
+// The file must still be the regular file of the size that was found. One
+// with another name (a hard link, maybe out of the drive) would change
+// there too: the full card then takes nothing.
 std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
 {
     const HANDLE file = CreateFileW((place.folderPath / place.name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return LastError(place.folderPath);
-    LARGE_INTEGER size{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
-        static_cast<std::uintmax_t>(size.QuadPart) != place.size) {
+    BY_HANDLE_FILE_INFORMATION info;
+    std::error_code error;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        ((std::uintmax_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow) != place.size)
+        error = DriveError::NotRegular;
+    else if (info.nNumberOfLinks != 1)
+        error = DriveError::CardFull;
+    if (error) {
         CloseHandle(file);
-        return DriveError::NotRegular;
+        return error;
     }
     handle = reinterpret_cast<Handle>(file);
     return {};
@@ -276,8 +353,24 @@ std::vector<fs::path> FileWriteSteps::FolderNames(const Place& place)
     return names;
 }
 
+// A writer still at work holds its file open without sharing its deletion,
+// so the delete fails and the file stays.
+void FileWriteSteps::RemoveAbandoned(const Place& place, const fs::path& name, std::uint64_t writer)
+{
+    if (!ProcessRuns(writer))
+        DeleteFileW((place.folderPath / name).c_str());
+}
+
 // MOVEFILE_WRITE_THROUGH has already made the replace durable.
-void FileWriteSteps::SyncFolder(const Place&) {}
+std::error_code FileWriteSteps::SyncFolder(const Place&)
+{
+    return {};
+}
+
+unsigned long CurrentProcessId()
+{
+    return GetCurrentProcessId();
+}
 
 bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& out,
                   std::chrono::system_clock::time_point* modified)

@@ -97,10 +97,9 @@ private:
     // The camera's files and the mark picture (dialog/kivoraDialogCameraFiles.cpp).
     bool LoadSettingsFile();
     bool LoadWatermarkFile();
-    bool WriteWatermarkFile(const wxImage& picture, std::error_code& error);
-    // False, after telling the user, when the camera's drive has left its
-    // place since it was loaded.
-    bool DriveStillInPlace();
+    // Tells the user that the camera's drive has left its place since it
+    // was loaded.
+    void ReportDriveLeft();
     // The error box of OK: which file failed, why, and whether CONFIG.BIN
     // was written before it.
     void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);

@@ -52,14 +52,11 @@ void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& e
     wxMessageBox(message, "Error", wxOK | wxCENTRE);
 }
 
-bool kivoraDialog::DriveStillInPlace()
+void kivoraDialog::ReportDriveLeft()
 {
-    if (StillInPlace(presence, LookAtDrive(drive)))
-        return true;
     const wxString text(
         Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again."));
     wxMessageBox(wxString::Format(text, PathText(drive)), "Error", wxOK | wxCENTRE);
-    return false;
 }
 
 bool kivoraDialog::LoadSettingsFile()
@@ -180,16 +177,8 @@ bool kivoraDialog::LoadWatermarkFile()
     return true;
 }
 
-bool kivoraDialog::WriteWatermarkFile(const wxImage& picture, std::error_code& error)
-{
-    const std::vector<uint8_t> bytes = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());
-    return WriteCameraFile(drive, kWatermarkFileName, bytes.data(), bytes.size(), error);
-}
-
 void kivoraDialog::OnOkClick(wxCommandEvent&)
 {
-    if (!DriveStillInPlace())
-        return;
     CameraSettings settings;
     const wxDateTime now = clock();
     settings.resolution = RadioBoxResolution->GetSelection();
@@ -199,16 +188,22 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
     settings.descriptionMark = CheckBoxDS->GetValue();
     settings.indicatorLight = CheckBoxIndiLight->GetValue();
     const ConfigRecord record = BuildConfigRecord(now, settings);
-
-    std::error_code error;
-    if (!WriteCameraFile(drive, kConfigFileName, record.data(), record.size(), error))
+    std::vector<uint8_t> watermark;
+    if (settings.descriptionMark && !TextCtrlWatermark->IsEmpty())
     {
-        ReportWriteFailure(kConfigFileName, error, false);
+        const wxImage picture = RenderMarkPicture();
+        watermark = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());
+    }
+
+    const SettingsWrite written = WriteCameraSettings(drive, presence, record, watermark.empty() ? nullptr : &watermark);
+    if (written.driveLeft)
+    {
+        ReportDriveLeft();
         return;
     }
-    if (settings.descriptionMark && !TextCtrlWatermark->IsEmpty() && !WriteWatermarkFile(RenderMarkPicture(), error))
+    if (written.failedFile)
     {
-        ReportWriteFailure(kWatermarkFileName, error, true);
+        ReportWriteFailure(written.failedFile, written.error, written.settingsWritten);
         return;
     }
     wxMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),

@@ -119,6 +119,9 @@ const CatalogRow catalogRows[] = {
     {L"the camera's drive was removed",
      L"相机存储已被移除",
      L"カメラのドライブが取り外されました"},
+    {L"the new file may not have reached the card; press OK again",
+     L"新文件可能未写入存储卡，请再次点击“确定”",
+     L"新しいファイルがメモリーカードに書き込まれていない可能性があります。もう一度「適用」を押してください"},
     // Why QVGA leaves the timestamp and the description mark off.
     {L"QVGA records without the timestamp and the description mark; start kivora with -n to allow them.",
      L"QVGA 录像不带时间戳和录像说明；如需使用，请用 -n 启动 kivora。",

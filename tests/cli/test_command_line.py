@@ -5,10 +5,13 @@ have no display at all: a run that got as far as the toolkit would end with
 status 255 and the toolkit's complaint."""
 
 import argparse
+import contextlib
 import ctypes
 import datetime
 import errno
+import glob
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -65,6 +68,14 @@ def run_without_display(arguments, cwd, prefix=(), **environment):
                             env=environment_without_display(**environment), stdin=subprocess.DEVNULL,
                             capture_output=True, timeout=30)
     return result.returncode, result.stdout.decode(), result.stderr.decode()
+
+
+def start_without_display(arguments, cwd, prefix=(), **environment):
+    """Starts the program as run_without_display runs it, and gives the
+    running process."""
+    return subprocess.Popen([*prefix, kivora_binary, *arguments], cwd=cwd,
+                            env=environment_without_display(**environment), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 
 class CommandLineTest(unittest.TestCase):
@@ -567,25 +578,47 @@ class ScriptCommandsTest(unittest.TestCase):
                                           "the camera's card is full\n")
                     self.assertEqual(self.drive_state(), before)
 
-    def test_the_scratch_file_of_a_killed_run_goes_with_the_next_run(self):
+    def test_only_the_scratch_file_of_a_run_gone_goes_with_the_next_run(self):
+        """A killed run's scratch file goes; the user's files named much
+        like one, and the scratch file of a run still writing, stay."""
         self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
         self.put("CONFIG.BIN", b"old settings")
-        # The user's, though named much like a scratch file.
-        self.put("CONFIG.BIN.kivora-notes.tmp", b"notes")
+        alike = ["CONFIG.BIN.kivora-notes.tmp", "holiday.kivora-2024-06.tmp", "thesis.odt.kivora-1-2.tmp"]
+        for name in alike:
+            self.put(name, b"the user's")
         killed = ["strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:signal=SIGKILL"]
         status, out, err = self.run_kivora("--set-clock", self.drive, prefix=killed)
         self.assertEqual(status, -signal.SIGKILL, err)
         self.assertEqual(self.read("CONFIG.BIN"), b"old settings")
-        left = [name for name in os.listdir(self.drive) if name.startswith("CONFIG.BIN.kivora-")
-                and name != "CONFIG.BIN.kivora-notes.tmp"]
+        left = scratch_files(self.drive)
         self.assertEqual(len(left), 1, left)
-        self.assertRegex(left[0], r"^CONFIG\.BIN\.kivora-\d+-\d+\.tmp$")
+
+        # A run held up at its sync, as on a slow card, while another runs.
+        slow = start_without_display(["--set-clock", self.drive], self.home,
+                                     ["strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:delay_enter=3000000:when=1"],
+                                     HOME=self.home)
+        self.addCleanup(slow.kill)
+        deadline = time.monotonic() + 20
+        while scratch_files(self.drive) in ([], left) and slow.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        writing = scratch_files(self.drive)
+        self.assertEqual(len(writing), 1, f"the slow run's scratch file alone in {os.listdir(self.drive)}")
+        self.assertNotEqual(writing, left)
 
         status, out, err = self.run_kivora("--set-clock", self.drive)
         self.assertEqual((status, err), (0, ""), out)
+        self.assertEqual(scratch_files(self.drive), writing, "the killed run's file went, the live run's stayed")
+        out, err = slow.communicate(timeout=30)
+        self.assertEqual((slow.returncode, err), (0, b""), out)
         self.check_config([1, 2, 1, 0x03, 1])
-        self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "CONFIG.BIN.kivora-notes.tmp", "VER.BIN"])
-        self.assertEqual(self.read("CONFIG.BIN.kivora-notes.tmp"), b"notes")
+        self.assertEqual(sorted(os.listdir(self.drive)), sorted(["CONFIG.BIN", "VER.BIN", *alike]))
+        for name in alike:
+            self.assertEqual(self.read(name), b"the user's")
+
+
+def scratch_files(folder):
+    """The scratch files of CONFIG.BIN as kivora names them, sorted."""
+    return sorted(name for name in os.listdir(folder) if re.fullmatch(r"CONFIG\.BIN\.kivora-\d+-\d+\.tmp", name))
 
 
 class MountedCamerasTest(unittest.TestCase):
@@ -671,6 +704,87 @@ class MountedCamerasTest(unittest.TestCase):
         self.assertEqual((status, out), (1, ""), err)
         self.assertEqual(err, "Several cameras are connected; name one of them as DRIVE:\n"
                               "  /media/tester/CAM-B\n  /mnt/CAM2\n")
+
+    def test_a_card_pulled_during_the_write_takes_nothing(self):
+        """The card unmounted while --set-clock waits in an open, slowed down
+        by strace: before the drive's folder is held, or while the settings
+        go into it. The mount point left behind, which anyone may write,
+        stays empty, and the run fails saying why."""
+        camera = "/media/tester/CAM"
+        os.makedirs(camera)
+        self.addCleanup(os.rmdir, camera)
+        os.chmod(camera, 0o777)
+        removed = f"Cannot set the camera's clock in '{camera}': CONFIG.BIN: the camera's drive was removed\n"
+        cases = [
+            # (what, which open waits, how the card goes: a held folder
+            # keeps a plain unmount from going through)
+            ("before the folder is held", "held", ["umount"]),
+            ("while the settings are written", "scratch", ["umount", "-l"]),
+        ]
+        for what, delayed, unmount in cases:
+            with self.subTest(what):
+                self.mount_card(camera)
+                opens = self.opens_of_set_clock(camera)
+                # The drive's folder is opened last to be held, then the
+                # scratch file is made in it.
+                held = max(n for n, call in enumerate(opens, 1) if f'"{camera}"' in call and "O_DIRECTORY" in call)
+                scratch = next(n for n, call in enumerate(opens, 1) if ".kivora-" in call)
+                slowed = ["strace", "-f", "-o", "/dev/null", "-e", "trace=openat", "-e",
+                          f"inject=openat:delay_enter=4000000:when={held if delayed == 'held' else scratch}"]
+                run = start_without_display(["--set-clock", camera], self.cwd, slowed, HOME=self.home)
+                self.addCleanup(run.kill)
+                wait_in_slow_open(run)
+                subprocess.run([*unmount, camera], check=True)
+                out, err = run.communicate(timeout=30)
+                self.assertEqual((run.returncode, out.decode(), err.decode()), (1, "", removed))
+                self.assertEqual(os.listdir(camera), [], "nothing is written in the folder left behind")
+
+    def mount_card(self, folder):
+        """A camera's card at `folder`, which stays when the test unmounts it."""
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "kivora-cli", folder], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", folder], capture_output=True)
+        with open(os.path.join(folder, "VER.BIN"), "wb") as file:
+            file.write(version_record(1, 2, 1, 0x03, 1))
+
+    def opens_of_set_clock(self, camera):
+        """The files a --set-clock on the card at `camera` opens, in order;
+        the card is as it was before afterwards."""
+        with tempfile.NamedTemporaryFile(mode="r") as log:
+            status, out, err = run_without_display(["--set-clock", camera], self.cwd,
+                                                   ["strace", "-f", "-e", "trace=openat", "-o", log.name],
+                                                   HOME=self.home)
+            self.assertEqual((status, err), (0, ""), out)
+            os.remove(os.path.join(camera, "CONFIG.BIN"))
+            return [line for line in log if "openat(" in line]
+
+
+# The number of openat in /proc/PID/syscall.
+OPENAT = {"x86_64": "257", "aarch64": "56", "riscv64": "56", "ppc64le": "286", "s390x": "288", "i686": "295"}
+
+
+def read_text(path):
+    """The text of the file `path`, or None once it is gone."""
+    with contextlib.suppress(OSError), open(path) as file:
+        return file.read()
+    return None
+
+
+def wait_in_slow_open(run):
+    """Waits until the program `run` started under strace has stayed in one
+    open for a while: the open strace slows down."""
+    last = None
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and run.poll() is None:
+        call = None
+        for task in glob.glob(f"/proc/{run.pid}/task/*/children"):
+            for pid in (read_text(task) or "").split():
+                call = read_text(f"/proc/{pid}/syscall")
+        # openat, with the same arguments twice, 0.3 s apart.
+        if call and call.split()[0] == OPENAT[os.uname().machine] and call == last:
+            return
+        last = call
+        time.sleep(0.3)
+    raise AssertionError("the program never waited in the slowed open")
 
 
 if __name__ == "__main__":

@@ -2,7 +2,10 @@
 // permission bits and owners, resource limits.
 #include "device/DriveFile.h"
 
+#include "device/CameraFiles.h"
+
 #include "DriveFolderTest.h"
+#include "RecordingSteps.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/sysmacros.h>
 #include <sys/stat.h>
@@ -122,8 +127,10 @@ using WriteFileAtomicallyTest = DriveFolder;
 TEST_F(WriteFileAtomicallyTest, MissingFolderInTheCLibrarysWords)
 {
     const std::vector<uint8_t> record(12, 1);
-    std::error_code error;
-    EXPECT_FALSE(WriteFileAtomically(PathOf("gone") / "CONFIG.BIN", record.data(), record.size(), error));
+    // A folder missing inside the drive, which is still there.
+    FileWriteSteps steps;
+    const HeldDrive drive(dir_, steps);
+    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(), record.size());
     EXPECT_EQ(ReasonText(error), "No such file or directory");
 }
 
@@ -134,8 +141,8 @@ TEST_F(WriteFileAtomicallyTest, NewAndReplacedFilesHaveTheUsualMode)
     const std::vector<uint8_t> picture = Pattern(15360);
 
     std::error_code error;
-    const bool replaced = WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size(), error);
-    const bool created = WriteFileAtomically(PathOf("CONFIG.BIN"), picture.data(), 12, error);
+    const bool replaced = ReplaceFile(PathOf("WM.BIN"), picture.data(), picture.size(), error);
+    const bool created = ReplaceFile(PathOf("CONFIG.BIN"), picture.data(), 12, error);
     umask(savedMask);
 
     ASSERT_TRUE(replaced);
@@ -159,7 +166,7 @@ TEST_F(WriteFileAtomicallyTest, FileSizeLimitFailsCleanly)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 2;
         std::error_code error;
-        if (WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size(), error))
+        if (ReplaceFile(PathOf("WM.BIN"), picture.data(), picture.size(), error))
             return 1;
         return error == std::errc::file_too_large ? 0 : 3;
     });
@@ -201,7 +208,7 @@ TEST_F(WriteFileAtomicallyTest, ProtectionModeAndLinksAreKept)
         SCOPED_TRACE(c.name);
         const int status = RunAsUnprivileged([&] {
             std::error_code error;
-            WriteFileAtomically(PathOf(c.name), fresh.data(), fresh.size(), error);
+            ReplaceFile(PathOf(c.name), fresh.data(), fresh.size(), error);
             return error.value();
         });
         EXPECT_EQ(status, c.expected);
@@ -277,7 +284,7 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
             std::vector<uint8_t> head;
             const bool read = ReadFileHead(drive / "CONFIG.BIN", 32, head);
             std::error_code error;
-            WriteFileAtomically(drive / "CONFIG.BIN", record.data(), record.size(), error);
+            ReplaceFile(drive / "CONFIG.BIN", record.data(), record.size(), error);
             if (read != c.readable)
                 return 97;
             return error == c.expected ? 0 : 1;
@@ -301,6 +308,118 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
         expected.insert("node");
     }
     EXPECT_EQ(names, expected);
+}
+
+// A file system that cannot sync a folder says so with EINVAL (as /proc
+// does): no failure, where any other error of the sync is one.
+TEST(SyncFolderTest, AFolderThatCannotBeSyncedIsNoFailure)
+{
+    FileWriteSteps steps;
+    FileWriteSteps::Place place;
+    place.folder = open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(place.folder, 0);
+    ASSERT_NE(fsync(static_cast<int>(place.folder)), 0);
+    ASSERT_EQ(errno, EINVAL);
+    EXPECT_FALSE(steps.SyncFolder(place));
+    steps.Release(place);
+}
+
+// The card swapped, at each step, for the folder a pull leaves at its mount
+// point (here: the drive's folder moved away and an empty one made in its
+// place, which anyone may write). The write goes to the held folder or
+// nowhere, never into the folder now at the drive's path, and it counts
+// only while the path still leads to the card.
+TEST_F(WriteFileAtomicallyTest, ASwappedDriveTakesNothingIntoTheFolderLeftBehind)
+{
+    const fs::path drive = PathOf("CAM");
+    const fs::path away = PathOf("card");
+    const std::vector<uint8_t> version = Pattern(32);
+    const ConfigRecord config{24, 3, 5, 14, 7, 9, 0, 1, 1, 1, 1, 0xBE};
+    const std::vector<uint8_t> mark(15360, 0x80);
+    const struct {
+        const char* what;
+        std::string swapBefore;
+        bool driveLeft;
+        const char* failedFile;
+        bool settingsWritten;
+    } cases[] = {
+        {"before the folder is opened", "OpenDrive", true, nullptr, false},
+        {"after it is opened", "LookAtHeldDrive", false, "CONFIG.BIN", false},
+        {"before the settings replace the old ones", "Replace", false, "CONFIG.BIN", false},
+        {"between the files", "Resolve WM.BIN", false, "WM.BIN", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(drive);
+        fs::remove_all(away);
+        ASSERT_TRUE(fs::create_directory(drive));
+        Put("CAM/VER.BIN", version);
+        RecordingSteps steps;
+        steps.beforeStep = [&](const std::string& step) {
+            if (step != c.swapBefore || fs::exists(away))
+                return;
+            fs::rename(drive, away);
+            fs::create_directory(drive);
+            chmod(drive.c_str(), 0777);
+        };
+
+        const SettingsWrite written = WriteCameraSettings(drive, DrivePresence{true, false}, config, &mark, steps);
+
+        EXPECT_EQ(written.driveLeft, c.driveLeft);
+        EXPECT_STREQ(written.failedFile, c.failedFile);
+        if (c.failedFile) {
+            EXPECT_EQ(written.error, DriveError::DriveRemoved);
+        }
+        EXPECT_EQ(written.settingsWritten, c.settingsWritten);
+        EXPECT_TRUE(fs::is_empty(drive));
+        for (const auto& entry : fs::directory_iterator(away))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+// A scratch file whose writer is gone goes; one whose lock a process still
+// holds stays, whatever process id its name carries (a writer in another
+// process namespace, or on another computer sharing the drive), as does one
+// whose writer still runs.
+TEST_F(WriteFileAtomicallyTest, ALockedOrLiveScratchFileStays)
+{
+    const pid_t exited = fork();
+    if (exited == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(exited, nullptr, 0), exited);
+    const std::string dead = std::to_string(exited);
+    const std::string abandoned = "CONFIG.BIN.kivora-" + dead + "-0.tmp";
+    const std::string locked = "CONFIG.BIN.kivora-" + dead + "-1.tmp";
+    const std::string running = "CONFIG.BIN.kivora-" + std::to_string(getppid()) + "-2.tmp";
+    for (const std::string& name : {abandoned, locked, running})
+        Put(name, Pattern(5));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int file = open(PathOf(locked).c_str(), O_RDONLY);
+        const char done = file >= 0 && flock(file, LOCK_EX) == 0 ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t told = write(ready[1], &done, 1);
+        pause();
+        _exit(0);
+    }
+    char done = 0;
+    ASSERT_EQ(read(ready[0], &done, 1), 1);
+    ASSERT_EQ(done, 'y');
+    const std::vector<uint8_t> record(12, 1);
+
+    std::error_code error;
+    const bool written = ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+
+    ASSERT_TRUE(written) << error.message();
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", locked, running}));
+    // Its lock let go, the leftover goes with the next write.
+    ASSERT_TRUE(ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", running}));
 }
 
 // The camera's VER.BIN as a link to the environment would show it as the

@@ -1,6 +1,8 @@
+#include "device/CameraFiles.h"
 #include "device/DriveFile.h"
 
 #include "DriveFolderTest.h"
+#include "RecordingSteps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,77 +46,6 @@ TEST_F(ReadFileHeadTest, ReadsUpToTheLimit)
     }
 }
 
-enum class Step { Resolve, Create, Write, ShortWrite, Sync, Close, Replace, None };
-
-std::error_code Error(int code)
-{
-    return {code, std::generic_category()};
-}
-
-// Real steps with one of them failing.
-class FaultySteps : public FileWriteSteps {
-public:
-    FaultySteps(Step failing, int error) : failing_(failing), error_(Error(error)) {}
-
-    std::error_code Resolve(const fs::path& target, Place& place) override
-    {
-        return failing_ == Step::Resolve ? error_ : FileWriteSteps::Resolve(target, place);
-    }
-
-    std::error_code Create(const Place& place, const fs::path& name, Handle& handle) override
-    {
-        if (failing_ == Step::Create)
-            return error_;
-        const std::error_code error = FileWriteSteps::Create(place, name, handle);
-        opened += !error;
-        return error;
-    }
-
-    std::error_code OpenExisting(const Place& place, Handle& handle) override
-    {
-        const std::error_code error = FileWriteSteps::OpenExisting(place, handle);
-        opened += !error;
-        inPlace += !error;
-        return error;
-    }
-
-    std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written) override
-    {
-        // Rewriting in place needs no new room: only the new copy fails.
-        if (inPlace == 0 && (failing_ == Step::Write || (failing_ == Step::ShortWrite && wroteOnce_)))
-            return error_;
-        wroteOnce_ = true;
-        const bool halve = failing_ == Step::ShortWrite && inPlace == 0;
-        return FileWriteSteps::Write(handle, data, halve ? size / 2 : size, written);
-    }
-
-    std::error_code Sync(Handle handle) override
-    {
-        return failing_ == Step::Sync ? error_ : FileWriteSteps::Sync(handle);
-    }
-
-    std::error_code Close(Handle handle) override
-    {
-        ++closed;
-        const std::error_code error = FileWriteSteps::Close(handle);
-        return failing_ == Step::Close ? error_ : error;
-    }
-
-    std::error_code Replace(const Place& place, const fs::path& name) override
-    {
-        return failing_ == Step::Replace ? error_ : FileWriteSteps::Replace(place, name);
-    }
-
-    int opened = 0;
-    int closed = 0;
-    int inPlace = 0;
-
-private:
-    Step failing_;
-    std::error_code error_;
-    bool wroteOnce_ = false;
-};
-
 struct FaultCase {
     const char* name;
     Step step;
@@ -132,11 +64,11 @@ TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporaryAndSaysWhy)
 {
     const std::vector<uint8_t> old = Pattern(12);
     Put("CONFIG.BIN", old);
-    FaultySteps steps(GetParam().step, GetParam().error);
+    RecordingSteps steps(GetParam().step, GetParam().error);
 
     const std::vector<uint8_t> fresh(64, 0xAB);
     std::error_code error;
-    EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps));
+    EXPECT_FALSE(ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps));
 
     EXPECT_EQ(error, Error(GetParam().error));
     EXPECT_EQ(Contents("CONFIG.BIN"), old);
@@ -146,7 +78,8 @@ TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporaryAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, WriteFaultTest,
-    ::testing::Values(FaultCase{"Resolve", Step::Resolve, EACCES},
+    ::testing::Values(FaultCase{"OpenDrive", Step::OpenDrive, EACCES},
+                      FaultCase{"Resolve", Step::Resolve, EACCES},
                       FaultCase{"Create", Step::Create, EACCES},
                       FaultCase{"CreateNameAlwaysTaken", Step::Create, EEXIST},
                       FaultCase{"Write", Step::Write, EIO},
@@ -160,55 +93,83 @@ using WriteFileAtomicallyTest = DriveFolder;
 
 // A card filled to the last cluster has no room for the new copy: a file of
 // the same size is rewritten over its own bytes, any other is refused with
-// the old one intact.
+// the old one intact, and so is one with a second name (a hard link, which
+// may lead anywhere): rewriting it would change the other file too.
 TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
 {
     const struct {
         const char* name;
         Step full;
         size_t oldSize;
+        bool linked;
         bool written;
     } cases[] = {
-        {"no room for the name", Step::Create, 12, true},
-        {"no room for the bytes", Step::Write, 12, true},
-        {"no room after a short write", Step::ShortWrite, 12, true},
-        {"larger file", Step::Write, 10, false},
-        {"smaller file", Step::Create, 20, false},
+        {"no room for the name", Step::Create, 12, false, true},
+        {"no room for the bytes", Step::Write, 12, false, true},
+        {"no room after a short write", Step::ShortWrite, 12, false, true},
+        {"larger file", Step::Write, 10, false, false},
+        {"smaller file", Step::Create, 20, false, false},
+        {"a file with another name", Step::Create, 12, true, false},
     };
     const std::vector<uint8_t> fresh(12, 0xAB);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> old = Pattern(c.oldSize);
         Put("CONFIG.BIN", old);
-        FaultySteps steps(c.full, ENOSPC);
+        if (c.linked)
+            fs::create_hard_link(PathOf("CONFIG.BIN"), PathOf("thesis.odt"));
+        RecordingSteps steps(c.full, ENOSPC);
 
         std::error_code error;
-        EXPECT_EQ(WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps), c.written);
+        EXPECT_EQ(ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps), c.written);
 
         EXPECT_EQ(Contents("CONFIG.BIN"), c.written ? fresh : old);
         if (!c.written) {
             EXPECT_EQ(error, DriveError::CardFull);
             EXPECT_EQ(error.message(), "the camera's card is full");
+            EXPECT_EQ(steps.inPlace, 0);
+        }
+        if (c.linked) {
+            EXPECT_EQ(Contents("thesis.odt"), old);
+            fs::remove(PathOf("thesis.odt"));
         }
         EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
         EXPECT_EQ(steps.closed, steps.opened);
     }
 }
 
-// Scratch files of any camera file that a killed run left go before the
-// next write; names that only look alike stay.
-TEST_F(WriteFileAtomicallyTest, LeftoverScratchFilesAreRemoved)
+// Only a scratch copy of the file being written, named as the writer names
+// them, counts as a leftover, and it goes only when its writer is gone: a
+// process still running, such as a second run writing now, keeps its file.
+TEST_F(WriteFileAtomicallyTest, OnlyScratchFilesOfWritersGoneAreRemoved)
 {
-    for (const char* name : {"CONFIG.BIN.kivora-123-0.tmp", "WM.BIN.kivora-4294967295-17.tmp", "notes.kivora-1-2.txt",
-                             "CONFIG.BIN.kivora-x-0.tmp", ".kivora-1-2.tmp", "VER.BIN"})
+    const std::string running = std::to_string(CurrentProcessId());
+    const std::string gone = "CONFIG.BIN.kivora-4294967295-17.tmp";
+    const std::string live = "CONFIG.BIN.kivora-" + running + "-7.tmp";
+    const std::set<std::string> alike = {"holiday.kivora-2024-06.tmp",  "thesis.odt.kivora-1-2.tmp",
+                                         "WM.BIN.kivora-4294967295-1.tmp", "CONFIG.BIN.kivora-x-0.tmp",
+                                         "CONFIG.BIN.kivora-1-.tmp",      "CONFIG.BIN.kivora--1.tmp",
+                                         "CONFIG.BIN.kivora-12345678901-0.tmp", "CONFIG.BIN.kivora-1-2.tmp.txt",
+                                         ".kivora-1-2.tmp",               "VER.BIN"};
+    for (const std::string& name : alike)
         Put(name, Pattern(5));
+    Put(gone, Pattern(5));
+    Put(live, Pattern(5));
+    RecordingSteps steps;
     const std::vector<uint8_t> record(12, 1);
 
     std::error_code error;
-    ASSERT_TRUE(WriteFileAtomically(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
+    ASSERT_TRUE(ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error, steps)) << error.message();
 
-    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "CONFIG.BIN.kivora-x-0.tmp", ".kivora-1-2.tmp",
-                                              "notes.kivora-1-2.txt", "VER.BIN"}));
+    std::set<std::string> examined;
+    for (const std::string& step : steps.taken)
+        if (step.rfind("RemoveAbandoned ", 0) == 0)
+            examined.insert(step);
+    EXPECT_EQ(examined, (std::set<std::string>{"RemoveAbandoned " + gone + " 4294967295",
+                                               "RemoveAbandoned " + live + " " + running}));
+    std::set<std::string> left = alike;
+    left.insert({"CONFIG.BIN", live});
+    EXPECT_EQ(Names(), left);
 }
 
 // Replaces an existing file or makes a new one, with exactly the bytes
@@ -236,7 +197,7 @@ TEST_F(WriteFileAtomicallyTest, ReplacesOrCreatesAsAPlainFile)
         SCOPED_TRACE(c.name);
         const fs::path path = dir_ / fs::u8path(c.file);
         std::error_code error;
-        EXPECT_TRUE(WriteFileAtomically(path, c.bytes.data(), c.bytes.size(), error)) << error.message();
+        EXPECT_TRUE(ReplaceFile(path, c.bytes.data(), c.bytes.size(), error)) << error.message();
         std::ifstream in(path, std::ios::binary);
         EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.bytes);
     }
@@ -244,27 +205,33 @@ TEST_F(WriteFileAtomicallyTest, ReplacesOrCreatesAsAPlainFile)
     EXPECT_EQ(fs::directory_iterator(dir_ / camera)->path().filename(), "CONFIG.BIN");
 }
 
-TEST_F(WriteFileAtomicallyTest, MissingFolderSaysSo)
+TEST_F(WriteFileAtomicallyTest, MissingFolderInsideTheDriveSaysSo)
 {
     const std::vector<uint8_t> record(12, 1);
-    std::error_code error;
-    EXPECT_FALSE(WriteFileAtomically(PathOf("gone") / "CONFIG.BIN", record.data(), record.size(), error));
+    FileWriteSteps steps;
+    const HeldDrive drive(dir_, steps);
+    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(), record.size());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     // In the system's own words, which the test of each system checks.
     EXPECT_FALSE(ReasonText(error).empty());
 }
 
-// Short writes, interrupted writes and a clashing temporary name are all
-// retried, not reported.
+// Short writes, interrupted calls and a clashing temporary name are all
+// retried, not reported; an interrupted close is not repeated, as the
+// descriptor is gone whatever close says.
 TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
 {
     class Unlucky : public FileWriteSteps {
     public:
-        std::error_code Create(const Place& place, const fs::path& name, Handle& handle) override
+        std::error_code OpenDrive(const fs::path& drive, Handle& folder) override
+        {
+            return Once(openDrive_) ? Error(EINTR) : FileWriteSteps::OpenDrive(drive, folder);
+        }
+        std::error_code Create(const Place& place, const fs::path& name, Handle& handle, Handle& claim) override
         {
             if (creates_++ == 0)
                 return Error(EEXIST);
-            return FileWriteSteps::Create(place, name, handle);
+            return Once(create_) ? Error(EINTR) : FileWriteSteps::Create(place, name, handle, claim);
         }
         std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written) override
         {
@@ -272,18 +239,42 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
                 return Error(EINTR);
             return FileWriteSteps::Write(handle, data, std::min<size_t>(size, 7), written);
         }
+        std::error_code Sync(Handle handle) override
+        {
+            return Once(sync_) ? Error(EINTR) : FileWriteSteps::Sync(handle);
+        }
+        std::error_code Close(Handle handle) override
+        {
+            ++closes;
+            FileWriteSteps::Close(handle);
+            return Error(EINTR);
+        }
+        std::error_code Replace(const Place& place, const fs::path& name) override
+        {
+            return Once(replace_) ? Error(EINTR) : FileWriteSteps::Replace(place, name);
+        }
+        std::error_code SyncFolder(const Place& place) override
+        {
+            return Once(syncFolder_) ? Error(EINTR) : FileWriteSteps::SyncFolder(place);
+        }
+
+        int closes = 0;
 
     private:
+        static bool Once(bool& done) { return !std::exchange(done, true); }
+
+        bool openDrive_ = false, create_ = false, sync_ = false, replace_ = false, syncFolder_ = false;
         int creates_ = 0;
         int writes_ = 0;
     } steps;
     const std::vector<uint8_t> picture = Pattern(1000);
 
     std::error_code error;
-    ASSERT_TRUE(WriteFileAtomically(PathOf("WM.BIN"), picture.data(), picture.size(), error, steps));
+    ASSERT_TRUE(ReplaceFile(PathOf("WM.BIN"), picture.data(), picture.size(), error, steps)) << error.message();
 
     EXPECT_EQ(Contents("WM.BIN"), picture);
     EXPECT_EQ(Names(), std::set<std::string>{"WM.BIN"});
+    EXPECT_EQ(steps.closes, 1);
 }
 
 TEST_F(WriteFileAtomicallyTest, TargetThatIsAFolderStays)
@@ -292,10 +283,144 @@ TEST_F(WriteFileAtomicallyTest, TargetThatIsAFolderStays)
     const std::vector<uint8_t> record(12, 1);
 
     std::error_code error;
-    EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), record.data(), record.size(), error));
+    EXPECT_FALSE(ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error));
 
     EXPECT_TRUE(fs::is_directory(PathOf("CONFIG.BIN")));
     EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
+}
+
+// OK and --set-clock: both files through the one folder held open, each
+// step in its place. Leaving any out (the sync of the file or the folder,
+// the check that the drive is still there) fails here.
+class CameraSettingsTest : public DriveFolder {
+protected:
+    void SetUp() override
+    {
+        DriveFolder::SetUp();
+        Put("VER.BIN", Pattern(32));
+        Put("CONFIG.BIN", oldConfig);
+    }
+
+    SettingsWrite Write(RecordingSteps& steps, bool withMark = true)
+    {
+        return WriteCameraSettings(dir_, atLoad, config, withMark ? &mark : nullptr, steps);
+    }
+
+    // VER.BIN in a folder that is no mount point.
+    const DrivePresence atLoad{true, false};
+    const std::vector<uint8_t> oldConfig = Pattern(12);
+    const ConfigRecord config{24, 3, 5, 14, 7, 9, 0, 1, 1, 1, 1, 0xBE};
+    const std::vector<uint8_t> mark = std::vector<uint8_t>(15360, 0x80);
+};
+
+TEST_F(CameraSettingsTest, EveryStepInItsOrder)
+{
+    const std::vector<std::string> oneFile = {"Create", "Write", "Sync", "Close", "Replace", "Unclaim",
+                                              "SyncFolder", "StillLeadsTo"};
+    std::vector<std::string> both = {"OpenDrive", "LookAtHeldDrive", "Resolve CONFIG.BIN"};
+    both.insert(both.end(), oneFile.begin(), oneFile.end());
+    both.push_back("Resolve WM.BIN");
+    both.insert(both.end(), oneFile.begin(), oneFile.end());
+    both.push_back("CloseDrive");
+    RecordingSteps steps;
+
+    const SettingsWrite written = Write(steps);
+
+    EXPECT_TRUE(written.Done());
+    EXPECT_TRUE(written.settingsWritten);
+    EXPECT_EQ(steps.taken, both);
+    EXPECT_EQ(Contents("CONFIG.BIN"), std::vector<uint8_t>(config.begin(), config.end()));
+    EXPECT_EQ(Contents("WM.BIN"), mark);
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "VER.BIN", "WM.BIN"}));
+
+    // A full card: CONFIG.BIN over its own bytes, then its folder synced and
+    // the drive checked all the same.
+    RecordingSteps full(Step::Create, ENOSPC);
+    EXPECT_TRUE(Write(full, false).Done());
+    EXPECT_EQ(full.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldDrive", "Resolve CONFIG.BIN", "Create",
+                                                    "OpenExisting", "Write", "Sync", "Close", "SyncFolder",
+                                                    "StillLeadsTo", "CloseDrive"}));
+}
+
+// A folder that no longer looks as it did at load (the card pulled, its
+// empty mount point left) takes nothing, and nothing is tried in it.
+TEST_F(CameraSettingsTest, AFolderNoLongerTheCamerasTakesNothing)
+{
+    const struct {
+        const char* what;
+        DrivePresence atLoad;
+        bool removeVersion;
+    } cases[] = {
+        {"VER.BIN gone", {true, false}, true},
+        {"no longer a mount point", {false, true}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.removeVersion)
+            fs::remove(PathOf("VER.BIN"));
+        RecordingSteps steps;
+        const SettingsWrite written = WriteCameraSettings(dir_, c.atLoad, config, &mark, steps);
+        EXPECT_TRUE(written.driveLeft);
+        EXPECT_FALSE(written.settingsWritten);
+        EXPECT_EQ(steps.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldDrive", "CloseDrive"}));
+        EXPECT_EQ(Contents("CONFIG.BIN"), oldConfig);
+        EXPECT_FALSE(fs::exists(PathOf("WM.BIN")));
+    }
+    // A drive folder that is gone altogether.
+    RecordingSteps steps;
+    EXPECT_TRUE(WriteCameraSettings(PathOf("gone"), atLoad, config, &mark, steps).driveLeft);
+}
+
+// A card pulled or unmounted at any point: the write ends with the drive
+// removed, never with success, and says whether the settings got there.
+// Where the drive is still there, an error keeps its own words.
+TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
+{
+    const struct {
+        const char* what;
+        std::string pullBefore;
+        int pullError;
+        Step failing;
+        int error;
+        const char* failedFile;
+        std::error_code expected;
+        bool settingsWritten;
+    } cases[] = {
+        {"gone as the folder is opened", "OpenDrive", ENOENT, Step::None, 0, nullptr, {}, false},
+        {"gone as the settings are written", "Write", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"its FUSE driver cut off", "Create", ENOTCONN, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"unmounted lazily under the write", "Sync", 0, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"gone before the folder's sync", "SyncFolder", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved,
+         false},
+        {"gone between the files", "Resolve WM.BIN", ENODEV, Step::None, 0, "WM.BIN", DriveError::DriveRemoved, true},
+        {"unmounted lazily between the files", "Resolve WM.BIN", 0, Step::None, 0, "WM.BIN", DriveError::DriveRemoved,
+         true},
+        {"an I/O error on a card still there", "", 0, Step::Write, EIO, "CONFIG.BIN", Error(EIO), false},
+        {"the folder's sync failing on a card still there", "", 0, Step::SyncFolder, EIO, "CONFIG.BIN",
+         DriveError::Unsynced, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("CONFIG.BIN", oldConfig);
+        fs::remove(PathOf("WM.BIN"));
+        RecordingSteps steps(c.failing, c.error);
+        steps.pullBefore = c.pullBefore;
+        steps.pullError = c.pullError;
+
+        const SettingsWrite written = Write(steps);
+
+        EXPECT_FALSE(written.Done());
+        EXPECT_EQ(written.driveLeft, !c.failedFile);
+        EXPECT_STREQ(written.failedFile, c.failedFile);
+        if (c.failedFile) {
+            EXPECT_EQ(written.error, c.expected);
+        }
+        EXPECT_EQ(written.settingsWritten, c.settingsWritten);
+        EXPECT_EQ(steps.closed, steps.opened);
+        for (const std::string& name : Names())
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+    EXPECT_EQ(ReasonText(DriveError::Unsynced), "the new file may not have reached the card; press OK again");
 }
 
 }  // namespace

@@ -148,8 +148,10 @@ using WriteFileAtomicallyTest = DriveFolder;
 TEST_F(WriteFileAtomicallyTest, MissingFolderInWindowsWords)
 {
     const std::vector<uint8_t> record(12, 1);
-    std::error_code error;
-    EXPECT_FALSE(WriteFileAtomically(PathOf("gone") / "CONFIG.BIN", record.data(), record.size(), error));
+    // A folder missing inside the drive, which is still there.
+    FileWriteSteps steps;
+    const HeldDrive drive(dir_, steps);
+    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(), record.size());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     const wxString reason = ReasonText(error);
     EXPECT_NE(reason, "No such file or directory");
@@ -165,7 +167,7 @@ TEST_F(WriteFileAtomicallyTest, ReadOnlyFileIsRefusedAndKept)
     const std::vector<uint8_t> fresh(12, 0x5A);
 
     std::error_code error;
-    EXPECT_FALSE(WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error));
+    EXPECT_FALSE(ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error));
 
     EXPECT_EQ(error, DriveError::ReadOnly);
     EXPECT_EQ(ReasonText(error), "the file is read-only");
@@ -200,7 +202,7 @@ TEST_F(WriteFileAtomicallyTest, FileHeldByAnotherProgram)
         });
 
         std::error_code error;
-        const bool written = WriteFileAtomically(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error);
+        const bool written = ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error);
         release.join();
 
         EXPECT_EQ(written, c.written) << error.message();
@@ -212,6 +214,28 @@ TEST_F(WriteFileAtomicallyTest, FileHeldByAnotherProgram)
         }
         EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
     }
+}
+
+// The twin of the lock on POSIX: a scratch file whose writer keeps it open
+// without sharing its deletion cannot be deleted, and stays, whatever
+// process its name gives; closed, it goes with the next write.
+TEST_F(WriteFileAtomicallyTest, AScratchFileHeldOpenStays)
+{
+    const std::string held = "CONFIG.BIN.kivora-4294967295-1.tmp";
+    Put(held, Pattern(5));
+    const HANDLE writer = CreateFileW(PathOf(held).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    const std::vector<uint8_t> record(12, 1);
+
+    std::error_code error;
+    const bool written = ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error);
+    CloseHandle(writer);
+
+    ASSERT_TRUE(written) << error.message();
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", held}));
+    ASSERT_TRUE(ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
+    EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
 }
 
 }  // namespace

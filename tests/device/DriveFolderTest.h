@@ -1,6 +1,8 @@
 // A fresh folder per test, standing in for the camera drive.
 #pragma once
 
+#include "device/DriveFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,5 +66,21 @@ protected:
 private:
     static inline int created_ = 0;
 };
+
+// Replaces the file `path` as the camera's files are replaced, through its
+// folder held open.
+inline bool ReplaceFile(const std::filesystem::path& path, const uint8_t* data, size_t size, std::error_code& error,
+                        FileWriteSteps& steps)
+{
+    const HeldDrive folder(path.parent_path(), steps);
+    error = folder.OpenError() ? folder.OpenError() : WriteFileAtomically(folder, path.filename(), data, size);
+    return !error;
+}
+
+inline bool ReplaceFile(const std::filesystem::path& path, const uint8_t* data, size_t size, std::error_code& error)
+{
+    FileWriteSteps steps;
+    return ReplaceFile(path, data, size, error, steps);
+}
 
 }  // namespace kivora
