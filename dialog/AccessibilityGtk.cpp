@@ -159,4 +159,13 @@ void DescribePicture(wxWindow* picture, const wxString& name, const wxString& de
     gtk->setDescription(accessible, description.utf8_str());
 }
 
+void DescribeControl(wxWindow* control, const wxString& description)
+{
+    const Gtk* gtk = TheGtk();
+    if (!gtk)
+        return;
+    if (void* accessible = gtk->accessible(control->GetHandle()))
+        gtk->setDescription(accessible, description.utf8_str());
+}
+
 }  // namespace kivora

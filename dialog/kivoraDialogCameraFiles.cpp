@@ -119,21 +119,36 @@ void kivoraDialog::DrawMark(wxMemoryDC& dc, int top)
 
 void kivoraDialog::OnWatermarkText(wxCommandEvent&)
 {
-    markText = TextCtrlWatermark->GetValue();
+    RedrawPreview();
+}
+
+void kivoraDialog::RedrawPreview()
+{
+    const wxString typed = TextCtrlWatermark->GetValue();
+    markText = typed;
+    PreviewShows shown = PreviewShows::nothing;
     {
         wxMemoryDC dc(*previewBitmap);
         PrepareCanvas(dc);
-        // An empty field, as at every start, only clears the preview.
         if (!markText.empty())
         {
             dc.SetFont(MeasuredMarkFont());
             while (dc.GetTextExtent(markText).x >= previewWidth)
                 markText.RemoveLast();
             DrawMark(dc, 0);
+            shown = PreviewShows::typedMark;
+        }
+        // OK leaves WM.BIN as it is while nothing is typed, so the camera
+        // goes on burning the stored mark.
+        else if (CheckBoxDS->GetValue() && storedStrip.IsOk())
+        {
+            dc.DrawBitmap(storedStrip, 0, 0);
+            shown = PreviewShows::storedMark;
         }
     }
     ShowPreview();
-    DescribePreview(markText.empty() ? PreviewShows::nothing : PreviewShows::typedMark);
+    DescribePreview(shown);
+    ShowMarkFit(markText.length(), typed.length());
 }
 
 wxImage kivoraDialog::RenderMarkPicture()
@@ -172,11 +187,8 @@ bool kivoraDialog::LoadWatermarkFile()
         return false;
     std::vector<uint8_t> rgb = DecodeWatermark(bytes.data(), bytes.size());
     const wxImage picture(kWatermarkFileWidth, kWatermarkFileHeight, rgb.data(), true);
-    const wxImage strip = picture.GetSubImage(wxRect(0, storedPreviewTop, previewWidth, previewHeight));
-    delete previewBitmap;
-    previewBitmap = new wxBitmap(strip, -1);
-    ShowPreview();
-    DescribePreview(PreviewShows::storedMark);
+    // Shown once the settings have put the mark on.
+    storedStrip = wxBitmap(picture.GetSubImage(wxRect(0, storedPreviewTop, previewWidth, previewHeight)), -1);
     return true;
 }
 

@@ -119,10 +119,19 @@ const CatalogRow catalogRows[] = {
     {L"the camera's drive was removed",
      L"相机存储已被移除",
      L"カメラのドライブが取り外されました"},
-    // Why QVGA leaves the timestamp and the description mark off.
-    {L"QVGA records without the timestamp and the description mark; start kivora with -n to allow them.",
-     L"QVGA 录像不带时间戳和录像说明；如需使用，请用 -n 启动 kivora。",
-     L"QVGA ではタイムスタンプと画像テキストは録画されません。使うには kivora を -n 付きで起動してください。"},
+    // Why QVGA leaves the timestamp and the description mark off, and how
+    // to allow them: two short lines.
+    {L"QVGA records without the timestamp and the description mark.\n"
+     L"To allow them, start kivora with -n (the README says how).",
+     L"QVGA 录像不带时间戳和录像说明。\n"
+     L"如需使用，请用 -n 启动 kivora（方法见 README）。",
+     L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
+     L"使うには kivora を -n 付きで起動してください（方法は README にあります）。"},
+    // Under the description mark's field when the preview cuts the text:
+    // the characters that fit, then those typed.
+    {L"%d of %d characters fit",
+     L"只能放下 %d 个字符（已输入 %d 个）",
+     L"入るのは %d 文字までです（入力は %d 文字）"},
     // Settings written by OK that the camera takes on its next start: the
     // date, then the time.
     {L"The settings written on %s at %s wait for the camera's restart.",

@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/radiobox.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -306,6 +307,104 @@ TEST_F(DialogBehaviourTest, QuitCloseBoxAndEscapeWriteNothing)
         EXPECT_EQ(scratch.Names(), names);
         EXPECT_EQ(scratch.Read("WM.BIN"), GreyWatermark());
     }
+}
+
+// With the mark on and nothing typed, OK leaves WM.BIN as it is and the
+// camera burns the stored mark: the preview shows it, also after the mark
+// box has been switched off (which empties the field) and on again.
+TEST_F(DialogBehaviourTest, EmptyFieldShowsTheMarkTheCameraKeeps)
+{
+    for (const bool stored : {true, false})
+    {
+        SCOPED_TRACE(stored ? "WM.BIN" : "no WM.BIN");
+        ScratchDrive scratch;
+        scratch.Write("VER.BIN", VersionFile({0, 1, 0, 3, 1}));
+        if (stored)
+            scratch.Write("WM.BIN", GreyWatermark());
+        kivoraDialog dialog(nullptr);
+        ShowOnScreen(&dialog);
+        Controls c(&dialog);
+        const wxImage atStart = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM")->GetBitmap().ConvertToImage();
+        const auto showsStoredMark = [&] {
+            const wxImage now = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM")->GetBitmap().ConvertToImage();
+            return !PreviewIsBlack(&dialog) &&
+                   std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3, atStart.GetData());
+        };
+        EXPECT_EQ(showsStoredMark(), stored);
+
+        Toggle(c.mark);
+        ASSERT_FALSE(c.mark->GetValue());
+        EXPECT_TRUE(PreviewIsBlack(&dialog)) << "the mark off";
+        Toggle(c.mark);
+        ASSERT_TRUE(c.mark->GetValue());
+        EXPECT_EQ(c.text->GetValue(), "");
+        EXPECT_EQ(showsStoredMark(), stored) << "the mark on again";
+        EXPECT_EQ(PreviewIsBlack(&dialog), !stored);
+
+        TypeInto(c.text, "I");
+        EXPECT_FALSE(showsStoredMark()) << "the typed text";
+        EXPECT_FALSE(PreviewIsBlack(&dialog));
+        wxUIActionSimulator().Char(WXK_BACK);
+        Pump(100);
+        ASSERT_EQ(c.text->GetValue(), "");
+        EXPECT_EQ(showsStoredMark(), stored) << "the typed text erased";
+        EXPECT_EQ(PreviewIsBlack(&dialog), !stored);
+
+        // QVGA locks the mark off.
+        ChooseRadioItem(c.resolution, 1);
+        EXPECT_TRUE(PreviewIsBlack(&dialog)) << "QVGA";
+    }
+}
+
+// While QVGA locks the timestamp and the mark, a line under them says why
+// and how to lift the lock; the keyboard cannot reach the disabled boxes'
+// tooltips, and Windows shows none on disabled controls.
+TEST_F(DialogBehaviourTest, LineExplainsTheQvgaLock)
+{
+    const struct
+    {
+        int language;
+        const wchar_t* why;
+    } languages[] = {
+        {wxLANGUAGE_ENGLISH_US, L"QVGA records without the timestamp and the description mark.\n"
+                                L"To allow them, start kivora with -n (the README says how)."},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"QVGA 录像不带时间戳和录像说明。\n如需使用，请用 -n 启动 kivora（方法见 README）。"},
+        {wxLANGUAGE_JAPANESE, L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
+                              L"使うには kivora を -n 付きで起動してください（方法は README にあります）。"},
+    };
+    for (const auto& l : languages)
+    {
+        SCOPED_TRACE(l.language);
+        TestLanguage shown(l.language);
+        drive.Write("VER.BIN", VersionFile({0, 1, 0, 3, 1}));
+        kivoraDialog dialog(nullptr);
+        ShowOnScreen(&dialog);
+        Controls c(&dialog);
+        auto* line = Control<wxStaticText>(&dialog, "ID_STATICTEXTLOCK");
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->IsShown());
+        const wxSize unlocked = dialog.GetSize();
+
+        ChooseRadioItem(c.resolution, 1);
+        EXPECT_TRUE(line->IsShown());
+        EXPECT_EQ(line->GetLabel(), l.why);
+        EXPECT_EQ(c.timestamp->GetToolTipText(), l.why);
+        // Under the check boxes, whole, inside the dialog.
+        EXPECT_GT(line->GetPosition().y, c.mark->GetRect().GetBottom());
+        EXPECT_GE(line->GetSize().x, line->GetBestSize().x);
+        EXPECT_LE(line->GetRect().GetRight(), dialog.GetClientSize().x);
+        EXPECT_LE(line->GetRect().GetBottom(), c.text->GetPosition().y);
+
+        ChooseRadioItem(c.resolution, 0);
+        EXPECT_FALSE(line->IsShown());
+        EXPECT_EQ(c.timestamp->GetToolTipText(), "");
+        EXPECT_EQ(dialog.GetSize(), unlocked);
+    }
+    // -n: no lock, no line.
+    g_qvgaCheck = false;
+    kivoraDialog dialog(nullptr);
+    ChooseRadioItem(Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION"), 1);
+    EXPECT_FALSE(Control<wxStaticText>(&dialog, "ID_STATICTEXTLOCK")->IsShown());
 }
 
 } // namespace
