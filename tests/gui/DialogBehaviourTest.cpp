@@ -16,6 +16,7 @@
 #include <wx/uiaction.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace
 {
@@ -405,6 +406,49 @@ TEST_F(DialogBehaviourTest, LineExplainsTheQvgaLock)
     kivoraDialog dialog(nullptr);
     ChooseRadioItem(Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION"), 1);
     EXPECT_FALSE(Control<wxStaticText>(&dialog, "ID_STATICTEXTLOCK")->IsShown());
+}
+
+// Escape leaves as Quit does at any moment: from the start, when the first
+// control has the keyboard without a click, and wherever the keyboard is.
+TEST_F(DialogBehaviourTest, EscapeLeavesWhereverTheKeyboardIs)
+{
+    const struct
+    {
+        const char* what;
+        const char* focused;  // the control that has the keyboard before Escape
+        std::optional<int> clickX;  // clicked first at this x, half-way down, if at all
+    } cases[] = {
+        {"at start", "ID_RADIOBOXRESOLUTION", std::nullopt},
+        {"an item of a row of choices", "ID_RADIOBOXRECORDTIME", 20},
+        {"a check box", "ID_CHECKBOXINDILIGHT", 8},
+        {"the clock", "ID_TEXTCTRLDATETIME", 10},
+        {"a button", "ID_BUTTONDEFAULT", 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScratchDrive scratch;
+        scratch.Write("VER.BIN", VersionFile({0, 1, 0, 3, 1}));
+        const auto names = scratch.Names();
+        kivoraDialog dialog(nullptr);
+        wxWindow* focused = nullptr;
+        EXPECT_EQ(RunModal(dialog,
+                           [&] {
+                               wxWindow* control = Control<wxWindow>(&dialog, c.focused);
+                               // No window manager gives the keyboard to the
+                               // dialog: it goes to the window under the pointer.
+                               wxUIActionSimulator keys;
+                               keys.MouseMove(dialog.GetScreenPosition() + wxPoint(2, 2));
+                               Pump(50);
+                               if (c.clickX)
+                                   ClickOn(control, wxPoint(*c.clickX, control->GetSize().y / 2));
+                               focused = wxWindow::FindFocus();
+                               keys.Char(WXK_ESCAPE);
+                           }),
+                  wxID_CANCEL);
+        EXPECT_EQ(focused, Control<wxWindow>(&dialog, c.focused));
+        EXPECT_EQ(scratch.Names(), names);
+    }
 }
 
 } // namespace
