@@ -549,8 +549,27 @@ void kivoraDialog::OnCharHook(wxKeyEvent& event)
         event.Skip();
 }
 
-// The wall-clock time OK would stamp, in the same time zone.
+// The wall-clock time OK would stamp, in the same time zone. It ticks
+// twice a second, so that the field never lags by more than half a second,
+// and is rewritten only when its text changes, at most once a second: a
+// screen reader hears no more, and the caret and a selection stay, so that
+// the time can be read and copied.
 void kivoraDialog::OnClockTimer(wxTimerEvent&)
 {
-    TextCtrlDateTime->SetValue(wxDateTime().Set(kivora::LocalTime(wxDateTime::UNow())).Format());
+    const wxString shown = wxDateTime().Set(kivora::LocalTime(clock())).Format();
+    if (shown == TextCtrlDateTime->GetValue())
+        return;
+    long from = 0;
+    long to = 0;
+    TextCtrlDateTime->GetSelection(&from, &to);
+    const bool caretAtStart = TextCtrlDateTime->GetInsertionPoint() == from;
+    TextCtrlDateTime->ChangeValue(shown);
+    const long end = TextCtrlDateTime->GetLastPosition();
+    from = std::min(from, end);
+    to = std::min(to, end);
+    // The caret goes where the first position given puts it.
+    if (caretAtStart)
+        TextCtrlDateTime->SetSelection(from, to);
+    else
+        TextCtrlDateTime->SetSelection(to, from);
 }

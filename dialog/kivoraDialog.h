@@ -38,7 +38,8 @@ public:
     explicit kivoraDialog(wxWindow* parent, wxWindowID id = wxID_ANY, std::filesystem::path drive = {});
     ~kivoraDialog() override;
 
-    // The clock that OK stamps CONFIG.BIN with; tests set their own.
+    // The clock that the date and time field shows and OK stamps CONFIG.BIN
+    // with; tests set their own.
     void SetClock(std::function<wxDateTime()> newClock);
 
     // The 96x64 picture of the description mark as the camera burns it in:

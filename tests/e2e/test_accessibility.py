@@ -2,7 +2,10 @@
 radio items in the order seen, labels that name their own controls, the
 preview's name, and the arrow keys in a radio group."""
 
+import time
+
 import pyatspi
+from gi.repository import GLib
 
 import kivora_e2e as e2e
 from kivora_e2e import version_record
@@ -153,6 +156,50 @@ class AccessibilityTest(e2e.KivoraTestCase):
             self.assertEqual((view.watermark.text, view.watermark.accessible.description), ("Cam 7", ""))
             self.assertFalse([label for label in view.labels if label.endswith("characters fit")])
         e2e.settles(fits, "no line once the text fits")
+        run.dialog().quit.click()
+        self.assert_exits_255(run)
+
+    def test_clock_keeps_the_selection_and_changes_once_a_second(self):
+        """The clock field can be read and copied while it runs: a selection
+        and its caret stay across the ticks, and a screen reader hears a
+        change of the text no more than once a second."""
+        self.put("VER.BIN", version_record(0, 1, 0, 0x00, 1))
+        run = self.start()
+        view = run.dialog()
+        clock = view.date_time.accessible
+        e2e.eventually(lambda: e2e._text(clock) or None, "the clock")
+
+        changes = []
+
+        def on_change(event):
+            if event.source == clock:
+                changes.append(event.type)
+        pyatspi.Registry.registerEventListener(on_change, "object:text-changed")
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, on_change, "object:text-changed")
+
+        # A selection made with the keyboard: the caret at its end.
+        view.date_time.click()
+        e2e.press_key("Home")
+        for _ in range(4):
+            e2e.press_key("shift+Right")
+        text = clock.queryText()
+        e2e.settles(lambda: self.assertEqual(text.getSelection(0), (0, 4)), "the selection")
+        shown = e2e._text(clock)
+
+        started = time.monotonic()
+        context = GLib.MainContext.default()
+        while time.monotonic() - started < 3.2:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.02)
+        self.assertNotEqual(e2e._text(clock), shown, "the clock ran")
+        self.assertEqual((text.getNSelections(), text.getSelection(0), text.caretOffset), (1, (0, 4), 4))
+        # A change is a deletion and an insertion: 3.2 s see 3 or 4 changes,
+        # where the ticks every half second would make 7.
+        self.assertTrue(6 <= len(changes) <= 8, f"{len(changes)} text events in 3.2 s")
+
+        e2e.press_key("shift+Right")
+        e2e.settles(lambda: self.assertEqual(text.getSelection(0), (0, 5)), "the selection grown from its end")
         run.dialog().quit.click()
         self.assert_exits_255(run)
 

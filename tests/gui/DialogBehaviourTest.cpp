@@ -451,4 +451,49 @@ TEST_F(DialogBehaviourTest, EscapeLeavesWhereverTheKeyboardIs)
     }
 }
 
+// The clock field is rewritten only when its text changes, and keeps the
+// caret and a selection made with the keyboard, so that the time can be
+// read and copied while it runs.
+TEST_F(DialogBehaviourTest, ClockKeepsTheCaretAndTheSelection)
+{
+    drive.Write("VER.BIN", VersionFile({0, 1, 0, 0, 1}));
+    kivoraDialog dialog(nullptr);
+    wxDateTime now(15, wxDateTime::Dec, 2026, 20, 0, 34);
+    dialog.SetClock([&now] { return now; });
+    ShowOnScreen(&dialog);
+    Controls c(&dialog);
+    ASSERT_TRUE(PumpUntil([&] { return c.dateTime->GetValue() == now.Format(); }));
+
+    ClickOn(c.dateTime, wxPoint(10, c.dateTime->GetSize().y / 2));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_HOME);
+    for (int step = 0; step < 4; ++step)
+        keys.Char(WXK_RIGHT, wxMOD_SHIFT);
+    Pump(100);
+    long from = -1, to = -1;
+    c.dateTime->GetSelection(&from, &to);
+    ASSERT_EQ(std::make_pair(from, to), std::make_pair(0L, 4L));
+
+    // Ticks that show the same time, then one that shows another.
+    Pump(1200);
+    now += wxTimeSpan::Seconds(1);
+    ASSERT_TRUE(PumpUntil([&] { return c.dateTime->GetValue() == now.Format(); }));
+    c.dateTime->GetSelection(&from, &to);
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(0L, 4L));
+    // The caret is where the keyboard left it: at the selection's end.
+    keys.Char(WXK_RIGHT, wxMOD_SHIFT);
+    Pump(100);
+    c.dateTime->GetSelection(&from, &to);
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(0L, 5L));
+
+    // A caret alone stays too.
+    keys.Char(WXK_LEFT);
+    Pump(100);
+    const long caret = c.dateTime->GetInsertionPoint();
+    now += wxTimeSpan::Seconds(1);
+    ASSERT_TRUE(PumpUntil([&] { return c.dateTime->GetValue() == now.Format(); }));
+    EXPECT_EQ(c.dateTime->GetInsertionPoint(), caret);
+    EXPECT_FALSE(c.dateTime->HasSelection());
+}
+
 } // namespace
