@@ -7,6 +7,7 @@
 #include "dialog/Accessibility.h"
 #include "dialog/FieldHeight.h"
 #include "dialog/MarkPixels.h"
+#include "dialog/MessageBox.h"
 #include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
 
@@ -18,7 +19,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -517,7 +517,12 @@ void kivoraDialog::LoadInitialState()
     LoadWatermarkFile();
     if (LoadSettingsFile())
         return;
-    wxMessageBox(Tr(L"No configuration files"), "Message", wxOK | wxCENTRE);
+    // Which folder, and what comes next.
+    std::error_code error;
+    const std::filesystem::path folder = drive.empty() ? std::filesystem::current_path(error) : drive;
+    const wxString next = wxString::Format(Tr(L"The dialog shows the factory settings; OK writes them to %s."),
+                                           kivora::PathText(folder));
+    kivora::ShowMessageBox(Tr(L"No configuration files") + "\n" + next, "Message", wxOK | wxCENTRE);
     ApplyDefaults();
 }
 

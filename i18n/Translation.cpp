@@ -78,6 +78,10 @@ const CatalogRow catalogRows[] = {
     {L"No configuration files",
      L"无法读取配置文件",
      L"初期設定ファイルを作成します。"},
+    // The line under it: the camera's folder.
+    {L"The dialog shows the factory settings; OK writes them to %s.",
+     L"对话框显示的是出厂设置；点击“确定”会将其写入 %s。",
+     L"初期設定を表示しています。「適用」を押すと %s に書き込みます。"},
     {L"Please reboot the device in 20 seconds to bring the config into effect!",
      L"请在20秒内重启设备，使参数生效！",
      L"設定を保存するため、20秒以内にカメラを再起動してください。"},

@@ -21,8 +21,6 @@
 namespace
 {
 
-const wchar_t noFilesMessage[] = L"No configuration files";
-
 // A WM.BIN whose preview strip is plainly not black: mid grey everywhere.
 std::vector<uint8_t> GreyWatermark()
 {
@@ -198,7 +196,7 @@ TEST_F(DialogBehaviourTest, StartUpFromTheCameraFiles)
             dialog = std::make_unique<kivoraDialog>(nullptr);
         else
             wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr),
-                          ExpectMessageBox(noFilesMessage, "Message"));
+                          ExpectMessageBox(NoFilesMessage(scratch.Folder()), "Message"));
         Controls controls(dialog.get());
 
         // With the mark on, the stored picture stays until the user types;
@@ -225,7 +223,8 @@ TEST_F(DialogBehaviourTest, UnreadableSettingsCountAsMissing)
         ScratchDrive scratch;
         prepare(scratch);
         std::unique_ptr<kivoraDialog> dialog;
-        wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr), ExpectMessageBox(noFilesMessage, "Message"));
+        wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr),
+                      ExpectMessageBox(NoFilesMessage(scratch.Folder()), "Message"));
         Controls c(dialog.get());
         EXPECT_EQ(c.frameRate->GetSelection(), 1);
         EXPECT_TRUE(c.light->GetValue());
@@ -246,12 +245,29 @@ TEST_F(DialogBehaviourTest, OutOfRangeIndicesTakeTheirFallbacks)
     EXPECT_EQ(c.version->GetValue(), "x");
 }
 
+// The box names the drive's folder and what OK does there, in the run's
+// language; its caption stays "Message".
 TEST_F(DialogBehaviourTest, MissingFilesMessageIsTranslatedButNotItsCaption)
 {
-    TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
-    std::unique_ptr<kivoraDialog> dialog;
-    wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr),
-                  ExpectMessageBox(L"无法读取配置文件", "Message"));
+    const std::filesystem::path camera = std::filesystem::path(drive.Folder()) / "CAM";
+    std::filesystem::create_directory(camera);
+    const struct
+    {
+        int language;
+        const wchar_t* message;
+    } languages[] = {
+        {wxLANGUAGE_ENGLISH_US, L"No configuration files\nThe dialog shows the factory settings; OK writes them to %s."},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"无法读取配置文件\n对话框显示的是出厂设置；点击“确定”会将其写入 %s。"},
+        {wxLANGUAGE_JAPANESE, L"初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと %s に書き込みます。"},
+    };
+    for (const auto& l : languages)
+    {
+        SCOPED_TRACE(l.language);
+        TestLanguage shown(l.language);
+        std::unique_ptr<kivoraDialog> dialog;
+        wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr, wxID_ANY, camera),
+                      ExpectMessageBox(wxString::Format(l.message, camera.string()), "Message"));
+    }
 }
 
 TEST_F(DialogBehaviourTest, ClockShowsTheLocalTimeAfterTheFirstTick)

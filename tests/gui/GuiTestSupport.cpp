@@ -149,6 +149,11 @@ void ChooseRadioItem(wxWindow* radioBox, int item)
     radio->ProcessWindowEvent(event);
 }
 
+wxString NoFilesMessage(const std::string& folder)
+{
+    return "No configuration files\nThe dialog shows the factory settings; OK writes them to " + folder + ".";
+}
+
 std::vector<uint8_t> VersionFile(std::vector<uint8_t> head, const std::string& firmware)
 {
     head.insert(head.end(), firmware.begin(), firmware.end());

@@ -88,5 +88,8 @@ void TypeInto(wxWindow* textCtrl, const wxString& text);
 // Picks a radio item the way a click on it is reported.
 void ChooseRadioItem(wxWindow* radioBox, int item);
 
+// The English box that says that the camera's files in `folder` are missing.
+wxString NoFilesMessage(const std::string& folder);
+
 // The 32 bytes of a VER.BIN.
 std::vector<uint8_t> VersionFile(std::vector<uint8_t> head, const std::string& firmware = "");
