@@ -54,12 +54,15 @@ const Gtk* TheGtk()
 }
 
 // Called for every widget shown while the box is up; the first value is
-// the widget.
+// the widget. GTK gives a message box an empty title of its own.
 int TitleUntitledBox(void*, unsigned, const void* values, void* caption)
 {
     const Gtk* gtk = TheGtk();
     void* widget = gtk->object(values);
-    if (gtk->isA(widget, gtk->messageDialogType()) && !gtk->title(widget))
+    if (!gtk->isA(widget, gtk->messageDialogType()))
+        return 1;
+    const char* title = gtk->title(widget);
+    if (!title || !*title)
         gtk->setTitle(widget, static_cast<const char*>(caption));
     return 1;
 }
