@@ -7,13 +7,13 @@
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
 #include "dialog/MarkPixels.h"
+#include "dialog/MessageBox.h"
 #include "i18n/Translation.h"
 
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -49,7 +49,7 @@ void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& e
     // The writer's own reasons are catalogued; the system's pass as they are.
     const wxString reason = ReasonText(error);
     message << "\n" << file << ": " << Translate(reason.wc_str());
-    wxMessageBox(message, "Error", wxOK | wxCENTRE);
+    ShowMessageBox(message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
 }
 
 bool kivoraDialog::DriveStillInPlace()
@@ -58,7 +58,7 @@ bool kivoraDialog::DriveStillInPlace()
         return true;
     const wxString text(
         Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again."));
-    wxMessageBox(wxString::Format(text, PathText(drive)), "Error", wxOK | wxCENTRE);
+    ShowMessageBox(wxString::Format(text, PathText(drive)), "Error", wxOK | wxCENTRE | wxICON_ERROR);
     return false;
 }
 
@@ -223,7 +223,7 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
         ReportWriteFailure(kWatermarkFileName, error, true);
         return;
     }
-    wxMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),
-                 "Message", wxOK | wxCENTRE);
+    ShowMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),
+                   "Message", wxOK | wxCENTRE);
     Close(false);
 }

@@ -86,6 +86,8 @@ int ExpectMessageBox::OnInvoked(wxMessageDialog* box) const
     EXPECT_EQ(box->GetMessage(), message);
     EXPECT_EQ(box->GetCaption(), caption);
     EXPECT_EQ(box->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO), wxOK);
+    EXPECT_EQ(box->GetMessageDialogStyle() & wxICON_MASK, caption == "Error" ? wxICON_ERROR : wxICON_INFORMATION)
+        << message;
     return wxID_OK;
 }
 

@@ -49,7 +49,9 @@ private:
     std::unique_ptr<wxLocale> locale;
 };
 
-// Expects a message box with this text and caption, and answers OK.
+// Expects a message box with this text and caption, and answers OK. A box
+// captioned "Error" tells of a failure and carries the error icon, any
+// other the information icon.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
 {
 public:
