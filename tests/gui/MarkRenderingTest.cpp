@@ -307,8 +307,9 @@ TEST_F(MarkRenderingTest, LineAboutTheFitIsTranslated)
         TestLanguage language(l.language);
         kivoraDialog dialog(nullptr);
         Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK")->SetValue(typed);
-        EXPECT_EQ(Control<wxStaticText>(&dialog, "ID_STATICTEXTMARKFIT")->GetLabel(),
-                  wxString::Format(l.line, static_cast<int>(LongestFittingStart(typed).length())));
+        auto* line = Control<wxStaticText>(&dialog, "ID_STATICTEXTMARKFIT");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetLabel(), wxString::Format(l.line, static_cast<int>(LongestFittingStart(typed).length())));
     }
 }
 
