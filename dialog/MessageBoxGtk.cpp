@@ -1,26 +1,18 @@
 // GTK: wxWidgets leaves a message box untitled when its caption is the
 // toolkit's default one, "Message". The caption is put on such a box as
 // GTK shows it, from a hook on the "show" signal that lives only while the
-// box does. GTK's headers are not among the build's dependencies, so the
-// few functions used here are looked up in the GTK already loaded.
+// box does.
 #include "dialog/MessageBox.h"
 
+#include "dialog/GtkFunctions.h"
+
 #include <wx/msgdlg.h>
-
-#include <dlfcn.h>
-
-#include <cstddef>
 
 namespace
 {
 
-using GType = std::size_t;
-
-template <typename Function>
-Function* Find(const char* name)
-{
-    return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
-}
+using kivora::gtk::Find;
+using kivora::gtk::GType;
 
 // The GTK functions, or null members when one of them is missing.
 struct Gtk
@@ -38,19 +30,17 @@ struct Gtk
 
     bool Complete() const
     {
-        for (const void* function : {(void*)widgetType, (void*)messageDialogType, (void*)isA, (void*)lookUp,
-                                     (void*)addHook, (void*)removeHook, (void*)object, (void*)title,
-                                     (void*)setTitle})
-            if (!function)
-                return false;
-        return true;
+        return kivora::gtk::AllFound({(void*)widgetType, (void*)messageDialogType, (void*)isA, (void*)lookUp,
+                                      (void*)addHook, (void*)removeHook, (void*)object, (void*)title,
+                                      (void*)setTitle});
     }
 };
 
+// Null when this GTK lacks one of the functions: then the box is as
+// wxWidgets makes it.
 const Gtk* TheGtk()
 {
-    static const Gtk gtk;
-    return gtk.Complete() ? &gtk : nullptr;
+    return kivora::gtk::Functions<Gtk>();
 }
 
 // Called for every widget shown while the box is up; the first value is
