@@ -5,6 +5,7 @@
 #include "device/CameraFiles.h"
 #include "device/DrivePresence.h"
 
+#include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/datetime.h>
 #include <wx/dialog.h>
