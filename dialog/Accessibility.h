@@ -25,4 +25,7 @@ void ChooseRadioItemsWithArrows(wxRadioBox* box);
 // The name and description read out for a control that shows a picture.
 void DescribePicture(wxWindow* picture, const wxString& name, const wxString& description);
 
+// The description read out for a control after its name; empty: none.
+void DescribeControl(wxWindow* control, const wxString& description);
+
 }  // namespace kivora

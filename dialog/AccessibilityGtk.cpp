@@ -1,20 +1,17 @@
-// GTK: the accessible objects behind wxWidgets' widgets. GTK's headers are
-// not among the build's dependencies, so the few functions used here are
-// looked up in the GTK that the toolkit has already loaded.
+// GTK: the accessible objects behind wxWidgets' widgets.
 #include "dialog/Accessibility.h"
+
+#include "dialog/GtkFunctions.h"
 
 #include <wx/radiobox.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
-#include <dlfcn.h>
-
-#include <cstddef>
-
 namespace
 {
 
-using GType = std::size_t;
+using kivora::gtk::Find;
+using kivora::gtk::GType;
 
 struct GList
 {
@@ -22,12 +19,6 @@ struct GList
     GList* next;
     GList* prev;
 };
-
-template <typename Function>
-Function* Find(const char* name)
-{
-    return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
-}
 
 // The GTK functions, or null members when one of them is missing.
 struct Gtk
@@ -58,15 +49,12 @@ struct Gtk
 
     bool Complete() const
     {
-        for (const void* function : {(void*)labelType, (void*)frameType, (void*)gridType, (void*)isA,
-                                     (void*)setMnemonicWidget, (void*)frameLabel, (void*)binChild,
-                                     (void*)children, (void*)freeList, (void*)childGet, (void*)remove,
-                                     (void*)attach, (void*)ref, (void*)unref, (void*)accessible,
-                                     (void*)setName, (void*)setDescription, (void*)isActive, (void*)setActive,
-                                     (void*)connect})
-            if (!function)
-                return false;
-        return true;
+        return kivora::gtk::AllFound({(void*)labelType, (void*)frameType, (void*)gridType, (void*)isA,
+                                      (void*)setMnemonicWidget, (void*)frameLabel, (void*)binChild,
+                                      (void*)children, (void*)freeList, (void*)childGet, (void*)remove,
+                                      (void*)attach, (void*)ref, (void*)unref, (void*)accessible,
+                                      (void*)setName, (void*)setDescription, (void*)isActive, (void*)setActive,
+                                      (void*)connect});
     }
 };
 
@@ -74,8 +62,7 @@ struct Gtk
 // what the toolkit says by itself.
 const Gtk* TheGtk()
 {
-    static const Gtk gtk;
-    return gtk.Complete() ? &gtk : nullptr;
+    return kivora::gtk::Functions<Gtk>();
 }
 
 // The radio box's items are buttons of one group in a grid; none if the
@@ -157,6 +144,15 @@ void DescribePicture(wxWindow* picture, const wxString& name, const wxString& de
         return;
     gtk->setName(accessible, name.utf8_str());
     gtk->setDescription(accessible, description.utf8_str());
+}
+
+void DescribeControl(wxWindow* control, const wxString& description)
+{
+    const Gtk* gtk = TheGtk();
+    if (!gtk)
+        return;
+    if (void* accessible = gtk->accessible(control->GetHandle()))
+        gtk->setDescription(accessible, description.utf8_str());
 }
 
 }  // namespace kivora

@@ -7,6 +7,7 @@
 #include "dialog/Accessibility.h"
 #include "dialog/FieldHeight.h"
 #include "dialog/MarkPixels.h"
+#include "dialog/MessageBox.h"
 #include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
 
@@ -18,7 +19,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -132,6 +132,16 @@ wxCheckBox* AddCheckBox(wxWindow* parent, wxSizer* sizer, long id, const char* n
     return control;
 }
 
+// A line under the control before it, shown only while it has something
+// to say; hidden, it takes no room.
+wxStaticText* AddHiddenLine(wxWindow* parent, wxSizer* sizer, const char* name)
+{
+    auto* line = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, name);
+    line->Hide();
+    sizer->Add(line, 0, wxLEFT | wxRIGHT | wxBOTTOM, parent->FromDIP(border));
+    return line;
+}
+
 wxTextCtrl* MakeTextCtrl(wxWindow* parent, long id, const char* name, long style)
 {
     return new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
@@ -225,6 +235,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     CheckBoxDS = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
                              L"Enable description mark");
     FlexGridSizerSettings->Add(BoxSizerCheckBoxes, 1, expanded, 0);
+    FlexGridSizerSettings->AddSpacer(0);
+    StaticTextLock = AddHiddenLine(this, FlexGridSizerSettings, "ID_STATICTEXTLOCK");
     FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, FromDIP(border));
 
     auto* FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
@@ -234,6 +246,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     TextCtrlWatermark = MakeTextCtrl(this, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
     TextCtrlWatermark->SetMaxLength(30);
     FlexGridSizerTexts->Add(TextCtrlWatermark, 1, expanded, FromDIP(border));
+    FlexGridSizerTexts->AddSpacer(0);
+    StaticTextMarkFit = AddHiddenLine(this, FlexGridSizerTexts, "ID_STATICTEXTMARKFIT");
     StaticTextDT = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
     TextCtrlDateTime = MakeTextCtrl(this, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, FromDIP(border));
@@ -365,6 +379,10 @@ void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
         return;
     Unbind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
     RelateLabels();
+    // The keyboard starts at the first control, so that Escape leaves from
+    // the first moment: with no control focused, only Enter did something.
+    // GTK places the focus among a box's items only once they are shown.
+    RadioBoxResolution->SetFocus();
     FitTextFields();
     BoxSizerTop->SetSizeHints(this);
     // A field that grew inside a dialog of unchanged size is placed anew
@@ -385,17 +403,41 @@ void kivoraDialog::RelateLabels()
     }
 }
 
+// A visible line, as neither the keyboard nor Windows reaches the tooltip
+// of a disabled control; the tooltips tell it to the mouse and, through
+// GTK, to screen readers on the boxes themselves.
 void kivoraDialog::ExplainLock(bool locked)
 {
-    for (wxWindow* control : {static_cast<wxWindow*>(CheckBoxTimestamp), static_cast<wxWindow*>(CheckBoxDS),
-                              static_cast<wxWindow*>(TextCtrlWatermark)})
+    const wxString why = Tr(L"QVGA records without the timestamp and the description mark.\n"
+                            L"To allow them, start kivora with -n (the README says how).");
+    for (wxCheckBox* box : {CheckBoxTimestamp, CheckBoxDS})
     {
         if (locked)
-            control->SetToolTip(Tr(L"QVGA records without the timestamp and the description mark; "
-                                   L"start kivora with -n to allow them."));
+            box->SetToolTip(why);
         else
-            control->UnsetToolTip();
+            box->UnsetToolTip();
     }
+    ShowLine(StaticTextLock, locked ? why : wxString());
+}
+
+void kivoraDialog::ShowMarkFit(size_t fitted, size_t typed)
+{
+    const wxString text = fitted < typed ? wxString::Format(Tr(L"%d of %d characters fit"), static_cast<int>(fitted),
+                                                            static_cast<int>(typed))
+                                         : wxString();
+    if (text == StaticTextMarkFit->GetLabel())
+        return;
+    kivora::DescribeControl(TextCtrlWatermark, text);
+    ShowLine(StaticTextMarkFit, text);
+}
+
+void kivoraDialog::ShowLine(wxStaticText* line, const wxString& text)
+{
+    line->SetLabel(text);
+    if (line->IsShown() == !text.empty())
+        return;
+    line->Show(!text.empty());
+    BoxSizerTop->SetSizeHints(this);
 }
 
 void kivoraDialog::DescribePreview(PreviewShows shown)
@@ -445,6 +487,8 @@ void kivoraDialog::UpdateMarkControls()
     if (CheckBoxDS->GetValue())
     {
         TextCtrlWatermark->Enable(true);
+        // The field may be empty, and the stored mark then shows.
+        RedrawPreview();
     }
     else
     {
@@ -473,7 +517,12 @@ void kivoraDialog::LoadInitialState()
     LoadWatermarkFile();
     if (LoadSettingsFile())
         return;
-    wxMessageBox(Tr(L"No configuration files"), "Message", wxOK | wxCENTRE);
+    // Which folder, and what comes next.
+    std::error_code error;
+    const std::filesystem::path folder = drive.empty() ? std::filesystem::current_path(error) : drive;
+    const wxString next = wxString::Format(Tr(L"The dialog shows the factory settings; OK writes them to %s."),
+                                           kivora::PathText(folder));
+    kivora::ShowMessageBox(Tr(L"No configuration files") + "\n" + next, "Message", wxOK | wxCENTRE);
     ApplyDefaults();
 }
 
@@ -505,8 +554,27 @@ void kivoraDialog::OnCharHook(wxKeyEvent& event)
         event.Skip();
 }
 
-// The wall-clock time OK would stamp, in the same time zone.
+// The wall-clock time OK would stamp, in the same time zone. It ticks
+// twice a second, so that the field never lags by more than half a second,
+// and is rewritten only when its text changes, at most once a second: a
+// screen reader hears no more, and the caret and a selection stay, so that
+// the time can be read and copied.
 void kivoraDialog::OnClockTimer(wxTimerEvent&)
 {
-    TextCtrlDateTime->SetValue(wxDateTime().Set(kivora::LocalTime(wxDateTime::UNow())).Format());
+    const wxString shown = wxDateTime().Set(kivora::LocalTime(clock())).Format();
+    if (shown == TextCtrlDateTime->GetValue())
+        return;
+    long from = 0;
+    long to = 0;
+    TextCtrlDateTime->GetSelection(&from, &to);
+    const bool caretAtStart = TextCtrlDateTime->GetInsertionPoint() == from;
+    TextCtrlDateTime->ChangeValue(shown);
+    const long end = TextCtrlDateTime->GetLastPosition();
+    from = std::min(from, end);
+    to = std::min(to, end);
+    // The caret goes where the first position given puts it.
+    if (caretAtStart)
+        TextCtrlDateTime->SetSelection(from, to);
+    else
+        TextCtrlDateTime->SetSelection(to, from);
 }

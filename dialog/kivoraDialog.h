@@ -5,6 +5,7 @@
 #include "device/CameraFiles.h"
 #include "device/DrivePresence.h"
 
+#include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/datetime.h>
 #include <wx/dialog.h>
@@ -38,7 +39,8 @@ public:
     explicit kivoraDialog(wxWindow* parent, wxWindowID id = wxID_ANY, std::filesystem::path drive = {});
     ~kivoraDialog() override;
 
-    // The clock that OK stamps CONFIG.BIN with; tests set their own.
+    // The clock that the date and time field shows and OK stamps CONFIG.BIN
+    // with; tests set their own.
     void SetClock(std::function<wxDateTime()> newClock);
 
     // The 96x64 picture of the description mark as the camera burns it in:
@@ -90,6 +92,12 @@ private:
     void RelateLabels();
     // Why the timestamp and the mark are off while QVGA locks them.
     void ExplainLock(bool locked);
+    // Under the mark's field while the preview cuts the typed text: how
+    // many of the typed characters fit; also the field's description.
+    void ShowMarkFit(size_t fitted, size_t typed);
+    // A line that shows `text`, hidden while it is empty; the dialog takes
+    // the size it then needs.
+    void ShowLine(wxStaticText* line, const wxString& text);
     void UpdateMarkControls();
     void ApplyDefaults();
     void LoadInitialState();
@@ -105,6 +113,9 @@ private:
     void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);
     const wxFont& MeasuredMarkFont();
     void DrawMark(wxMemoryDC& dc, int top);
+    // The preview shows what the camera will burn in: the typed text as far
+    // as it fits, or with the mark on and nothing typed, the stored mark.
+    void RedrawPreview();
     // Settings that wait for the camera's restart: what the dialog starts
     // with, and a line that says so.
     void ShowWaitingSettings(const kivora::WaitingSettings& waiting);
@@ -135,6 +146,8 @@ private:
     wxBoxSizer* BoxSizerTop;
     wxTextCtrl* TextCtrlVersion;
     wxStaticText* StaticTextDT;
+    wxStaticText* StaticTextMarkFit;
+    wxStaticText* StaticTextLock;
     wxTimer clockTimer;
     wxButton* ButtonDefault;
     // Measured the first time a mark is drawn: a dialog that only shows the
@@ -143,6 +156,9 @@ private:
     wxColour markColour;
     wxColour markOutline;
     wxBitmap* previewBitmap = nullptr;
+    // The strip of WM.BIN that the preview shows while the mark is on and
+    // nothing is typed: OK then leaves WM.BIN as it is. Unset without one.
+    wxBitmap storedStrip;
     bool qvgaCheck = true;
     wxString markText;
     std::function<wxDateTime()> clock;

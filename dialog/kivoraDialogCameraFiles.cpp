@@ -7,13 +7,13 @@
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
 #include "dialog/MarkPixels.h"
+#include "dialog/MessageBox.h"
 #include "i18n/Translation.h"
 
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -49,14 +49,14 @@ void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& e
     // The writer's own reasons are catalogued; the system's pass as they are.
     const wxString reason = ReasonText(error);
     message << "\n" << file << ": " << Translate(reason.wc_str());
-    wxMessageBox(message, "Error", wxOK | wxCENTRE);
+    ShowMessageBox(message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
 }
 
 void kivoraDialog::ReportDriveLeft()
 {
     const wxString text(
         Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again."));
-    wxMessageBox(wxString::Format(text, PathText(drive)), "Error", wxOK | wxCENTRE);
+    ShowMessageBox(wxString::Format(text, PathText(drive)), "Error", wxOK | wxCENTRE | wxICON_ERROR);
 }
 
 bool kivoraDialog::LoadSettingsFile()
@@ -116,21 +116,36 @@ void kivoraDialog::DrawMark(wxMemoryDC& dc, int top)
 
 void kivoraDialog::OnWatermarkText(wxCommandEvent&)
 {
-    markText = TextCtrlWatermark->GetValue();
+    RedrawPreview();
+}
+
+void kivoraDialog::RedrawPreview()
+{
+    const wxString typed = TextCtrlWatermark->GetValue();
+    markText = typed;
+    PreviewShows shown = PreviewShows::nothing;
     {
         wxMemoryDC dc(*previewBitmap);
         PrepareCanvas(dc);
-        // An empty field, as at every start, only clears the preview.
         if (!markText.empty())
         {
             dc.SetFont(MeasuredMarkFont());
             while (dc.GetTextExtent(markText).x >= previewWidth)
                 markText.RemoveLast();
             DrawMark(dc, 0);
+            shown = PreviewShows::typedMark;
+        }
+        // OK leaves WM.BIN as it is while nothing is typed, so the camera
+        // goes on burning the stored mark.
+        else if (CheckBoxDS->GetValue() && storedStrip.IsOk())
+        {
+            dc.DrawBitmap(storedStrip, 0, 0);
+            shown = PreviewShows::storedMark;
         }
     }
     ShowPreview();
-    DescribePreview(markText.empty() ? PreviewShows::nothing : PreviewShows::typedMark);
+    DescribePreview(shown);
+    ShowMarkFit(markText.length(), typed.length());
 }
 
 wxImage kivoraDialog::RenderMarkPicture()
@@ -169,11 +184,8 @@ bool kivoraDialog::LoadWatermarkFile()
         return false;
     std::vector<uint8_t> rgb = DecodeWatermark(bytes.data(), bytes.size());
     const wxImage picture(kWatermarkFileWidth, kWatermarkFileHeight, rgb.data(), true);
-    const wxImage strip = picture.GetSubImage(wxRect(0, storedPreviewTop, previewWidth, previewHeight));
-    delete previewBitmap;
-    previewBitmap = new wxBitmap(strip, -1);
-    ShowPreview();
-    DescribePreview(PreviewShows::storedMark);
+    // Shown once the settings have put the mark on.
+    storedStrip = wxBitmap(picture.GetSubImage(wxRect(0, storedPreviewTop, previewWidth, previewHeight)), -1);
     return true;
 }
 
@@ -206,7 +218,7 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
         ReportWriteFailure(written.failedFile, written.error, written.settingsWritten);
         return;
     }
-    wxMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),
-                 "Message", wxOK | wxCENTRE);
+    ShowMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),
+                   "Message", wxOK | wxCENTRE);
     Close(false);
 }

@@ -78,6 +78,10 @@ const CatalogRow catalogRows[] = {
     {L"No configuration files",
      L"无法读取配置文件",
      L"初期設定ファイルを作成します。"},
+    // The line under it: the camera's folder.
+    {L"The dialog shows the factory settings; OK writes them to %s.",
+     L"对话框显示的是出厂设置；点击“确定”会将其写入 %s。",
+     L"初期設定を表示しています。「適用」を押すと %s に書き込みます。"},
     {L"Please reboot the device in 20 seconds to bring the config into effect!",
      L"请在20秒内重启设备，使参数生效！",
      L"設定を保存するため、20秒以内にカメラを再起動してください。"},
@@ -122,10 +126,19 @@ const CatalogRow catalogRows[] = {
     {L"the new file may not have reached the card; press OK again",
      L"新文件可能未写入存储卡，请再次点击“确定”",
      L"新しいファイルがメモリーカードに書き込まれていない可能性があります。もう一度「適用」を押してください"},
-    // Why QVGA leaves the timestamp and the description mark off.
-    {L"QVGA records without the timestamp and the description mark; start kivora with -n to allow them.",
-     L"QVGA 录像不带时间戳和录像说明；如需使用，请用 -n 启动 kivora。",
-     L"QVGA ではタイムスタンプと画像テキストは録画されません。使うには kivora を -n 付きで起動してください。"},
+    // Why QVGA leaves the timestamp and the description mark off, and how
+    // to allow them: two short lines.
+    {L"QVGA records without the timestamp and the description mark.\n"
+     L"To allow them, start kivora with -n (the README says how).",
+     L"QVGA 录像不带时间戳和录像说明。\n"
+     L"如需使用，请用 -n 启动 kivora（方法见 README）。",
+     L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
+     L"使うには kivora を -n 付きで起動してください（方法は README にあります）。"},
+    // Under the description mark's field when the preview cuts the text:
+    // the characters that fit, then those typed.
+    {L"%d of %d characters fit",
+     L"只能放下 %d 个字符（已输入 %d 个）",
+     L"入るのは %d 文字までです（入力は %d 文字）"},
     // Settings written by OK that the camera takes on its next start: the
     // date, then the time.
     {L"The settings written on %s at %s wait for the camera's restart.",

@@ -46,9 +46,6 @@ PREVIEW_WIDTH = 96
 PREVIEW_HEIGHT = 16
 BLACK_PREVIEW = [[(0, 0, 0)] * PREVIEW_WIDTH] * PREVIEW_HEIGHT
 
-# GTK leaves a message box untitled when its caption is the toolkit's
-# default one, "Message"; any other caption becomes the window title.
-MESSAGE_CAPTIONS = ("Message", "")
 
 kivora_binary = None
 
@@ -101,6 +98,12 @@ def _run_in_own_session():
     finally:
         xvfb.terminate()
         xvfb.wait()
+
+
+def no_files_message(folder):
+    """The English box that says that the camera's files in `folder` are
+    missing."""
+    return f"No configuration files\nThe dialog shows the factory settings; OK writes them to {folder}."
 
 
 def version_record(resolution, frame_rate, record_time, flags, light, firmware=b""):
@@ -322,7 +325,8 @@ class Question:
 @dataclass
 class MessageBox:
     text: str
-    caption: str
+    caption: str  # the window's title
+    kind: str  # what a screen reader calls it after its icon: "Error", "Information"
     ok: Element
 
 
@@ -460,7 +464,7 @@ class Kivora:
             labels = [node for node in _descendants(box) if node.getRole() == pyatspi.ROLE_LABEL]
             button, = [node for node in _descendants(box) if node.getRole() == pyatspi.ROLE_PUSH_BUTTON]
             text = "\n".join(_text(label) for label in labels if _text(label))
-            return MessageBox(text, self._x_window_at(box).title, Element(button, button.name))
+            return MessageBox(text, self._x_window_at(box).title, box.name, Element(button, button.name))
         return eventually(lambda: _safe(read), "a message box")
 
     def question(self, title):

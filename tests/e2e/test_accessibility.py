@@ -2,10 +2,16 @@
 radio items in the order seen, labels that name their own controls, the
 preview's name, and the arrow keys in a radio group."""
 
+import time
+
 import pyatspi
+from gi.repository import GLib
 
 import kivora_e2e as e2e
 from kivora_e2e import version_record
+
+LOCK_REASON = ("QVGA records without the timestamp and the description mark.\n"
+               "To allow them, start kivora with -n (the README says how).")
 
 
 def key_binding(element):
@@ -79,10 +85,10 @@ class AccessibilityTest(e2e.KivoraTestCase):
         e2e.press_key("Right")
         e2e.settles(lambda: self.assertEqual((run.dialog().resolution.selected, run.dialog().mark_controls_enabled),
                                              (1, (False, False, False))), "QVGA and the lock after Right")
-        # The locked controls say why, and name -n.
+        # The locked controls say why, and name -n, as the line under them does.
         self.assertEqual({run.dialog().timestamp.accessible.description, run.dialog().mark.accessible.description},
-                         {"QVGA records without the timestamp and the description mark; "
-                          "start kivora with -n to allow them."})
+                         {LOCK_REASON})
+        self.assertIn(LOCK_REASON, run.dialog().labels)
         view.resolution.choices[0].click()
         e2e.settles(lambda: self.assertEqual(run.dialog().timestamp.accessible.description, ""), "no reason at VGA")
 
@@ -90,14 +96,111 @@ class AccessibilityTest(e2e.KivoraTestCase):
         self.assert_exits_255(run)
 
     def test_stored_mark_is_named(self):
+        """The preview and its name say what the camera burns in: with the
+        mark on and nothing typed, the stored mark, which OK leaves as it
+        is; also after the mark box is switched off (which empties the
+        field) and on again."""
+        watermark = bytes(range(256)) * 60
         self.put("VER.BIN", version_record(0, 1, 0, 0x02, 1))
-        self.put("WM.BIN", bytes(range(256)) * 60)
+        self.put("WM.BIN", watermark)
         run = self.start()
         view = run.dialog()
-        self.assertEqual((view.preview.name, view.preview.description),
-                         ("Description mark preview: the mark stored on the camera",
-                          "The picture in WM.BIN, as the camera burns it into the video."))
-        view.quit.click()
+        stored = ("Description mark preview: the mark stored on the camera",
+                  "The picture in WM.BIN, as the camera burns it into the video.")
+        self.assertEqual((view.preview.name, view.preview.description), stored)
+        stored_pixels = run.preview_pixels(view)
+        self.assertNotEqual(stored_pixels, e2e.BLACK_PREVIEW)
+
+        view.mark.click()
+        e2e.settles(lambda: self.assertEqual(
+            (run.dialog().preview.name, run.preview_pixels(view)),
+            ("Description mark preview: empty", e2e.BLACK_PREVIEW)), "an empty preview with the mark off")
+        view.mark.click()
+        e2e.settles(lambda: self.assertEqual(
+            (run.dialog().preview.name, run.dialog().preview.description, run.preview_pixels(view)),
+            (*stored, stored_pixels)), "the stored mark with the mark on again")
+
+        view = run.dialog()
+        self.assertEqual(view.watermark.text, "")
+        clicked = self.click_timed(view.ok)
+        run.dismiss(run.message_box())
+        self.assert_exits_255(run)
+        self.assertEqual(self.read("WM.BIN"), watermark)
+        self.assert_config_record(self.read("CONFIG.BIN"), e2e.Settings(0, 1, 0, True, False, True), clicked)
+
+    def test_field_says_how_much_fits(self):
+        """The preview keeps what fits in the camera's 96 pixels; the line
+        under the field, and the field's description, say how much."""
+        self.put("VER.BIN", version_record(0, 1, 0, 0x02, 1))
+        run = self.start()
+        view = run.dialog()
+        self.assertEqual(view.watermark.accessible.description, "")
+        run.type_into(view.watermark, "W" * 30)
+
+        def cut():
+            view = run.dialog()
+            self.assertEqual(view.watermark.text, "W" * 30)
+            fitted = view.preview.name.removeprefix("Description mark preview: ")
+            self.assertTrue(0 < len(fitted) < 30 and set(fitted) == {"W"}, view.preview.name)
+            line = f"{len(fitted)} of 30 characters fit"
+            self.assertEqual(view.watermark.accessible.description, line)
+            self.assertIn(line, view.labels)
+        e2e.settles(cut, "the line about the cut text")
+
+        # Typed over the whole text.
+        e2e.press_key("ctrl+a")
+        e2e._xdotool("type", "--delay", "20", "Cam 7")
+
+        def fits():
+            view = run.dialog()
+            self.assertEqual((view.watermark.text, view.watermark.accessible.description), ("Cam 7", ""))
+            self.assertFalse([label for label in view.labels if label.endswith("characters fit")])
+        e2e.settles(fits, "no line once the text fits")
+        run.dialog().quit.click()
+        self.assert_exits_255(run)
+
+    def test_clock_keeps_the_selection_and_changes_once_a_second(self):
+        """The clock field can be read and copied while it runs: a selection
+        and its caret stay across the ticks, and a screen reader hears a
+        change of the text no more than once a second."""
+        self.put("VER.BIN", version_record(0, 1, 0, 0x00, 1))
+        run = self.start()
+        view = run.dialog()
+        clock = view.date_time.accessible
+        e2e.eventually(lambda: e2e._text(clock) or None, "the clock")
+
+        changes = []
+
+        def on_change(event):
+            if event.source == clock:
+                changes.append(event.type)
+        pyatspi.Registry.registerEventListener(on_change, "object:text-changed")
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, on_change, "object:text-changed")
+
+        # A selection made with the keyboard: the caret at its end.
+        view.date_time.click()
+        e2e.press_key("Home")
+        for _ in range(4):
+            e2e.press_key("shift+Right")
+        text = clock.queryText()
+        e2e.settles(lambda: self.assertEqual(text.getSelection(0), (0, 4)), "the selection")
+        shown = e2e._text(clock)
+
+        started = time.monotonic()
+        context = GLib.MainContext.default()
+        while time.monotonic() - started < 3.2:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.02)
+        self.assertNotEqual(e2e._text(clock), shown, "the clock ran")
+        self.assertEqual((text.getNSelections(), text.getSelection(0), text.caretOffset), (1, (0, 4), 4))
+        # A change is a deletion and an insertion: 3.2 s see 3 or 4 changes,
+        # where the ticks every half second would make 7.
+        self.assertTrue(6 <= len(changes) <= 8, f"{len(changes)} text events in 3.2 s")
+
+        e2e.press_key("shift+Right")
+        e2e.settles(lambda: self.assertEqual(text.getSelection(0), (0, 5)), "the selection grown from its end")
+        run.dialog().quit.click()
         self.assert_exits_255(run)
 
 

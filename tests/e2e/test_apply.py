@@ -19,7 +19,7 @@ class ApplyTest(e2e.KivoraTestCase):
     def assert_success_box(self, run):
         box = run.message_box()
         self.assertEqual(box.text, REBOOT_MESSAGE)
-        self.assertIn(box.caption, e2e.MESSAGE_CAPTIONS)
+        self.assertEqual((box.caption, box.kind), ("Message", "Information"))
         return box
 
     def assert_watermark_shows(self, data, preview):
@@ -129,7 +129,7 @@ class ApplyTest(e2e.KivoraTestCase):
                 view.ok.click()
 
                 box = run.message_box()
-                self.assertEqual((box.text.splitlines(), box.caption), (message, "Error"))
+                self.assertEqual((box.text.splitlines(), box.caption, box.kind), (message, "Error", "Error"))
                 self.assertEqual(sorted(os.listdir(self.drive)), names, "no temporary file is left")
                 self.assertTrue(os.path.isdir(blocker))
                 run.dismiss(box)

@@ -1,5 +1,9 @@
 """Leaving without OK: nothing on the drive changes."""
 
+import os
+
+import pyatspi
+
 import kivora_e2e as e2e
 from kivora_e2e import version_record
 
@@ -47,6 +51,39 @@ class CloseTest(e2e.KivoraTestCase):
         e2e.press_key("Escape")
         self.assert_exits_255(run)
         self.assertEqual(self.drive_contents(), before)
+
+    def test_escape_at_start_and_after_a_message_box(self):
+        """Escape leaves from the first moment, nothing clicked: the first
+        control has the keyboard. After an error box, too."""
+        cases = [
+            # (what, a folder in CONFIG.BIN's place, so that OK fails first)
+            ("at start", False),
+            ("after an error box", True),
+        ]
+        for what, blocked in cases:
+            with self.case(what):
+                self.fill_drive()
+                if blocked:
+                    os.remove(os.path.join(self.drive, "CONFIG.BIN"))
+                    os.mkdir(os.path.join(self.drive, "CONFIG.BIN"))
+                before = self.drive_contents()
+                run = self.start()
+                view = run.dialog()
+                if blocked:
+                    view.ok.click()
+                    run.dismiss(run.message_box())
+                    view = run.dialog()
+                else:
+                    chosen = view.resolution.choices[view.resolution.selected].accessible
+                    e2e.settles(lambda: self.assertTrue(chosen.getState().contains(pyatspi.STATE_FOCUSED)),
+                                "the keyboard at the chosen resolution")
+                # The keys go to the window under the pointer, as no window
+                # manager runs: over the dialog, on no control.
+                x, y, width, height = e2e._extents(view.frame)
+                e2e._xdotool("mousemove", x + 2, y + 2)
+                e2e.press_key("Escape")
+                self.assert_exits_255(run)
+                self.assertEqual(self.drive_contents(), before)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,6 @@ REBOOT_MESSAGE = "Please reboot the device in 20 seconds to bring the config int
 QUESTION = "Several cameras are connected. Which one do you want to set up?"
 CHOOSER_TITLE = "Choose the folder of the camera's drive"
 NOT_A_CAMERA = "{} does not look like the camera's drive. Use it anyway?"
-NO_FILES_MESSAGE = "No configuration files"
 GONE_MESSAGE = "The camera's drive is no longer at {}. Plug the camera back in there and press OK again."
 STORED = Settings(resolution=0, frame_rate=2, record_time=2, light=False, timestamp=True, mark=False)
 STORED_RECORD = version_record(0, 2, 2, 0x01, 0, b"FW 9")
@@ -172,7 +171,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                 e2e.settles(lambda: self.assertNotIn("kivora", run.showing_titles()), "the question to close")
         # Yes: the home folder is the drive, whose files are missing.
         box = run.message_box()
-        self.assertEqual(box.text, NO_FILES_MESSAGE)
+        self.assertEqual(box.text, e2e.no_files_message(self.home))
         run.dismiss(box)
         view = run.dialog()
         self.assertEqual(view.title, "Config V1.2.5 - home")
@@ -241,7 +240,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         camera = self.mount_camera("CAM", record=None)
         run = self.start(cwd=camera, environment=self.environment)
         box = run.message_box()
-        self.assertEqual(box.text, NO_FILES_MESSAGE)
+        self.assertEqual(box.text, e2e.no_files_message(camera))
         run.dismiss(box)
         view = run.dialog()
         # Pulled: the empty mount point stays behind.
@@ -249,7 +248,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
 
         view.ok.click()
         box = run.message_box()
-        self.assertEqual((box.text, box.caption), (GONE_MESSAGE.format(camera), "Error"))
+        self.assertEqual((box.text, box.caption, box.kind), (GONE_MESSAGE.format(camera), "Error", "Error"))
         run.dismiss(box)
         self.assertEqual(os.listdir(camera), [], "nothing is written in the leftover folder")
 

@@ -8,7 +8,7 @@ ENGLISH = {
     "choices": [["VGA(640*480)", "QVGA(320*240)"], ["10 fps", "15 fps", "30 fps"], ["30s", "60s", "180s"]],
     "checks": ["Enable indicator light", "Enable timestamp", "Enable description mark"],
     "buttons": ["OK", "Quit", "Set to Default"],
-    "no files": "No configuration files",
+    "no files": "No configuration files\nThe dialog shows the factory settings; OK writes them to {}.",
     "reboot": "Please reboot the device in 20 seconds to bring the config into effect!",
 }
 CHINESE = {
@@ -17,7 +17,7 @@ CHINESE = {
     "choices": [["VGA(640*480)", "QVGA(320*240)"], ["10 帧/秒", "15 帧/秒", "30 帧/秒"], ["30秒", "60秒", "180秒"]],
     "checks": ["指示灯", "时间戳", "录像说明"],
     "buttons": ["确定", "退出", "恢复默认"],
-    "no files": "无法读取配置文件",
+    "no files": "无法读取配置文件\n对话框显示的是出厂设置；点击“确定”会将其写入 {}。",
     "reboot": "请在20秒内重启设备，使参数生效！",
 }
 JAPANESE = {
@@ -26,7 +26,7 @@ JAPANESE = {
     "choices": [["VGA(640*480)", "QVGA(320*240)"], ["10fps", "15fps", "30fps"], ["30秒", "60秒", "180秒"]],
     "checks": ["インジケーターLED", "タイムスタンプ", "画像テキスト"],
     "buttons": ["適用", "キャンセル", "初期設定"],
-    "no files": "初期設定ファイルを作成します。",
+    "no files": "初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと {} に書き込みます。",
     "reboot": "設定を保存するため、20秒以内にカメラを再起動してください。",
 }
 
@@ -44,8 +44,8 @@ class LanguageTest(e2e.KivoraTestCase):
             with self.case(" ".join(arguments) or "no option"):
                 run = self.start(*arguments)
                 box = run.message_box()
-                self.assertEqual(box.text, texts["no files"])
-                self.assertIn(box.caption, e2e.MESSAGE_CAPTIONS)
+                self.assertEqual(box.text, texts["no files"].format(self.drive))
+                self.assertEqual(box.caption, "Message")
                 run.dismiss(box)
 
                 view = run.dialog()
@@ -61,7 +61,7 @@ class LanguageTest(e2e.KivoraTestCase):
                 view.ok.click()
                 box = run.message_box()
                 self.assertEqual(box.text, texts["reboot"])
-                self.assertIn(box.caption, e2e.MESSAGE_CAPTIONS)
+                self.assertEqual(box.caption, "Message")
                 run.dismiss(box)
                 self.assert_exits_255(run)
 

@@ -45,7 +45,7 @@ class StartupReportTest(e2e.KivoraTestCase):
                 with self.case(f"{' '.join(arguments)} LANG={lang} LOCPATH={locale_path}"):
                     run = self.start(*arguments, environment=environment)
                     box = run.message_box()
-                    self.assertEqual(box.text, no_files)
+                    self.assertEqual(box.text.splitlines()[0], no_files)
                     self.assertEqual(len(run.showing_titles()), 1, "a box beside the program's own")
                     run.dismiss(box)
 

@@ -4,7 +4,6 @@ without it."""
 import kivora_e2e as e2e
 from kivora_e2e import FACTORY_DEFAULTS, Settings, version_record
 
-NO_FILES_MESSAGE = "No configuration files"
 
 
 class StartupTest(e2e.KivoraTestCase):
@@ -65,7 +64,7 @@ class StartupTest(e2e.KivoraTestCase):
                 run = self.start()
 
                 box = run.message_box()
-                self.assertEqual(box.text, NO_FILES_MESSAGE)
+                self.assertEqual(box.text, e2e.no_files_message(self.drive))
                 self.assertNotIn("Config V1.2.5", run.showing_titles(), "the dialog waits for the message")
                 run.dismiss(box)
 

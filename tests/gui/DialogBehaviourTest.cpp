@@ -10,16 +10,16 @@
 #include <wx/image.h>
 #include <wx/radiobox.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace
 {
-
-const wchar_t noFilesMessage[] = L"No configuration files";
 
 // A WM.BIN whose preview strip is plainly not black: mid grey everywhere.
 std::vector<uint8_t> GreyWatermark()
@@ -196,7 +196,7 @@ TEST_F(DialogBehaviourTest, StartUpFromTheCameraFiles)
             dialog = std::make_unique<kivoraDialog>(nullptr);
         else
             wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr),
-                          ExpectMessageBox(noFilesMessage, "Message"));
+                          ExpectMessageBox(NoFilesMessage(scratch.Folder()), "Message"));
         Controls controls(dialog.get());
 
         // With the mark on, the stored picture stays until the user types;
@@ -223,7 +223,8 @@ TEST_F(DialogBehaviourTest, UnreadableSettingsCountAsMissing)
         ScratchDrive scratch;
         prepare(scratch);
         std::unique_ptr<kivoraDialog> dialog;
-        wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr), ExpectMessageBox(noFilesMessage, "Message"));
+        wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr),
+                      ExpectMessageBox(NoFilesMessage(scratch.Folder()), "Message"));
         Controls c(dialog.get());
         EXPECT_EQ(c.frameRate->GetSelection(), 1);
         EXPECT_TRUE(c.light->GetValue());
@@ -244,12 +245,29 @@ TEST_F(DialogBehaviourTest, OutOfRangeIndicesTakeTheirFallbacks)
     EXPECT_EQ(c.version->GetValue(), "x");
 }
 
+// The box names the drive's folder and what OK does there, in the run's
+// language; its caption stays "Message".
 TEST_F(DialogBehaviourTest, MissingFilesMessageIsTranslatedButNotItsCaption)
 {
-    TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
-    std::unique_ptr<kivoraDialog> dialog;
-    wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr),
-                  ExpectMessageBox(L"无法读取配置文件", "Message"));
+    const std::filesystem::path camera = std::filesystem::path(drive.Folder()) / "CAM";
+    std::filesystem::create_directory(camera);
+    const struct
+    {
+        int language;
+        const wchar_t* message;
+    } languages[] = {
+        {wxLANGUAGE_ENGLISH_US, L"No configuration files\nThe dialog shows the factory settings; OK writes them to %s."},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"无法读取配置文件\n对话框显示的是出厂设置；点击“确定”会将其写入 %s。"},
+        {wxLANGUAGE_JAPANESE, L"初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと %s に書き込みます。"},
+    };
+    for (const auto& l : languages)
+    {
+        SCOPED_TRACE(l.language);
+        TestLanguage shown(l.language);
+        std::unique_ptr<kivoraDialog> dialog;
+        wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr, wxID_ANY, camera),
+                      ExpectMessageBox(wxString::Format(l.message, camera.string()), "Message"));
+    }
 }
 
 TEST_F(DialogBehaviourTest, ClockShowsTheLocalTimeAfterTheFirstTick)
@@ -306,6 +324,192 @@ TEST_F(DialogBehaviourTest, QuitCloseBoxAndEscapeWriteNothing)
         EXPECT_EQ(scratch.Names(), names);
         EXPECT_EQ(scratch.Read("WM.BIN"), GreyWatermark());
     }
+}
+
+// With the mark on and nothing typed, OK leaves WM.BIN as it is and the
+// camera burns the stored mark: the preview shows it, also after the mark
+// box has been switched off (which empties the field) and on again.
+TEST_F(DialogBehaviourTest, EmptyFieldShowsTheMarkTheCameraKeeps)
+{
+    for (const bool stored : {true, false})
+    {
+        SCOPED_TRACE(stored ? "WM.BIN" : "no WM.BIN");
+        ScratchDrive scratch;
+        scratch.Write("VER.BIN", VersionFile({0, 1, 0, 3, 1}));
+        if (stored)
+            scratch.Write("WM.BIN", GreyWatermark());
+        kivoraDialog dialog(nullptr);
+        ShowOnScreen(&dialog);
+        Controls c(&dialog);
+        const wxImage atStart = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM")->GetBitmap().ConvertToImage();
+        const auto showsStoredMark = [&] {
+            const wxImage now = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM")->GetBitmap().ConvertToImage();
+            return !PreviewIsBlack(&dialog) &&
+                   std::equal(now.GetData(), now.GetData() + now.GetWidth() * now.GetHeight() * 3, atStart.GetData());
+        };
+        EXPECT_EQ(showsStoredMark(), stored);
+
+        Toggle(c.mark);
+        ASSERT_FALSE(c.mark->GetValue());
+        EXPECT_TRUE(PreviewIsBlack(&dialog)) << "the mark off";
+        Toggle(c.mark);
+        ASSERT_TRUE(c.mark->GetValue());
+        EXPECT_EQ(c.text->GetValue(), "");
+        EXPECT_EQ(showsStoredMark(), stored) << "the mark on again";
+        EXPECT_EQ(PreviewIsBlack(&dialog), !stored);
+
+        TypeInto(c.text, "I");
+        EXPECT_FALSE(showsStoredMark()) << "the typed text";
+        EXPECT_FALSE(PreviewIsBlack(&dialog));
+        wxUIActionSimulator().Char(WXK_BACK);
+        Pump(100);
+        ASSERT_EQ(c.text->GetValue(), "");
+        EXPECT_EQ(showsStoredMark(), stored) << "the typed text erased";
+        EXPECT_EQ(PreviewIsBlack(&dialog), !stored);
+
+        // QVGA locks the mark off.
+        ChooseRadioItem(c.resolution, 1);
+        EXPECT_TRUE(PreviewIsBlack(&dialog)) << "QVGA";
+    }
+}
+
+// While QVGA locks the timestamp and the mark, a line under them says why
+// and how to lift the lock; the keyboard cannot reach the disabled boxes'
+// tooltips, and Windows shows none on disabled controls.
+TEST_F(DialogBehaviourTest, LineExplainsTheQvgaLock)
+{
+    const struct
+    {
+        int language;
+        const wchar_t* why;
+    } languages[] = {
+        {wxLANGUAGE_ENGLISH_US, L"QVGA records without the timestamp and the description mark.\n"
+                                L"To allow them, start kivora with -n (the README says how)."},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"QVGA 录像不带时间戳和录像说明。\n如需使用，请用 -n 启动 kivora（方法见 README）。"},
+        {wxLANGUAGE_JAPANESE, L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
+                              L"使うには kivora を -n 付きで起動してください（方法は README にあります）。"},
+    };
+    for (const auto& l : languages)
+    {
+        SCOPED_TRACE(l.language);
+        TestLanguage shown(l.language);
+        drive.Write("VER.BIN", VersionFile({0, 1, 0, 3, 1}));
+        kivoraDialog dialog(nullptr);
+        ShowOnScreen(&dialog);
+        Controls c(&dialog);
+        auto* line = Control<wxStaticText>(&dialog, "ID_STATICTEXTLOCK");
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->IsShown());
+        const wxSize unlocked = dialog.GetSize();
+
+        ChooseRadioItem(c.resolution, 1);
+        EXPECT_TRUE(line->IsShown());
+        EXPECT_EQ(line->GetLabel(), l.why);
+        EXPECT_EQ(c.timestamp->GetToolTipText(), l.why);
+        // Under the check boxes, whole, inside the dialog.
+        EXPECT_GT(line->GetPosition().y, c.mark->GetRect().GetBottom());
+        EXPECT_GE(line->GetSize().x, line->GetBestSize().x);
+        EXPECT_LE(line->GetRect().GetRight(), dialog.GetClientSize().x);
+        EXPECT_LE(line->GetRect().GetBottom(), c.text->GetPosition().y);
+
+        ChooseRadioItem(c.resolution, 0);
+        EXPECT_FALSE(line->IsShown());
+        EXPECT_EQ(c.timestamp->GetToolTipText(), "");
+        EXPECT_EQ(dialog.GetSize(), unlocked);
+    }
+    // -n: no lock, no line.
+    g_qvgaCheck = false;
+    kivoraDialog dialog(nullptr);
+    ChooseRadioItem(Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION"), 1);
+    EXPECT_FALSE(Control<wxStaticText>(&dialog, "ID_STATICTEXTLOCK")->IsShown());
+}
+
+// Escape leaves as Quit does at any moment: from the start, when the first
+// control has the keyboard without a click, and wherever the keyboard is.
+TEST_F(DialogBehaviourTest, EscapeLeavesWhereverTheKeyboardIs)
+{
+    const struct
+    {
+        const char* what;
+        const char* focused;  // the control that has the keyboard before Escape
+        std::optional<int> clickX;  // clicked first at this x, half-way down, if at all
+    } cases[] = {
+        {"at start", "ID_RADIOBOXRESOLUTION", std::nullopt},
+        {"an item of a row of choices", "ID_RADIOBOXRECORDTIME", 20},
+        {"a check box", "ID_CHECKBOXINDILIGHT", 8},
+        {"the clock", "ID_TEXTCTRLDATETIME", 10},
+        {"a button", "ID_BUTTONDEFAULT", 10},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScratchDrive scratch;
+        scratch.Write("VER.BIN", VersionFile({0, 1, 0, 3, 1}));
+        const auto names = scratch.Names();
+        kivoraDialog dialog(nullptr);
+        wxWindow* focused = nullptr;
+        EXPECT_EQ(RunModal(dialog,
+                           [&] {
+                               wxWindow* control = Control<wxWindow>(&dialog, c.focused);
+                               // No window manager gives the keyboard to the
+                               // dialog: it goes to the window under the pointer.
+                               wxUIActionSimulator keys;
+                               keys.MouseMove(dialog.GetScreenPosition() + wxPoint(2, 2));
+                               Pump(50);
+                               if (c.clickX)
+                                   ClickOn(control, wxPoint(*c.clickX, control->GetSize().y / 2));
+                               focused = wxWindow::FindFocus();
+                               keys.Char(WXK_ESCAPE);
+                           }),
+                  wxID_CANCEL);
+        EXPECT_EQ(focused, Control<wxWindow>(&dialog, c.focused));
+        EXPECT_EQ(scratch.Names(), names);
+    }
+}
+
+// The clock field is rewritten only when its text changes, and keeps the
+// caret and a selection made with the keyboard, so that the time can be
+// read and copied while it runs.
+TEST_F(DialogBehaviourTest, ClockKeepsTheCaretAndTheSelection)
+{
+    drive.Write("VER.BIN", VersionFile({0, 1, 0, 0, 1}));
+    kivoraDialog dialog(nullptr);
+    wxDateTime now(15, wxDateTime::Dec, 2026, 20, 0, 34);
+    dialog.SetClock([&now] { return now; });
+    ShowOnScreen(&dialog);
+    Controls c(&dialog);
+    ASSERT_TRUE(PumpUntil([&] { return c.dateTime->GetValue() == now.Format(); }));
+
+    ClickOn(c.dateTime, wxPoint(10, c.dateTime->GetSize().y / 2));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_HOME);
+    for (int step = 0; step < 4; ++step)
+        keys.Char(WXK_RIGHT, wxMOD_SHIFT);
+    Pump(100);
+    long from = -1, to = -1;
+    c.dateTime->GetSelection(&from, &to);
+    ASSERT_EQ(std::make_pair(from, to), std::make_pair(0L, 4L));
+
+    // Ticks that show the same time, then one that shows another.
+    Pump(1200);
+    now += wxTimeSpan::Seconds(1);
+    ASSERT_TRUE(PumpUntil([&] { return c.dateTime->GetValue() == now.Format(); }));
+    c.dateTime->GetSelection(&from, &to);
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(0L, 4L));
+    // The caret is where the keyboard left it: at the selection's end.
+    keys.Char(WXK_RIGHT, wxMOD_SHIFT);
+    Pump(100);
+    c.dateTime->GetSelection(&from, &to);
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(0L, 5L));
+
+    // A caret alone stays too.
+    keys.Char(WXK_LEFT);
+    Pump(100);
+    const long caret = c.dateTime->GetInsertionPoint();
+    now += wxTimeSpan::Seconds(1);
+    ASSERT_TRUE(PumpUntil([&] { return c.dateTime->GetValue() == now.Format(); }));
+    EXPECT_EQ(c.dateTime->GetInsertionPoint(), caret);
+    EXPECT_FALSE(c.dateTime->HasSelection());
 }
 
 } // namespace

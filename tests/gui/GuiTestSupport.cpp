@@ -86,6 +86,8 @@ int ExpectMessageBox::OnInvoked(wxMessageDialog* box) const
     EXPECT_EQ(box->GetMessage(), message);
     EXPECT_EQ(box->GetCaption(), caption);
     EXPECT_EQ(box->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO), wxOK);
+    EXPECT_EQ(box->GetMessageDialogStyle() & wxICON_MASK, caption == "Error" ? wxICON_ERROR : wxICON_INFORMATION)
+        << message;
     return wxID_OK;
 }
 
@@ -147,6 +149,11 @@ void ChooseRadioItem(wxWindow* radioBox, int item)
     event.SetEventObject(radio);
     event.SetInt(item);
     radio->ProcessWindowEvent(event);
+}
+
+wxString NoFilesMessage(const std::string& folder)
+{
+    return "No configuration files\nThe dialog shows the factory settings; OK writes them to " + folder + ".";
 }
 
 std::vector<uint8_t> VersionFile(std::vector<uint8_t> head, const std::string& firmware)

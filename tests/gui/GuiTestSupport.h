@@ -49,7 +49,9 @@ private:
     std::unique_ptr<wxLocale> locale;
 };
 
-// Expects a message box with this text and caption, and answers OK.
+// Expects a message box with this text and caption, and answers OK. A box
+// captioned "Error" tells of a failure and carries the error icon, any
+// other the information icon.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
 {
 public:
@@ -87,6 +89,9 @@ void ClickOn(wxWindow* control, std::optional<wxPoint> offset = std::nullopt);
 void TypeInto(wxWindow* textCtrl, const wxString& text);
 // Picks a radio item the way a click on it is reported.
 void ChooseRadioItem(wxWindow* radioBox, int item);
+
+// The English box that says that the camera's files in `folder` are missing.
+wxString NoFilesMessage(const std::string& folder);
 
 // The 32 bytes of a VER.BIN.
 std::vector<uint8_t> VersionFile(std::vector<uint8_t> head, const std::string& firmware = "");

@@ -32,7 +32,6 @@
 namespace
 {
 
-const wchar_t noFilesMessage[] = L"No configuration files";
 constexpr off_t oneGiB = off_t{1} << 30;
 
 // A blocked open or read inside the constructor would hang the whole suite;
@@ -184,7 +183,7 @@ TEST_F(HostileDriveTest, SettingsThatAreNoFileCountAsMissing)
         {
             HangGuard guard(std::string("VER.BIN as ") + hostile.name);
             wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr),
-                          ExpectMessageBox(noFilesMessage, "Message"));
+                          ExpectMessageBox(NoFilesMessage(drive.Folder()), "Message"));
         }
         // The factory defaults, not a record of zero bytes.
         EXPECT_EQ(Control<wxRadioBox>(dialog.get(), "ID_RADIOBOXFRAMERATE")->GetSelection(), 1);

@@ -10,7 +10,9 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <set>
@@ -235,6 +237,79 @@ TEST_F(MarkRenderingTest, DisplayedPreviewIsTheWholePictureMagnified)
     if (factor == int(factor))
     {
         EXPECT_TRUE(IsMagnifiedBlockwise(shown.ConvertToImage(), camera, int(factor)));
+    }
+}
+
+// The field takes 30 characters, the camera's 96 pixels fewer: a line under
+// the field says how many fit while the preview cuts the text, and only then.
+TEST_F(MarkRenderingTest, LineUnderTheFieldSaysHowMuchFits)
+{
+    const wxString limit = ExactlyAtTheLimit();
+    ASSERT_FALSE(limit.empty());
+    const wxString cut = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    const int fits = LongestFittingStart(cut).length();
+    const struct
+    {
+        wxString typed;
+        wxString line;
+    } cases[] = {
+        {cut, wxString::Format("%d of 30 characters fit", fits)},
+        {limit, wxString::Format("%zu of %zu characters fit", limit.length() - 1, limit.length())},
+        {"Front door 12", ""},
+        {"", ""},
+    };
+    kivoraDialog dialog(nullptr);
+    ShowOnScreen(&dialog);
+    auto* text = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK");
+    auto* line = Control<wxStaticText>(&dialog, "ID_STATICTEXTMARKFIT");
+    auto* dateTime = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLDATETIME");
+    ASSERT_TRUE(text && line && dateTime);
+    const wxSize fitting = dialog.GetSize();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed.utf8_string());
+        // Typed over the whole of the last text.
+        ClickOn(text);
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_CONTROL);
+        keys.Char(WXK_BACK);
+        keys.Text(c.typed.utf8_str());
+        Pump(100);
+        ASSERT_EQ(text->GetValue(), c.typed);
+        EXPECT_EQ(line->IsShown(), !c.line.empty());
+        if (c.line.empty())
+        {
+            EXPECT_EQ(dialog.GetSize(), fitting) << "the line takes no room while hidden";
+            continue;
+        }
+        EXPECT_EQ(line->GetLabel(), c.line);
+        // Under the field, above the next row, whole.
+        EXPECT_GE(line->GetPosition().y, text->GetRect().GetBottom());
+        EXPECT_LE(line->GetRect().GetBottom(), dateTime->GetPosition().y);
+        EXPECT_GE(line->GetSize().x, line->GetBestSize().x);
+        EXPECT_EQ(line->GetPosition().x, text->GetPosition().x);
+    }
+}
+
+TEST_F(MarkRenderingTest, LineAboutTheFitIsTranslated)
+{
+    const struct
+    {
+        int language;
+        const wchar_t* line;
+    } languages[] = {
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"只能放下 %d 个字符（已输入 30 个）"},
+        {wxLANGUAGE_JAPANESE, L"入るのは %d 文字までです（入力は 30 文字）"},
+    };
+    const wxString typed = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    for (const auto& l : languages)
+    {
+        TestLanguage language(l.language);
+        kivoraDialog dialog(nullptr);
+        Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK")->SetValue(typed);
+        auto* line = Control<wxStaticText>(&dialog, "ID_STATICTEXTMARKFIT");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetLabel(), wxString::Format(l.line, static_cast<int>(LongestFittingStart(typed).length())));
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(WaitingSettingsTest, WhatTheDialogStartsWith)
             dialog = std::make_unique<kivoraDialog>(nullptr);
         else
             wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr),
-                          ExpectMessageBox(L"No configuration files", "Message"));
+                          ExpectMessageBox(NoFilesMessage(drive.Folder()), "Message"));
 
         EXPECT_EQ(Read(dialog.get()), c.shown);
         EXPECT_EQ(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLVERSION")->GetValue(), c.withVersion ? "FW 9" : "");

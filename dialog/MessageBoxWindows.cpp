@@ -1,0 +1,13 @@
+// Windows: a message box's caption is its title whatever the caption.
+#include "dialog/MessageBox.h"
+
+#include <wx/msgdlg.h>
+
+namespace kivora {
+
+int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
+{
+    return wxMessageBox(message, caption, style, parent);
+}
+
+}  // namespace kivora
