@@ -4,10 +4,27 @@
 // themselves. A picture gets no name of its own.
 #include "dialog/Accessibility.h"
 
+#include <wx/control.h>
+#include <wx/toplevel.h>
+
 namespace kivora {
 
-void RelateLabel(wxWindow*, wxWindow*)
+// The key is taken before the dialog manager's own handling of a static
+// text's access key, which moves to whatever control comes next, and the
+// focus given to the control: a radio box passes it to its chosen item.
+void RelateLabel(wxWindow* label, wxWindow* control)
 {
+    wxString text;
+    const int at = wxControl::FindAccelIndex(label->GetLabel(), &text);
+    if (!control || at == wxNOT_FOUND)
+        return;
+    const int key = wxToupper(text[at]);
+    wxGetTopLevelParent(label)->Bind(wxEVT_CHAR_HOOK, [key, control](wxKeyEvent& event) {
+        if (event.GetModifiers() == wxMOD_ALT && event.GetKeyCode() == key && control->IsEnabled())
+            control->SetFocus();
+        else
+            event.Skip();
+    });
 }
 
 void PutRadioItemsInOrder(wxRadioBox*)

@@ -13,13 +13,19 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
+#include <iterator>
+#include <utility>
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobox.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -83,6 +89,10 @@ const AccessKeyLabel accessKeyLabels[] = {
     {L"Enable indicator light", L"Enable indicator &light"},
     {L"Enable timestamp", L"Enable &timestamp"},
     {L"Enable description mark", L"Enable &description mark"},
+    {L"Resolution", L"&Resolution"},
+    {L"Frame Rate", L"&Frame Rate"},
+    {L"Record Time", L"R&ecord Time"},
+    {L"Description Mark", L"Description &Mark"},
 };
 
 wxString TrWithAccessKey(const wchar_t* text)
@@ -99,7 +109,7 @@ wxString TrWithAccessKey(const wchar_t* text)
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text,
                        int extraFlags = 0)
 {
-    auto* control = new wxStaticText(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0, name);
+    auto* control = new wxStaticText(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0, name);
     sizer->Add(control, 1, label | extraFlags, parent->FromDIP(border));
     return control;
 }
@@ -196,66 +206,78 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
            "wxID_ANY");
 
     BoxSizerTop = new wxBoxSizer(wxVERTICAL);
+    controlsPanel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
+                                         "ID_SCROLLEDCONTROLS");
+    controlsPanel->SetScrollRate(FromDIP(2 * border), FromDIP(2 * border));
+    wxWindow* const panel = controlsPanel;
     auto* FlexGridSizerMain = new wxFlexGridSizer(3, 1, 0, 0);
-    auto* FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
+    FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
 
-    StaticText1 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", L"Resolution");
-    RadioBoxResolution = MakeRadioBox(this, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
+    StaticText1 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", L"Resolution");
+    RadioBoxResolution = MakeRadioBox(panel, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
     RadioBoxResolution->SetMinSize(FromDIP(wxSize(432, -1)));
     FlexGridSizerSettings->Add(RadioBoxResolution, 1, expanded, FromDIP(border));
 
-    StaticText2 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", L"Frame Rate");
-    RadioBoxFrameRate = MakeRadioBox(this, ID_RADIOBOXFRAMERATE, "ID_RADIOBOXFRAMERATE", kivora::kFrameRateTexts);
+    StaticText2 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", L"Frame Rate");
+    RadioBoxFrameRate = MakeRadioBox(panel, ID_RADIOBOXFRAMERATE, "ID_RADIOBOXFRAMERATE", kivora::kFrameRateTexts);
     FlexGridSizerSettings->Add(RadioBoxFrameRate, 1, expanded, FromDIP(border));
 
-    StaticText3 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
+    StaticText3 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
     WidenLabel(StaticText3);
-    RadioBoxRecordTime = MakeRadioBox(this, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME", kivora::kRecordTimeTexts);
+    RadioBoxRecordTime = MakeRadioBox(panel, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME", kivora::kRecordTimeTexts);
     FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, FromDIP(border));
 
     for (wxRadioBox* box : {RadioBoxResolution, RadioBoxFrameRate, RadioBoxRecordTime})
         kivora::ChooseRadioItemsWithArrows(box);
 
     FlexGridSizerSettings->Add(-1, -1, 1, centred, FromDIP(border));
-    auto* BoxSizerCheckBoxes = new wxBoxSizer(wxHORIZONTAL);
-    CheckBoxIndiLight = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXINDILIGHT, "ID_CHECKBOXINDILIGHT",
+    // Side by side in cells of one width; FitWithinScreen puts them on more
+    // rows when the screen is too narrow for that.
+    GridSizerCheckBoxes = new wxGridSizer(0, 3, 0, 0);
+    CheckBoxIndiLight = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXINDILIGHT, "ID_CHECKBOXINDILIGHT",
                                     L"Enable indicator light");
-    CheckBoxTimestamp = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXTIMESTAMP, "ID_CHECKBOXTIMESTAMP",
+    CheckBoxTimestamp = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXTIMESTAMP, "ID_CHECKBOXTIMESTAMP",
                                     L"Enable timestamp");
-    CheckBoxDS = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
+    CheckBoxDS = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
                              L"Enable description mark");
-    FlexGridSizerSettings->Add(BoxSizerCheckBoxes, 1, expanded, 0);
+    FlexGridSizerSettings->Add(GridSizerCheckBoxes, 1, expanded, 0);
     FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, FromDIP(border));
 
-    auto* FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
+    // The text fields, and beside them, or under them on a narrow screen,
+    // the preview.
+    FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
     auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
-    StaticText7 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", L"Description Mark");
+    StaticText7 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", L"Description Mark");
     WidenLabel(StaticText7);
-    TextCtrlWatermark = MakeTextCtrl(this, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
+    TextCtrlWatermark = MakeTextCtrl(panel, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
     TextCtrlWatermark->SetMaxLength(30);
     FlexGridSizerTexts->Add(TextCtrlWatermark, 1, expanded, FromDIP(border));
-    StaticTextDT = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
-    TextCtrlDateTime = MakeTextCtrl(this, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
+    StaticTextDT = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
+    TextCtrlDateTime = MakeTextCtrl(panel, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, FromDIP(border));
     // The version row is hidden once the size is fitted, yet keeps its
     // place: wxGTK 3 fits the dialog once more when it is first shown.
-    StaticText5 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version",
+    StaticText5 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version",
                            wxRESERVE_SPACE_EVEN_IF_HIDDEN);
-    TextCtrlVersion = MakeTextCtrl(this, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
+    TextCtrlVersion = MakeTextCtrl(panel, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded | wxRESERVE_SPACE_EVEN_IF_HIDDEN, FromDIP(border));
     FitTextFields();
     FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, FromDIP(border));
 
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
-    StaticText4 = AddLabel(this, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
+    StaticText4 = AddLabel(panel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
     // Sized in DIPs: the preview shows the camera's 96x16 pixels magnified
-    // by the display's scaling.
-    StaticBitmapWM = new wxStaticBitmap(this, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
-                                        FromDIP(wxSize(96, 20)), 0, "ID_STATICBITMAPWM");
+    // by the display's scaling, and by whole pixels more beside a large
+    // font, with 2 rows of its own pixels free above and below.
+    previewMagnification = PreviewMagnification(ToDIP(GetCharHeight()));
+    StaticBitmapWM = new wxStaticBitmap(panel, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
+                                        FromDIP(wxSize(96, 16) * previewMagnification + wxSize(0, 4)), 0,
+                                        "ID_STATICBITMAPWM");
     FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, FromDIP(border));
     FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, FromDIP(border));
     FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
-    BoxSizerTop->Add(FlexGridSizerMain, 1, expanded, FromDIP(border));
+    controlsPanel->SetSizer(FlexGridSizerMain);
+    BoxSizerTop->Add(controlsPanel, 1, expanded, FromDIP(border));
 
     BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
     ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", L"OK", 4);
@@ -268,7 +290,6 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     SetSizer(BoxSizerTop);
     clockTimer.SetOwner(this, ID_TIMERCLOCK);
     clockTimer.Start(500, wxTIMER_CONTINUOUS);
-    BoxSizerTop->SetSizeHints(this);
 
     Bind(wxEVT_RADIOBOX, &kivoraDialog::OnResolutionSelect, this, ID_RADIOBOXRESOLUTION);
     Bind(wxEVT_CHECKBOX, &kivoraDialog::OnDescriptionMarkClick, this, ID_CHECKBOXDS);
@@ -282,8 +303,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
     Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
     Bind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
+    controlsPanel->Bind(wxEVT_PAINT, &kivoraDialog::OnControlsPaint, this);
 
-    // Hidden only now, so that the fitted size counts their row.
     StaticText5->Show(false);
     TextCtrlVersion->Show(false);
     SetTitle(GetTitle() + " V" + programVersion);
@@ -304,6 +325,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     SetIcons(ProgramIcon());
 
     LoadInitialState();
+    // Last, with every line that the camera's files add.
+    FitWithinScreen();
 }
 
 kivoraDialog::~kivoraDialog()
@@ -366,23 +389,92 @@ void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
     Unbind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
     RelateLabels();
     FitTextFields();
+    FitWithinScreen();
+}
+
+void kivoraDialog::FitWithinScreen()
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxSize room = WindowToClientSize(wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display))
+                                               .GetClientArea().GetSize());
+    GridSizerCheckBoxes->SetCols(3);
+    FlexGridSizerLower->SetCols(2);
+    wxSize controls;
+    do
+    {
+        controls = controlsPanel->GetSizer()->GetMinSize();
+        controlsPanel->SetMinSize(controls);
+    } while (BoxSizerTop->GetMinSize().x > room.x && WrapWidestRow());
+
+    // What does not fit scrolls, with a scroll bar that takes room of its own.
+    const wxSize limit(room.x - 2 * FromDIP(border), room.y - (BoxSizerTop->GetMinSize().y - controls.y));
+    const int barWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, controlsPanel);
+    const int barHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, controlsPanel);
+    bool down = false;
+    bool across = false;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        down = controls.y + (across ? barHeight : 0) > limit.y;
+        across = controls.x + (down ? barWidth : 0) > limit.x;
+    }
+    controlsPanel->SetMinSize(wxSize(std::min(controls.x + (down ? barWidth : 0), limit.x),
+                                     std::min(controls.y + (across ? barHeight : 0), limit.y)));
     BoxSizerTop->SetSizeHints(this);
-    // A field that grew inside a dialog of unchanged size is placed anew
+    // A control that grew inside a window of unchanged size is placed anew
     // only by a layout of its own: no size event comes.
     Layout();
+    controlsPanel->FitInside();
+}
+
+bool kivoraDialog::WrapWidestRow()
+{
+    const auto wrappable = [](wxGridSizer* grid) { return grid->GetCols() > 1; };
+    const bool settingsWider = FlexGridSizerSettings->GetMinSize().x >= FlexGridSizerLower->GetMinSize().x;
+    wxGridSizer* const grid = settingsWider ? GridSizerCheckBoxes : FlexGridSizerLower;
+    if (!wrappable(grid))
+        return false;
+    grid->SetCols(grid->GetCols() - 1);
+    return true;
 }
 
 void kivoraDialog::RelateLabels()
 {
     // The toolkit lets a label, or a radio box's empty title, name the
     // next control that takes the keyboard: the preview's label named OK,
-    // the last radio box's title the indicator light's box.
-    kivora::RelateLabel(StaticText4, StaticBitmapWM);
+    // the last radio box's title the indicator light's box. Labels that
+    // name no control, such as lines of text, name nothing.
+    const std::pair<wxWindow*, wxWindow*> named[] = {
+        {StaticText1, RadioBoxResolution}, {StaticText2, RadioBoxFrameRate}, {StaticText3, RadioBoxRecordTime},
+        {StaticText7, TextCtrlWatermark},  {StaticTextDT, TextCtrlDateTime}, {StaticText5, TextCtrlVersion},
+        {StaticText4, StaticBitmapWM},
+    };
     for (wxRadioBox* box : {RadioBoxResolution, RadioBoxFrameRate, RadioBoxRecordTime})
     {
-        kivora::RelateLabel(box, nullptr);
         kivora::PutRadioItemsInOrder(box);
+        kivora::RelateLabel(box, nullptr);
     }
+    for (const auto& [label, control] : named)
+        kivora::RelateLabel(label, control);
+    for (wxWindow* parent : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(controlsPanel)})
+        for (wxWindow* child : parent->GetChildren())
+        {
+            const bool isNamed = std::any_of(std::begin(named), std::end(named),
+                                             [child](const auto& pair) { return pair.first == child; });
+            if (dynamic_cast<wxStaticText*>(child) && !isNamed)
+                kivora::RelateLabel(child, nullptr);
+        }
+}
+
+// A frame of the labels' colour around the preview's picture, so that its
+// black shows on a dark theme as on a light one.
+void kivoraDialog::OnControlsPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(controlsPanel);
+    const wxRect control = StaticBitmapWM->GetRect();
+    const wxSize picture = FromDIP(previewBitmap->GetSize() * previewMagnification);
+    dc.SetPen(wxPen(StaticText4->GetForegroundColour()));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxRect(control.GetPosition() + (control.GetSize() - picture) / 2, picture).Inflate(1));
 }
 
 void kivoraDialog::ExplainLock(bool locked)

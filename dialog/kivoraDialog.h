@@ -16,7 +16,10 @@
 #include <system_error>
 
 class wxBoxSizer;
+class wxFlexGridSizer;
+class wxGridSizer;
 class wxMemoryDC;
+class wxScrolledWindow;
 class wxButton;
 class wxCheckBox;
 class wxRadioBox;
@@ -78,6 +81,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
     void OnDpiChanged(wxDPIChangedEvent& event);
+    void OnControlsPaint(wxPaintEvent& event);
 
     // Dialog behaviour (dialog/kivoraDialog.cpp).
     void ShowDrive();
@@ -85,6 +89,13 @@ private:
     // The text fields as tall as their font needs, the clock's as wide as
     // the widest date and time it can show.
     void FitTextFields();
+    // The dialog as large as its controls want, within the work area of its
+    // screen: the check boxes and the lower part go on more rows when the
+    // width is short, and the controls scroll when even that does not fit.
+    // Call it again after showing, hiding or adding a line.
+    void FitWithinScreen();
+    // One column less in the widest row that can wrap; false if there is none.
+    bool WrapWidestRow();
     // Labels name their own controls, and radio items come in the order
     // they are seen, for screen readers.
     void RelateLabels();
@@ -138,6 +149,14 @@ private:
     wxStaticText* StaticTextDT;
     wxTimer clockTimer;
     wxButton* ButtonDefault;
+    // Holds every control but the buttons and the lines across the dialog.
+    wxScrolledWindow* controlsPanel;
+    wxFlexGridSizer* FlexGridSizerSettings;
+    wxGridSizer* GridSizerCheckBoxes;
+    wxFlexGridSizer* FlexGridSizerLower;
+    // How many times the preview magnifies the camera's pixels, besides the
+    // display's scaling: more with a large desktop font.
+    int previewMagnification = 1;
     // Measured the first time a mark is drawn: a dialog that only shows the
     // stored mark, or none, starts without loading the font.
     wxFont markFont;
