@@ -26,4 +26,9 @@ void ChooseRadioItemsWithArrows(wxRadioBox* box);
 // The name and description read out for a control that shows a picture.
 void DescribePicture(wxWindow* picture, const wxString& name, const wxString& description);
 
+// The window's scroll bars show, in room of their own, whenever it can
+// scroll, rather than over its contents and only while the pointer moves
+// there: with a large font, the reader sees that more lies below.
+void ShowScrollBars(wxWindow* window);
+
 }  // namespace kivora

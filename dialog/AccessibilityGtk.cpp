@@ -62,6 +62,8 @@ struct Gtk
     int (*relationType)(const char*) = Find<int(const char*)>("atk_relation_type_for_name");
     int (*addRelationship)(void*, int, void*) = Find<int(void*, int, void*)>("atk_object_add_relationship");
     void* (*relationSet)(void*) = Find<void*(void*)>("atk_object_ref_relation_set");
+    GType (*scrolledWindowType)() = Find<GType()>("gtk_scrolled_window_get_type");
+    void (*setOverlayScrolling)(void*, int) = Find<void(void*, int)>("gtk_scrolled_window_set_overlay_scrolling");
 
     bool Complete() const
     {
@@ -71,7 +73,8 @@ struct Gtk
                                      (void*)remove, (void*)attach, (void*)ref, (void*)unref, (void*)accessible,
                                      (void*)setName, (void*)setDescription, (void*)isActive, (void*)setActive,
                                      (void*)connect, (void*)connectObject, (void*)relationType,
-                                     (void*)addRelationship, (void*)relationSet})
+                                     (void*)addRelationship, (void*)relationSet, (void*)scrolledWindowType,
+                                     (void*)setOverlayScrolling})
             if (!function)
                 return false;
         return true;
@@ -246,6 +249,13 @@ void DescribePicture(wxWindow* picture, const wxString& name, const wxString& de
         return;
     gtk->setName(accessible, name.utf8_str());
     gtk->setDescription(accessible, description.utf8_str());
+}
+
+void ShowScrollBars(wxWindow* window)
+{
+    const Gtk* gtk = TheGtk();
+    if (gtk && gtk->isA(window->GetHandle(), gtk->scrolledWindowType()))
+        gtk->setOverlayScrolling(window->GetHandle(), 0);
 }
 
 }  // namespace kivora

@@ -1,7 +1,8 @@
 // Windows: screen readers name a control by the static text before it in
 // the tab order and read radio items in their order of creation, which is
 // already the order they are seen; the arrow keys choose among them by
-// themselves. A picture gets no name of its own.
+// themselves. A picture gets no name of its own; scroll bars always take
+// room of their own.
 #include "dialog/Accessibility.h"
 
 #include <wx/control.h>
@@ -36,6 +37,10 @@ void ChooseRadioItemsWithArrows(wxRadioBox*)
 }
 
 void DescribePicture(wxWindow*, const wxString&, const wxString&)
+{
+}
+
+void ShowScrollBars(wxWindow*)
 {
 }
 

@@ -23,6 +23,7 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
@@ -125,13 +126,16 @@ wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, const std:
                           wxRA_SPECIFY_ROWS, wxDefaultValidator, name);
 }
 
-// The label column is at least 90 pixels wide. A fixed 90 would cut a
-// label that the desktop's font draws wider ("Description Mark" in a 10pt
-// GTK font), so a wider label keeps its own width.
-void WidenLabel(wxStaticText* label)
+// The control at least `width` DIPs wide. A fixed width would cut a text
+// that the desktop's font draws wider ("Description Mark" in a 10pt GTK
+// font, the resolutions at 22 points), so a wider control keeps its own.
+void Widen(wxWindow* control, int width)
 {
-    label->SetMinSize(wxSize(std::max(label->FromDIP(90), label->GetBestSize().x), -1));
+    control->SetMinSize(wxSize(std::max(control->FromDIP(width), control->GetBestSize().x), -1));
 }
+
+// The label column is at least 90 pixels wide.
+constexpr int labelWidth = 90;
 
 wxCheckBox* AddCheckBox(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text)
 {
@@ -206,16 +210,19 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
            "wxID_ANY");
 
     BoxSizerTop = new wxBoxSizer(wxVERTICAL);
-    controlsPanel = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
-                                         "ID_SCROLLEDCONTROLS");
-    controlsPanel->SetScrollRate(FromDIP(2 * border), FromDIP(2 * border));
+    controlsView = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
+                                        "ID_SCROLLEDCONTROLS");
+    controlsView->SetScrollRate(FromDIP(2 * border), FromDIP(2 * border));
+    kivora::ShowScrollBars(controlsView);
+    controlsPanel = new wxPanel(controlsView, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                "ID_PANELCONTROLS");
     wxWindow* const panel = controlsPanel;
     auto* FlexGridSizerMain = new wxFlexGridSizer(3, 1, 0, 0);
     FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
 
     StaticText1 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", L"Resolution");
     RadioBoxResolution = MakeRadioBox(panel, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
-    RadioBoxResolution->SetMinSize(FromDIP(wxSize(432, -1)));
+    Widen(RadioBoxResolution, 432);
     FlexGridSizerSettings->Add(RadioBoxResolution, 1, expanded, FromDIP(border));
 
     StaticText2 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", L"Frame Rate");
@@ -223,7 +230,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     FlexGridSizerSettings->Add(RadioBoxFrameRate, 1, expanded, FromDIP(border));
 
     StaticText3 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
-    WidenLabel(StaticText3);
+    Widen(StaticText3, labelWidth);
     RadioBoxRecordTime = MakeRadioBox(panel, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME", kivora::kRecordTimeTexts);
     FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, FromDIP(border));
 
@@ -248,7 +255,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
     auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
     StaticText7 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", L"Description Mark");
-    WidenLabel(StaticText7);
+    Widen(StaticText7, labelWidth);
     TextCtrlWatermark = MakeTextCtrl(panel, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
     TextCtrlWatermark->SetMaxLength(30);
     FlexGridSizerTexts->Add(TextCtrlWatermark, 1, expanded, FromDIP(border));
@@ -277,7 +284,10 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, FromDIP(border));
     FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
     controlsPanel->SetSizer(FlexGridSizerMain);
-    BoxSizerTop->Add(controlsPanel, 1, expanded, FromDIP(border));
+    auto* BoxSizerView = new wxBoxSizer(wxVERTICAL);
+    BoxSizerView->Add(controlsPanel, 1, wxEXPAND);
+    controlsView->SetSizer(BoxSizerView);
+    BoxSizerTop->Add(controlsView, 1, expanded, FromDIP(border));
 
     BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
     ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", L"OK", 4);
@@ -371,7 +381,12 @@ void kivoraDialog::FitTextFields()
 {
     // The toolkit's own height of a field in the desktop's font; the best
     // size that wxWidgets gives is a fixed one that a large font outgrows.
-    const int height = kivora::FieldHeight(TextCtrlWatermark);
+    // Measured with the clock's text in it too: Chinese and Japanese
+    // characters come from a font taller than the one an empty field counts.
+    const wxString clockText = TextCtrlDateTime->GetValue();
+    TextCtrlDateTime->ChangeValue(wxDateTime::Now().Format());
+    const int height = std::max(kivora::FieldHeight(TextCtrlWatermark), kivora::FieldHeight(TextCtrlDateTime));
+    TextCtrlDateTime->ChangeValue(clockText);
     TextCtrlWatermark->SetMinSize(wxSize(FromDIP(292), height));
     TextCtrlVersion->SetMinSize(wxSize(-1, height));
     TextCtrlDateTime->SetMinSize(
@@ -397,19 +412,24 @@ void kivoraDialog::FitWithinScreen()
     const int display = wxDisplay::GetFromWindow(this);
     const wxSize room = WindowToClientSize(wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display))
                                                .GetClientArea().GetSize());
-    GridSizerCheckBoxes->SetCols(3);
-    FlexGridSizerLower->SetCols(2);
+    // First every row whole, side by side.
+    for (wxGridSizer* grid : {GridSizerCheckBoxes, static_cast<wxGridSizer*>(FlexGridSizerLower)})
+        grid->SetCols(int(grid->GetItemCount()));
     wxSize controls;
     do
     {
         controls = controlsPanel->GetSizer()->GetMinSize();
         controlsPanel->SetMinSize(controls);
+        controlsView->SetMinSize(controls);
     } while (BoxSizerTop->GetMinSize().x > room.x && WrapWidestRow());
+    // Centred in one row, as the columns of a table once wrapped.
+    for (wxSizerItem* item : GridSizerCheckBoxes->GetChildren())
+        item->SetFlag(GridSizerCheckBoxes->GetCols() == int(GridSizerCheckBoxes->GetItemCount()) ? centred : label);
 
     // What does not fit scrolls, with a scroll bar that takes room of its own.
     const wxSize limit(room.x - 2 * FromDIP(border), room.y - (BoxSizerTop->GetMinSize().y - controls.y));
-    const int barWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, controlsPanel);
-    const int barHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, controlsPanel);
+    const int barWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, controlsView);
+    const int barHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, controlsView);
     bool down = false;
     bool across = false;
     for (int pass = 0; pass < 2; ++pass)
@@ -417,13 +437,14 @@ void kivoraDialog::FitWithinScreen()
         down = controls.y + (across ? barHeight : 0) > limit.y;
         across = controls.x + (down ? barWidth : 0) > limit.x;
     }
-    controlsPanel->SetMinSize(wxSize(std::min(controls.x + (down ? barWidth : 0), limit.x),
-                                     std::min(controls.y + (across ? barHeight : 0), limit.y)));
+    controlsView->SetMinSize(wxSize(std::min(controls.x + (down ? barWidth : 0), limit.x),
+                                    std::min(controls.y + (across ? barHeight : 0), limit.y)));
     BoxSizerTop->SetSizeHints(this);
     // A control that grew inside a window of unchanged size is placed anew
     // only by a layout of its own: no size event comes.
     Layout();
-    controlsPanel->FitInside();
+    controlsView->FitInside();
+    controlsPanel->Layout();
 }
 
 bool kivoraDialog::WrapWidestRow()

@@ -19,6 +19,7 @@ class wxBoxSizer;
 class wxFlexGridSizer;
 class wxGridSizer;
 class wxMemoryDC;
+class wxPanel;
 class wxScrolledWindow;
 class wxButton;
 class wxCheckBox;
@@ -149,8 +150,11 @@ private:
     wxStaticText* StaticTextDT;
     wxTimer clockTimer;
     wxButton* ButtonDefault;
-    // Holds every control but the buttons and the lines across the dialog.
-    wxScrolledWindow* controlsPanel;
+    // Every control but the buttons and the lines across the dialog, in a
+    // panel of their own inside a view that scrolls it as one: wxGTK would
+    // move each hidden control too, which GTK refuses with a warning.
+    wxScrolledWindow* controlsView;
+    wxPanel* controlsPanel;
     wxFlexGridSizer* FlexGridSizerSettings;
     wxGridSizer* GridSizerCheckBoxes;
     wxFlexGridSizer* FlexGridSizerLower;
