@@ -262,8 +262,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     StaticTextDT = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
     TextCtrlDateTime = MakeTextCtrl(panel, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, FromDIP(border));
-    // The version row is hidden once the size is fitted, yet keeps its
-    // place: wxGTK 3 fits the dialog once more when it is first shown.
+    // The version row is hidden, yet keeps its place: wxGTK 3 fits the
+    // dialog once more when it is first shown.
     StaticText5 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version",
                            wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     TextCtrlVersion = MakeTextCtrl(panel, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
@@ -449,10 +449,9 @@ void kivoraDialog::FitWithinScreen()
 
 bool kivoraDialog::WrapWidestRow()
 {
-    const auto wrappable = [](wxGridSizer* grid) { return grid->GetCols() > 1; };
     const bool settingsWider = FlexGridSizerSettings->GetMinSize().x >= FlexGridSizerLower->GetMinSize().x;
     wxGridSizer* const grid = settingsWider ? GridSizerCheckBoxes : FlexGridSizerLower;
-    if (!wrappable(grid))
+    if (grid->GetCols() == 1)
         return false;
     grid->SetCols(grid->GetCols() - 1);
     return true;
