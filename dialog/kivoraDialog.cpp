@@ -412,6 +412,11 @@ void kivoraDialog::FitWithinScreen()
     const int display = wxDisplay::GetFromWindow(this);
     const wxSize room = WindowToClientSize(wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display))
                                                .GetClientArea().GetSize());
+    // A line across the dialog, such as the one that says that settings
+    // wait for the camera, breaks where the screen is too narrow for it.
+    for (wxSizerItem* item : BoxSizerTop->GetChildren())
+        if (auto* line = dynamic_cast<wxStaticText*>(item->GetWindow()); line && !line->IsEllipsized())
+            line->Wrap(room.x - 2 * item->GetBorder());
     // First every row whole, side by side.
     for (wxGridSizer* grid : {GridSizerCheckBoxes, static_cast<wxGridSizer*>(FlexGridSizerLower)})
         grid->SetCols(int(grid->GetItemCount()));

@@ -1,10 +1,12 @@
 """The dialog with the desktop's font at 14, 18 and 22 points on a 1024x600
 screen, in English, Chinese and Japanese: the window inside the screen,
-every label whole, the buttons in view, the preview magnified with the font
+every label whole (at 22 points with the line that says that settings wait
+for the camera), the buttons in view, the preview magnified with the font
 and no warning from GTK; and the preview's frame on light and dark themes."""
 
 import os
 import tempfile
+import time
 
 import kivora_e2e as e2e
 from kivora_e2e import version_record
@@ -15,6 +17,12 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 600
 MAGNIFICATION = {14: 1, 18: 2, 22: 2}
 LANGUAGES = {"English": (), "Chinese": ("-l", "zh_CN"), "Japanese": ("-l", "ja")}
 TOOLKIT_WARNINGS = ("Gtk-", "Gdk-", "GLib-", "Atk-")
+
+
+def waiting_config_record():
+    """A CONFIG.BIN that OK wrote after the camera last started."""
+    record = bytes([26, 3, 5, 14, 7, 9, 0, 2, 1, 1, 1])
+    return record + bytes([-sum(record) % 256])
 
 
 def inside(box, outer):
@@ -44,10 +52,17 @@ class LargeFontTest(e2e.KivoraTestCase):
             for language, arguments in LANGUAGES.items():
                 with self.case(f"{points} points, {language}"):
                     self.put("VER.BIN", version_record(0, 1, 0, 0, 1))
+                    if points == 22:
+                        # The line that says so, across the dialog, too.
+                        self.put("CONFIG.BIN", waiting_config_record())
+                        earlier = time.time() - 60
+                        os.utime(os.path.join(self.drive, "VER.BIN"), (earlier, earlier))
                     run = self.start(*arguments, environment=self.desktop(points))
                     view = run.dialog()
                     window = self.window(run, view)
                     self.assertTrue(inside(window, screen), f"the window at {window}")
+                    # Six labels and the drive's path, and the waiting line.
+                    self.assertEqual(len(view.labels), 7 + (points == 22), view.labels)
                     self.assertEqual(view.cut_labels, [])
                     for button in (view.ok, view.quit, view.default):
                         self.assertTrue(inside(e2e._extents(button.accessible), window), button.label)
