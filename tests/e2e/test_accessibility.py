@@ -130,15 +130,6 @@ class AccessibilityTest(e2e.KivoraTestCase):
     def test_tree_stays_as_at_start_through_use(self):
         # Enabling a control made the toolkit guess its label pairs anew:
         # the last radio box's empty title then named the indicator light.
-        self.put("VER.BIN", version_record(0, 1, 0, 0x00, 1))
-        run = self.start()
-        view = run.dialog()
-        time.sleep(0.3)
-        start = tree(run.dialog().frame)
-        self.assertIn(("label", "Resolution", [("panel", ""), ("radio button", "VGA(640*480)"),
-                                                ("radio button", "QVGA(320*240)")], [], []),
-                      list(tree_nodes(start)))
-
         def choose(group, item):
             return (lambda view: getattr(view, group).choices[item].click(),
                     lambda view: self.assertEqual(getattr(view, group).selected, item))
@@ -151,24 +142,37 @@ class AccessibilityTest(e2e.KivoraTestCase):
              lambda view: self.assertTrue(view.mark.checked and view.watermark.enabled)),
             ("a mark typed", lambda view: run.type_into(view.watermark, "Cam 7"),
              lambda view: self.assertEqual(view.watermark.text, "Cam 7")),
-            ("10 fps", *choose("frame_rate", 0)),
-            ("30 fps", *choose("frame_rate", 2)),
-            ("60s", *choose("record_time", 1)),
-            ("180s", *choose("record_time", 2)),
+            ("the first frame rate", *choose("frame_rate", 0)),
+            ("the third frame rate", *choose("frame_rate", 2)),
+            ("the second frame rate", *choose("frame_rate", 1)),
+            ("the second record time", *choose("record_time", 1)),
+            ("the third record time", *choose("record_time", 2)),
+            ("the first record time", *choose("record_time", 0)),
             ("QVGA", *choose("resolution", 1)),
             ("VGA", *choose("resolution", 0)),
             ("Set to Default", lambda view: view.default.click(),
              lambda view: self.assertEqual(view.settings, FACTORY_DEFAULTS)),
         ]
-        for what, change, done in changes:
-            change(run.dialog())
-            run.dialog_where(done, what)
-            # The toolkit guesses anew when it next idles.
-            time.sleep(0.3)
-            self.assertEqual(tree(run.dialog().frame), start, f"the tree after {what}")
+        for language, arguments in (("English", ()), ("Japanese", ("-l", "ja"))):
+            with self.case(language):
+                self.put("VER.BIN", version_record(0, 1, 0, 0x00, 1))
+                run = self.start(*arguments)
+                run.dialog()
+                time.sleep(0.3)
+                start = tree(run.dialog().frame)
+                if language == "English":
+                    self.assertIn(("label", "Resolution", [("panel", ""), ("radio button", "VGA(640*480)"),
+                                                            ("radio button", "QVGA(320*240)")], [], []),
+                                  list(tree_nodes(start)))
+                for what, change, done in changes:
+                    change(run.dialog())
+                    run.dialog_where(done, what)
+                    # The toolkit guesses anew when it next idles.
+                    time.sleep(0.3)
+                    self.assertEqual(tree(run.dialog().frame), start, f"the tree after {what}")
 
-        run.dialog().quit.click()
-        self.assert_exits_255(run)
+                run.dialog().quit.click()
+                self.assert_exits_255(run)
 
     def test_stored_mark_is_named(self):
         self.put("VER.BIN", version_record(0, 1, 0, 0x02, 1))
