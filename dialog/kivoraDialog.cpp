@@ -235,7 +235,11 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, FromDIP(border));
 
     for (wxRadioBox* box : {RadioBoxResolution, RadioBoxFrameRate, RadioBoxRecordTime})
+    {
+        // Before anything can take the focus: the items are added anew.
+        kivora::PutRadioItemsInOrder(box);
         kivora::ChooseRadioItemsWithArrows(box);
+    }
 
     FlexGridSizerSettings->Add(-1, -1, 1, centred, FromDIP(border));
     // Side by side in cells of one width; FitWithinScreen puts them on more
@@ -474,10 +478,7 @@ void kivoraDialog::RelateLabels()
         {StaticText4, StaticBitmapWM},
     };
     for (wxRadioBox* box : {RadioBoxResolution, RadioBoxFrameRate, RadioBoxRecordTime})
-    {
-        kivora::PutRadioItemsInOrder(box);
         kivora::RelateLabel(box, nullptr);
-    }
     for (const auto& [label, control] : named)
         kivora::RelateLabel(label, control);
     for (wxWindow* parent : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(controlsPanel)})

@@ -97,8 +97,8 @@ private:
     void FitWithinScreen();
     // One column less in the widest row that can wrap; false if there is none.
     bool WrapWidestRow();
-    // Labels name their own controls, and radio items come in the order
-    // they are seen, for screen readers.
+    // Labels name their own controls, and keep doing so whatever the
+    // toolkit guesses later; other labels name nothing.
     void RelateLabels();
     // Why the timestamp and the mark are off while QVGA locks them.
     void ExplainLock(bool locked);
