@@ -192,6 +192,18 @@ int WidestClockText(const wxWindow* field)
     return widest;
 }
 
+// How many steps of `unit` pixels a view from `low` to `high` moves to
+// show what lies from `from` to `to`, or its start if it is larger.
+int StepsToShow(int from, int to, int low, int high, int unit)
+{
+    int pixels = 0;
+    if (from < low)
+        pixels = from - low;
+    else if (to > high)
+        pixels = std::min(to - high, from - low);
+    return pixels < 0 ? -((unit - 1 - pixels) / unit) : (pixels + unit - 1) / unit;
+}
+
 // "CAM" for /media/me/CAM and /media/me/CAM/; the root keeps its path.
 wxString DriveName(const std::filesystem::path& drive)
 {
@@ -318,6 +330,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
     Bind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
     controlsPanel->Bind(wxEVT_PAINT, &kivoraDialog::OnControlsPaint, this);
+    controlsView->Bind(wxEVT_CHILD_FOCUS, &kivoraDialog::OnChildFocus, this);
 
     StaticText5->Show(false);
     TextCtrlVersion->Show(false);
@@ -501,6 +514,24 @@ void kivoraDialog::OnControlsPaint(wxPaintEvent&)
     dc.SetPen(wxPen(StaticText4->GetForegroundColour()));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(wxRect(control.GetPosition() + (control.GetSize() - picture) / 2, picture).Inflate(1));
+}
+
+// The control that takes the keyboard scrolls into view. wxWidgets' own
+// scrolling leaves alone whatever lies in a panel inside the scrolled window.
+void kivoraDialog::OnChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    wxWindow* const focused = FindFocus();
+    if (!focused || !controlsPanel->IsDescendant(focused))
+        return;
+    const wxRect control(controlsView->ScreenToClient(focused->GetScreenPosition()), focused->GetSize());
+    const wxSize shown = controlsView->GetClientSize();
+    int unitX = 0;
+    int unitY = 0;
+    controlsView->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const wxPoint start = controlsView->GetViewStart();
+    controlsView->Scroll(start.x + StepsToShow(control.GetLeft(), control.GetRight() + 1, 0, shown.x, unitX),
+                         start.y + StepsToShow(control.GetTop(), control.GetBottom() + 1, 0, shown.y, unitY));
 }
 
 void kivoraDialog::ExplainLock(bool locked)

@@ -83,6 +83,7 @@ private:
     void OnFirstIdle(wxIdleEvent& event);
     void OnDpiChanged(wxDPIChangedEvent& event);
     void OnControlsPaint(wxPaintEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
 
     // Dialog behaviour (dialog/kivoraDialog.cpp).
     void ShowDrive();

@@ -99,8 +99,9 @@ TEST_P(LargeFontTest, EveryTextFitsItsControlOnTheScreen)
 }
 
 // The preview's picture is magnified by whole pixels, about as tall as a
-// line of text, and can be scrolled into view when the controls do not fit.
-TEST_P(LargeFontTest, PreviewGrowsWithTheFontAndScrollsIntoView)
+// line of text, and can be scrolled into view when the controls do not
+// fit, as a control that takes the keyboard is.
+TEST_P(LargeFontTest, PreviewGrowsWithTheFontAndControlsScrollIntoView)
 {
     const std::map<int, int> magnification = {{14, 1}, {18, 2}, {22, 2}};
     ASSERT_EQ(magnification.count(ExpectedPoints()), 1u) << "KIVORA_EXPECTED_POINTS";
@@ -133,6 +134,13 @@ TEST_P(LargeFontTest, PreviewGrowsWithTheFontAndScrollsIntoView)
     const wxRect inView(view->ClientToScreen(wxPoint()), view->GetClientSize());
     EXPECT_TRUE(inView.Contains(preview->GetScreenRect()));
     EXPECT_TRUE(inView.Contains(text->GetScreenRect()));
+    // A control that takes the keyboard comes into view with it.
+    auto* resolution = Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION");
+    ASSERT_NE(resolution, nullptr);
+    text->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == text; }));
+    resolution->SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return inView.Contains(resolution->GetScreenRect()); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LargeFontTest,
