@@ -1,7 +1,8 @@
-// The dialog with the desktop's font at 14, 18 and 22 points on a small
+// The dialog with the desktop's font at 14, 18 and 22 points on a 1024x600
 // screen: every text fits its control in each language, the window stays
-// inside the screen's work area, what does not fit scrolls while the
-// buttons stay in view, and the preview grows with the font. Run by CTest
+// inside the screen's work area, the check boxes wrap when they must, what
+// does not fit scrolls while the buttons stay in view, and the preview
+// grows with the font. Run by CTest
 // entries of their own (gui_large_font_<points>) with that font set through
 // XDG_CONFIG_HOME and KIVORA_EXPECTED_POINTS naming it.
 #include "GuiTestSupport.h"
@@ -67,6 +68,7 @@ TEST_P(LargeFontTest, EveryTextFitsItsControlOnTheScreen)
     const int points = ExpectedPoints();
     ASSERT_EQ(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize(), points)
         << "run with XDG_CONFIG_HOME holding gtk-3.0/settings.ini at that size and KIVORA_EXPECTED_POINTS";
+    ASSERT_EQ(wxDisplay(0u).GetGeometry().GetSize(), wxSize(1024, 600));
     TestLanguage language(GetParam());
     drive.Write("VER.BIN", VersionFile({0, 1, 0, 0, 1}));
     kivoraDialog dialog(nullptr);
@@ -80,6 +82,14 @@ TEST_P(LargeFontTest, EveryTextFitsItsControlOnTheScreen)
                              "ID_RADIOBOXRECORDTIME", "ID_CHECKBOXINDILIGHT", "ID_CHECKBOXTIMESTAMP",
                              "ID_CHECKBOXDS", "ID_BUTTONOK", "ID_BUTTONQUIT", "ID_BUTTONDEFAULT"})
         ExpectWhole(Control<wxControl>(&dialog, name));
+    // In English the check boxes stand in one row at 14 points, and take
+    // more rows from 18 points on.
+    if (GetParam() == wxLANGUAGE_ENGLISH_US)
+    {
+        EXPECT_EQ(Control<wxWindow>(&dialog, "ID_CHECKBOXDS")->GetPosition().y >
+                      Control<wxWindow>(&dialog, "ID_CHECKBOXINDILIGHT")->GetRect().GetBottom(),
+                  points >= 18);
+    }
     // The buttons are never scrolled away.
     for (const char* name : {"ID_BUTTONOK", "ID_BUTTONQUIT", "ID_BUTTONDEFAULT"})
         EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(Control<wxButton>(&dialog, name)->GetRect())) << name;
@@ -147,21 +157,5 @@ INSTANTIATE_TEST_SUITE_P(EveryLanguage, LargeFontTest,
                          ::testing::Values(wxLANGUAGE_ENGLISH_US, wxLANGUAGE_CHINESE_SIMPLIFIED,
                                            wxLANGUAGE_JAPANESE_JAPAN),
                          [](const auto& info) { return std::to_string(info.param); });
-
-// On a screen 1024 pixels wide the three check boxes stand in one row at
-// 14 points; from 18 points on, the English ones take more rows.
-TEST(LargeFontSmallScreenTest, CheckBoxesWrapOnlyWhenTheyMust)
-{
-    ASSERT_EQ(wxDisplay(0u).GetGeometry().GetSize(), wxSize(1024, 600));
-    ScratchDrive drive;
-    TestLanguage language(wxLANGUAGE_ENGLISH_US);
-    drive.Write("VER.BIN", VersionFile({0, 1, 0, 0, 1}));
-    kivoraDialog dialog(nullptr);
-    ShowOnScreen(&dialog);
-    auto* light = Control<wxCheckBox>(&dialog, "ID_CHECKBOXINDILIGHT");
-    auto* mark = Control<wxCheckBox>(&dialog, "ID_CHECKBOXDS");
-    ASSERT_TRUE(light && mark);
-    EXPECT_EQ(mark->GetPosition().y > light->GetRect().GetBottom(), ExpectedPoints() >= 18);
-}
 
 } // namespace
