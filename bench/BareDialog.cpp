@@ -119,7 +119,7 @@ void AddControls(wxDialog& dialog)
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
     }
-    auto* preview = new wxStaticBitmap(panel, wxID_ANY, picture, wxDefaultPosition, wxSize(96, 20));
+    auto* preview = new wxStaticBitmap(panel, wxID_ANY, picture, wxDefaultPosition, wxSize(96, 16));
     demo->Add(preview, 1, centred, 5);
     lower->Add(demo, 1, wxALL | wxEXPAND, 5);
     main->Add(lower, 1, wxALL | wxEXPAND, 0);
@@ -129,7 +129,7 @@ void AddControls(wxDialog& dialog)
         wxPaintDC dc(panel);
         dc.SetPen(wxPen(demoLabel->GetForegroundColour()));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(wxRect(preview->GetPosition() + wxPoint(0, 2), wxSize(96, 16)).Inflate(1));
+        dc.DrawRectangle(preview->GetRect().Inflate(1));
     });
     auto* inView = new wxBoxSizer(wxVERTICAL);
     inView->Add(panel, 1, wxEXPAND);

@@ -291,11 +291,11 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     StaticText4 = AddLabel(panel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
     // Sized in DIPs: the preview shows the camera's 96x16 pixels magnified
     // by the display's scaling, and by whole pixels more beside a large
-    // font, with 2 rows of its own pixels free above and below.
+    // font. It is as large as its picture, so that the frame drawn around
+    // it lies outside it on every platform.
     previewMagnification = PreviewMagnification(ToDIP(GetCharHeight()));
     StaticBitmapWM = new wxStaticBitmap(panel, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
-                                        FromDIP(wxSize(96, 16) * previewMagnification + wxSize(0, 4)), 0,
-                                        "ID_STATICBITMAPWM");
+                                        FromDIP(wxSize(96, 16) * previewMagnification), 0, "ID_STATICBITMAPWM");
     FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, FromDIP(border));
     FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, FromDIP(border));
     FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
@@ -509,11 +509,9 @@ void kivoraDialog::RelateLabels()
 void kivoraDialog::OnControlsPaint(wxPaintEvent&)
 {
     wxPaintDC dc(controlsPanel);
-    const wxRect control = StaticBitmapWM->GetRect();
-    const wxSize picture = FromDIP(previewBitmap->GetSize() * previewMagnification);
     dc.SetPen(wxPen(StaticText4->GetForegroundColour()));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(wxRect(control.GetPosition() + (control.GetSize() - picture) / 2, picture).Inflate(1));
+    dc.DrawRectangle(StaticBitmapWM->GetRect().Inflate(1));
 }
 
 // The control that takes the keyboard scrolls into view. wxWidgets' own

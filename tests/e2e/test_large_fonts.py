@@ -79,7 +79,7 @@ class LargeFontTest(e2e.KivoraTestCase):
                     warnings = [line for line in run.errors().splitlines() if any(
                         warning in line for warning in TOOLKIT_WARNINGS)]
                     self.assertEqual(warnings, [])
-                    self.assertEqual(preview[2:], (96 * times, 16 * times + 4))
+                    self.assertEqual(preview[2:], (96 * times, 16 * times))
 
     def test_preview_is_framed_on_light_and_dark_themes(self):
         for dark in (False, True):
@@ -90,7 +90,8 @@ class LargeFontTest(e2e.KivoraTestCase):
                 x, y, width, height = e2e._extents(view.preview)
                 # The black picture, a line around it, and the dialog's
                 # ground two pixels further out.
-                left, top = x + (width - 96) // 2, y + (height - 16) // 2
+                self.assertEqual((width, height), (96, 16))
+                left, top = x, y
                 pixels = run.screen.pixels(left - 3, top - 3, 96 + 6, 16 + 6)
                 luma = [[e2e.luma(*pixel) for pixel in row] for row in pixels]
                 frame = luma[2][2:-2] + luma[-3][2:-2] + [row[2] for row in luma[2:-2]] + \

@@ -147,7 +147,7 @@ TEST_F(DialogWindowTest, ControlClassesAndStyles)
 
     auto* preview = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM");
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->GetMinSize(), wxSize(96, 20));
+    EXPECT_EQ(preview->GetMinSize(), wxSize(96, 16));
     EXPECT_EQ(preview->GetBitmap().GetSize(), wxSize(96, 16));
 }
 
