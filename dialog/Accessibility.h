@@ -10,9 +10,10 @@ class wxWindow;
 
 namespace kivora {
 
-// `label` names `control` and nothing else; a null control: nothing.
-// The toolkit makes its own guesses once, when the window first idles;
-// this is meant for after that.
+// `label` names `control` and nothing else, from now on whatever the
+// toolkit guesses; a null control: nothing. Once per label. The label's
+// access key moves to the control; for a radio box, to its chosen item,
+// and a screen reader hears the label with the box and with each item.
 void RelateLabel(wxWindow* label, wxWindow* control);
 
 // A radio box's items are read in the order they are seen.
@@ -27,5 +28,10 @@ void DescribePicture(wxWindow* picture, const wxString& name, const wxString& de
 
 // The description read out for a control after its name; empty: none.
 void DescribeControl(wxWindow* control, const wxString& description);
+
+// The window's scroll bars show, in room of their own, whenever it can
+// scroll, rather than over its contents and only while the pointer moves
+// there: with a large font, the reader sees that more lies below.
+void ShowScrollBars(wxWindow* window);
 
 }  // namespace kivora

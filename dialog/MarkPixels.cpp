@@ -2,10 +2,13 @@
 
 #include <wx/dcmemory.h>
 
+#include <algorithm>
+
 namespace
 {
 
 constexpr int markCellHeight = 14;
+constexpr int previewRows = 16;
 // wxMSW's memory DC turns a font's points into pixels at 96 PPI (its
 // bitmap's scale of 1) whatever the screen's DPI: a font made from a pixel
 // height, kept as points at the screen's DPI, came out smaller there from
@@ -29,15 +32,21 @@ wxFont MarkFont()
     return font;
 }
 
-wxBitmap PictureForDisplay(const wxImage& picture, double scale)
+int PreviewMagnification(int lineHeight)
 {
-    if (scale <= 1.0)
+    return std::max(1, wxRound(double(lineHeight) / previewRows));
+}
+
+wxBitmap PictureForDisplay(const wxImage& picture, double scale, int magnification)
+{
+    const double blocks = scale * magnification;
+    if (blocks <= 1.0)
         return wxBitmap(picture);
     // wxImage's own nearest-neighbour scaling rounds its step down, which
     // makes the first block of a 3x picture 2 pixels wide: each pixel here
     // takes the source pixel it lies over, exactly.
     const int width = picture.GetWidth(), height = picture.GetHeight();
-    wxImage scaled(wxRound(width * scale), wxRound(height * scale), false);
+    wxImage scaled(wxRound(width * blocks), wxRound(height * blocks), false);
     for (int y = 0; y < scaled.GetHeight(); ++y)
         for (int x = 0; x < scaled.GetWidth(); ++x)
         {
@@ -46,6 +55,6 @@ wxBitmap PictureForDisplay(const wxImage& picture, double scale)
                           picture.GetBlue(fromX, fromY));
         }
     wxBitmap bitmap(scaled);
-    bitmap.SetScaleFactor(scale);
+    bitmap.SetScaleFactor(std::max(scale, 1.0));
     return bitmap;
 }

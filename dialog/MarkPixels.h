@@ -10,7 +10,13 @@
 // 14 pixels high in a memory DC, where the mark is drawn.
 wxFont MarkFont();
 
+// How many times the preview magnifies the camera's pixels beside text
+// whose lines are `lineHeight` DIPs high: the whole number that brings its
+// 16 rows nearest to a line, at least 1 (2 from about 16 points on).
+int PreviewMagnification(int lineHeight);
+
 // The preview's picture as the screen shows it: every pixel made a block of
-// `scale` by `scale` screen pixels, with no smoothing, in a bitmap of that
-// scale factor, so that the control shows it whole at its size in DIPs.
-wxBitmap PictureForDisplay(const wxImage& picture, double scale);
+// `scale` x `magnification` screen pixels square, with no smoothing, in a
+// bitmap of scale factor `scale`, so that the control shows it whole at its
+// size in DIPs, `magnification` times the picture's.
+wxBitmap PictureForDisplay(const wxImage& picture, double scale, int magnification = 1);

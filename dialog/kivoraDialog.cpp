@@ -14,12 +14,20 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
+#include <iterator>
+#include <utility>
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/radiobox.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -83,6 +91,10 @@ const AccessKeyLabel accessKeyLabels[] = {
     {L"Enable indicator light", L"Enable indicator &light"},
     {L"Enable timestamp", L"Enable &timestamp"},
     {L"Enable description mark", L"Enable &description mark"},
+    {L"Resolution", L"&Resolution"},
+    {L"Frame Rate", L"&Frame Rate"},
+    {L"Record Time", L"R&ecord Time"},
+    {L"Description Mark", L"Description &Mark"},
 };
 
 wxString TrWithAccessKey(const wchar_t* text)
@@ -99,7 +111,7 @@ wxString TrWithAccessKey(const wchar_t* text)
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text,
                        int extraFlags = 0)
 {
-    auto* control = new wxStaticText(parent, id, Tr(text), wxDefaultPosition, wxDefaultSize, 0, name);
+    auto* control = new wxStaticText(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0, name);
     sizer->Add(control, 1, label | extraFlags, parent->FromDIP(border));
     return control;
 }
@@ -115,13 +127,16 @@ wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, const std:
                           wxRA_SPECIFY_ROWS, wxDefaultValidator, name);
 }
 
-// The label column is at least 90 pixels wide. A fixed 90 would cut a
-// label that the desktop's font draws wider ("Description Mark" in a 10pt
-// GTK font), so a wider label keeps its own width.
-void WidenLabel(wxStaticText* label)
+// The control at least `width` DIPs wide. A fixed width would cut a text
+// that the desktop's font draws wider ("Description Mark" in a 10pt GTK
+// font, the resolutions at 22 points), so a wider control keeps its own.
+void Widen(wxWindow* control, int width)
 {
-    label->SetMinSize(wxSize(std::max(label->FromDIP(90), label->GetBestSize().x), -1));
+    control->SetMinSize(wxSize(std::max(control->FromDIP(width), control->GetBestSize().x), -1));
 }
+
+// The label column is at least 90 pixels wide.
+constexpr int labelWidth = 90;
 
 wxCheckBox* AddCheckBox(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text)
 {
@@ -188,6 +203,18 @@ int WidestClockText(const wxWindow* field)
     return widest;
 }
 
+// How many steps of `unit` pixels a view from `low` to `high` moves to
+// show what lies from `from` to `to`, or its start if it is larger.
+int StepsToShow(int from, int to, int low, int high, int unit)
+{
+    int pixels = 0;
+    if (from < low)
+        pixels = from - low;
+    else if (to > high)
+        pixels = std::min(to - high, from - low);
+    return pixels < 0 ? -((unit - 1 - pixels) / unit) : (pixels + unit - 1) / unit;
+}
+
 // "CAM" for /media/me/CAM and /media/me/CAM/; the root keeps its path.
 wxString DriveName(const std::filesystem::path& drive)
 {
@@ -206,70 +233,92 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
            "wxID_ANY");
 
     BoxSizerTop = new wxBoxSizer(wxVERTICAL);
+    controlsView = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
+                                        "ID_SCROLLEDCONTROLS");
+    controlsView->SetScrollRate(FromDIP(2 * border), FromDIP(2 * border));
+    kivora::ShowScrollBars(controlsView);
+    controlsPanel = new wxPanel(controlsView, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                                "ID_PANELCONTROLS");
+    wxWindow* const panel = controlsPanel;
     auto* FlexGridSizerMain = new wxFlexGridSizer(3, 1, 0, 0);
-    auto* FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
+    FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
 
-    StaticText1 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", L"Resolution");
-    RadioBoxResolution = MakeRadioBox(this, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
-    RadioBoxResolution->SetMinSize(FromDIP(wxSize(432, -1)));
+    StaticText1 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", L"Resolution");
+    RadioBoxResolution = MakeRadioBox(panel, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
+    Widen(RadioBoxResolution, 432);
     FlexGridSizerSettings->Add(RadioBoxResolution, 1, expanded, FromDIP(border));
 
-    StaticText2 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", L"Frame Rate");
-    RadioBoxFrameRate = MakeRadioBox(this, ID_RADIOBOXFRAMERATE, "ID_RADIOBOXFRAMERATE", kivora::kFrameRateTexts);
+    StaticText2 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", L"Frame Rate");
+    RadioBoxFrameRate = MakeRadioBox(panel, ID_RADIOBOXFRAMERATE, "ID_RADIOBOXFRAMERATE", kivora::kFrameRateTexts);
     FlexGridSizerSettings->Add(RadioBoxFrameRate, 1, expanded, FromDIP(border));
 
-    StaticText3 = AddLabel(this, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
-    WidenLabel(StaticText3);
-    RadioBoxRecordTime = MakeRadioBox(this, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME", kivora::kRecordTimeTexts);
+    StaticText3 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
+    Widen(StaticText3, labelWidth);
+    RadioBoxRecordTime = MakeRadioBox(panel, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME", kivora::kRecordTimeTexts);
     FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, FromDIP(border));
 
     for (wxRadioBox* box : {RadioBoxResolution, RadioBoxFrameRate, RadioBoxRecordTime})
+    {
+        // Before anything can take the focus: the items are added anew.
+        kivora::PutRadioItemsInOrder(box);
         kivora::ChooseRadioItemsWithArrows(box);
+    }
 
     FlexGridSizerSettings->Add(-1, -1, 1, centred, FromDIP(border));
-    auto* BoxSizerCheckBoxes = new wxBoxSizer(wxHORIZONTAL);
-    CheckBoxIndiLight = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXINDILIGHT, "ID_CHECKBOXINDILIGHT",
+    // Side by side in cells of one width; FitWithinScreen puts them on more
+    // rows when the screen is too narrow for that.
+    GridSizerCheckBoxes = new wxGridSizer(0, 3, 0, 0);
+    CheckBoxIndiLight = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXINDILIGHT, "ID_CHECKBOXINDILIGHT",
                                     L"Enable indicator light");
-    CheckBoxTimestamp = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXTIMESTAMP, "ID_CHECKBOXTIMESTAMP",
+    CheckBoxTimestamp = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXTIMESTAMP, "ID_CHECKBOXTIMESTAMP",
                                     L"Enable timestamp");
-    CheckBoxDS = AddCheckBox(this, BoxSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
+    CheckBoxDS = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
                              L"Enable description mark");
-    FlexGridSizerSettings->Add(BoxSizerCheckBoxes, 1, expanded, 0);
+    FlexGridSizerSettings->Add(GridSizerCheckBoxes, 1, expanded, 0);
     FlexGridSizerSettings->AddSpacer(0);
-    StaticTextLock = AddHiddenLine(this, FlexGridSizerSettings, "ID_STATICTEXTLOCK");
+    StaticTextLock = AddHiddenLine(panel, FlexGridSizerSettings, "ID_STATICTEXTLOCK");
     FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, FromDIP(border));
 
-    auto* FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
+    // The text fields, and beside them, or under them on a narrow screen,
+    // the preview.
+    FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
     auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
-    StaticText7 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", L"Description Mark");
-    WidenLabel(StaticText7);
-    TextCtrlWatermark = MakeTextCtrl(this, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
+    StaticText7 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", L"Description Mark");
+    Widen(StaticText7, labelWidth);
+    TextCtrlWatermark = MakeTextCtrl(panel, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
     TextCtrlWatermark->SetMaxLength(30);
     FlexGridSizerTexts->Add(TextCtrlWatermark, 1, expanded, FromDIP(border));
     FlexGridSizerTexts->AddSpacer(0);
-    StaticTextMarkFit = AddHiddenLine(this, FlexGridSizerTexts, "ID_STATICTEXTMARKFIT");
-    StaticTextDT = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
-    TextCtrlDateTime = MakeTextCtrl(this, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
+    StaticTextMarkFit = AddHiddenLine(panel, FlexGridSizerTexts, "ID_STATICTEXTMARKFIT");
+    StaticTextDT = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
+    TextCtrlDateTime = MakeTextCtrl(panel, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, FromDIP(border));
-    // The version row is hidden once the size is fitted, yet keeps its
-    // place: wxGTK 3 fits the dialog once more when it is first shown.
-    StaticText5 = AddLabel(this, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version",
+    // The version row is hidden, yet keeps its place: wxGTK 3 fits the
+    // dialog once more when it is first shown.
+    StaticText5 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version",
                            wxRESERVE_SPACE_EVEN_IF_HIDDEN);
-    TextCtrlVersion = MakeTextCtrl(this, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
+    TextCtrlVersion = MakeTextCtrl(panel, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded | wxRESERVE_SPACE_EVEN_IF_HIDDEN, FromDIP(border));
     FitTextFields();
     FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, FromDIP(border));
 
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
-    StaticText4 = AddLabel(this, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
+    StaticText4 = AddLabel(panel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
     // Sized in DIPs: the preview shows the camera's 96x16 pixels magnified
-    // by the display's scaling.
-    StaticBitmapWM = new wxStaticBitmap(this, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
-                                        FromDIP(wxSize(96, 20)), 0, "ID_STATICBITMAPWM");
+    // by the display's scaling, and by whole pixels more beside a large
+    // font. It is as large as its picture, so that the frame drawn around
+    // it lies outside it on every platform.
+    previewMagnification = PreviewMagnification(ToDIP(GetCharHeight()));
+    StaticBitmapWM = new wxStaticBitmap(panel, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
+                                        FromDIP(wxSize(96, 16) * previewMagnification), 0, "ID_STATICBITMAPWM");
     FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, FromDIP(border));
     FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, FromDIP(border));
     FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
-    BoxSizerTop->Add(FlexGridSizerMain, 1, expanded, FromDIP(border));
+    controlsPanel->SetSizer(FlexGridSizerMain);
+    auto* BoxSizerView = new wxBoxSizer(wxVERTICAL);
+    BoxSizerView->Add(controlsPanel, 1, wxEXPAND);
+    controlsView->SetSizer(BoxSizerView);
+    BoxSizerTop->Add(controlsView, 1, expanded, FromDIP(border));
 
     BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
     ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", L"OK", 4);
@@ -282,7 +331,6 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     SetSizer(BoxSizerTop);
     clockTimer.SetOwner(this, ID_TIMERCLOCK);
     clockTimer.Start(500, wxTIMER_CONTINUOUS);
-    BoxSizerTop->SetSizeHints(this);
 
     Bind(wxEVT_RADIOBOX, &kivoraDialog::OnResolutionSelect, this, ID_RADIOBOXRESOLUTION);
     Bind(wxEVT_CHECKBOX, &kivoraDialog::OnDescriptionMarkClick, this, ID_CHECKBOXDS);
@@ -296,8 +344,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
     Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
     Bind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
+    controlsPanel->Bind(wxEVT_PAINT, &kivoraDialog::OnControlsPaint, this);
+    controlsView->Bind(wxEVT_CHILD_FOCUS, &kivoraDialog::OnChildFocus, this);
 
-    // Hidden only now, so that the fitted size counts their row.
     StaticText5->Show(false);
     TextCtrlVersion->Show(false);
     SetTitle(GetTitle() + " V" + programVersion);
@@ -318,6 +367,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     SetIcons(ProgramIcon());
 
     LoadInitialState();
+    // Last, with every line that the camera's files add.
+    FitWithinScreen();
 }
 
 kivoraDialog::~kivoraDialog()
@@ -362,7 +413,12 @@ void kivoraDialog::FitTextFields()
 {
     // The toolkit's own height of a field in the desktop's font; the best
     // size that wxWidgets gives is a fixed one that a large font outgrows.
-    const int height = kivora::FieldHeight(TextCtrlWatermark);
+    // Measured with the clock's text in it too: Chinese and Japanese
+    // characters come from a font taller than the one an empty field counts.
+    const wxString clockText = TextCtrlDateTime->GetValue();
+    TextCtrlDateTime->ChangeValue(wxDateTime::Now().Format());
+    const int height = std::max(kivora::FieldHeight(TextCtrlWatermark), kivora::FieldHeight(TextCtrlDateTime));
+    TextCtrlDateTime->ChangeValue(clockText);
     TextCtrlWatermark->SetMinSize(wxSize(FromDIP(292), height));
     TextCtrlVersion->SetMinSize(wxSize(-1, height));
     TextCtrlDateTime->SetMinSize(
@@ -384,23 +440,115 @@ void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
     // GTK places the focus among a box's items only once they are shown.
     RadioBoxResolution->SetFocus();
     FitTextFields();
+    FitWithinScreen();
+}
+
+void kivoraDialog::FitWithinScreen()
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxSize room = WindowToClientSize(wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display))
+                                               .GetClientArea().GetSize());
+    // A line across the dialog, such as the one that says that settings
+    // wait for the camera, breaks where the screen is too narrow for it.
+    for (wxSizerItem* item : BoxSizerTop->GetChildren())
+        if (auto* line = dynamic_cast<wxStaticText*>(item->GetWindow()); line && !line->IsEllipsized())
+            line->Wrap(room.x - 2 * item->GetBorder());
+    // First every row whole, side by side.
+    for (wxGridSizer* grid : {GridSizerCheckBoxes, static_cast<wxGridSizer*>(FlexGridSizerLower)})
+        grid->SetCols(int(grid->GetItemCount()));
+    wxSize controls;
+    do
+    {
+        controls = controlsPanel->GetSizer()->GetMinSize();
+        controlsPanel->SetMinSize(controls);
+        controlsView->SetMinSize(controls);
+    } while (BoxSizerTop->GetMinSize().x > room.x && WrapWidestRow());
+    // Centred in one row, as the columns of a table once wrapped.
+    for (wxSizerItem* item : GridSizerCheckBoxes->GetChildren())
+        item->SetFlag(GridSizerCheckBoxes->GetCols() == int(GridSizerCheckBoxes->GetItemCount()) ? centred : label);
+
+    // What does not fit scrolls, with a scroll bar that takes room of its own.
+    const wxSize limit(room.x - 2 * FromDIP(border), room.y - (BoxSizerTop->GetMinSize().y - controls.y));
+    const int barWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, controlsView);
+    const int barHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, controlsView);
+    bool down = false;
+    bool across = false;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        down = controls.y + (across ? barHeight : 0) > limit.y;
+        across = controls.x + (down ? barWidth : 0) > limit.x;
+    }
+    controlsView->SetMinSize(wxSize(std::min(controls.x + (down ? barWidth : 0), limit.x),
+                                    std::min(controls.y + (across ? barHeight : 0), limit.y)));
     BoxSizerTop->SetSizeHints(this);
-    // A field that grew inside a dialog of unchanged size is placed anew
+    // A control that grew inside a window of unchanged size is placed anew
     // only by a layout of its own: no size event comes.
     Layout();
+    controlsView->FitInside();
+    controlsPanel->Layout();
+}
+
+bool kivoraDialog::WrapWidestRow()
+{
+    const bool settingsWider = FlexGridSizerSettings->GetMinSize().x >= FlexGridSizerLower->GetMinSize().x;
+    wxGridSizer* const grid = settingsWider ? GridSizerCheckBoxes : FlexGridSizerLower;
+    if (grid->GetCols() == 1)
+        return false;
+    grid->SetCols(grid->GetCols() - 1);
+    return true;
 }
 
 void kivoraDialog::RelateLabels()
 {
     // The toolkit lets a label, or a radio box's empty title, name the
     // next control that takes the keyboard: the preview's label named OK,
-    // the last radio box's title the indicator light's box.
-    kivora::RelateLabel(StaticText4, StaticBitmapWM);
+    // the last radio box's title the indicator light's box. Labels that
+    // name no control, such as lines of text, name nothing.
+    const std::pair<wxWindow*, wxWindow*> named[] = {
+        {StaticText1, RadioBoxResolution}, {StaticText2, RadioBoxFrameRate}, {StaticText3, RadioBoxRecordTime},
+        {StaticText7, TextCtrlWatermark},  {StaticTextDT, TextCtrlDateTime}, {StaticText5, TextCtrlVersion},
+        {StaticText4, StaticBitmapWM},
+    };
     for (wxRadioBox* box : {RadioBoxResolution, RadioBoxFrameRate, RadioBoxRecordTime})
-    {
         kivora::RelateLabel(box, nullptr);
-        kivora::PutRadioItemsInOrder(box);
-    }
+    for (const auto& [label, control] : named)
+        kivora::RelateLabel(label, control);
+    for (wxWindow* parent : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(controlsPanel)})
+        for (wxWindow* child : parent->GetChildren())
+        {
+            const bool isNamed = std::any_of(std::begin(named), std::end(named),
+                                             [child](const auto& pair) { return pair.first == child; });
+            if (dynamic_cast<wxStaticText*>(child) && !isNamed)
+                kivora::RelateLabel(child, nullptr);
+        }
+}
+
+// A frame of the labels' colour around the preview's picture, so that its
+// black shows on a dark theme as on a light one.
+void kivoraDialog::OnControlsPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(controlsPanel);
+    dc.SetPen(wxPen(StaticText4->GetForegroundColour()));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(StaticBitmapWM->GetRect().Inflate(1));
+}
+
+// The control that takes the keyboard scrolls into view. wxWidgets' own
+// scrolling leaves alone whatever lies in a panel inside the scrolled window.
+void kivoraDialog::OnChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    wxWindow* const focused = FindFocus();
+    if (!focused || !controlsPanel->IsDescendant(focused))
+        return;
+    const wxRect control(controlsView->ScreenToClient(focused->GetScreenPosition()), focused->GetSize());
+    const wxSize shown = controlsView->GetClientSize();
+    int unitX = 0;
+    int unitY = 0;
+    controlsView->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const wxPoint start = controlsView->GetViewStart();
+    controlsView->Scroll(start.x + StepsToShow(control.GetLeft(), control.GetRight() + 1, 0, shown.x, unitX),
+                         start.y + StepsToShow(control.GetTop(), control.GetBottom() + 1, 0, shown.y, unitY));
 }
 
 // A visible line, as neither the keyboard nor Windows reaches the tooltip

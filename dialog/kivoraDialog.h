@@ -17,7 +17,11 @@
 #include <system_error>
 
 class wxBoxSizer;
+class wxFlexGridSizer;
+class wxGridSizer;
 class wxMemoryDC;
+class wxPanel;
+class wxScrolledWindow;
 class wxButton;
 class wxCheckBox;
 class wxRadioBox;
@@ -80,6 +84,8 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
     void OnDpiChanged(wxDPIChangedEvent& event);
+    void OnControlsPaint(wxPaintEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
 
     // Dialog behaviour (dialog/kivoraDialog.cpp).
     void ShowDrive();
@@ -87,8 +93,15 @@ private:
     // The text fields as tall as their font needs, the clock's as wide as
     // the widest date and time it can show.
     void FitTextFields();
-    // Labels name their own controls, and radio items come in the order
-    // they are seen, for screen readers.
+    // The dialog as large as its controls want, within the work area of its
+    // screen: the check boxes and the lower part go on more rows when the
+    // width is short, and the controls scroll when even that does not fit.
+    // Call it again after showing, hiding or adding a line.
+    void FitWithinScreen();
+    // One column less in the widest row that can wrap; false if there is none.
+    bool WrapWidestRow();
+    // Labels name their own controls, and keep doing so whatever the
+    // toolkit guesses later; other labels name nothing.
     void RelateLabels();
     // Why the timestamp and the mark are off while QVGA locks them.
     void ExplainLock(bool locked);
@@ -150,6 +163,17 @@ private:
     wxStaticText* StaticTextLock;
     wxTimer clockTimer;
     wxButton* ButtonDefault;
+    // Every control but the buttons and the lines across the dialog, in a
+    // panel of their own inside a view that scrolls it as one: wxGTK would
+    // move each hidden control too, which GTK refuses with a warning.
+    wxScrolledWindow* controlsView;
+    wxPanel* controlsPanel;
+    wxFlexGridSizer* FlexGridSizerSettings;
+    wxGridSizer* GridSizerCheckBoxes;
+    wxFlexGridSizer* FlexGridSizerLower;
+    // How many times the preview magnifies the camera's pixels, besides the
+    // display's scaling: more with a large desktop font.
+    int previewMagnification = 1;
     // Measured the first time a mark is drawn: a dialog that only shows the
     // stored mark, or none, starts without loading the font.
     wxFont markFont;

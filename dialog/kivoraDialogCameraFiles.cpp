@@ -167,7 +167,8 @@ wxImage kivoraDialog::RenderMarkPicture()
 // The camera's pixels stay as drawn; only what the screen shows is scaled.
 void kivoraDialog::ShowPreview()
 {
-    StaticBitmapWM->SetBitmap(PictureForDisplay(previewBitmap->ConvertToImage(), StaticBitmapWM->GetDPIScaleFactor()));
+    StaticBitmapWM->SetBitmap(PictureForDisplay(previewBitmap->ConvertToImage(), StaticBitmapWM->GetDPIScaleFactor(),
+                                                previewMagnification));
 }
 
 // Moved to a screen of other scaling.

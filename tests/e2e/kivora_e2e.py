@@ -558,11 +558,10 @@ class Kivora:
             raise AssertionError(f"kivora still runs {WAIT_SECONDS} s after it should have ended") from None
 
     def preview_pixels(self, view):
-        """The 96 x 16 picture shown in the description mark preview. Its
-        control is taller than the picture, which sits in its middle."""
-        x, y, width, height = _safe(lambda: _extents(view.preview))
-        return self.screen.pixels(x + (width - PREVIEW_WIDTH) // 2, y + (height - PREVIEW_HEIGHT) // 2,
-                                  PREVIEW_WIDTH, PREVIEW_HEIGHT)
+        """The 96 x 16 picture shown in the description mark preview, whose
+        control is as large as the picture at the desktop's usual font."""
+        x, y, _, _ = _safe(lambda: _extents(view.preview))
+        return self.screen.pixels(x, y, PREVIEW_WIDTH, PREVIEW_HEIGHT)
 
 
 def _descendants(node):

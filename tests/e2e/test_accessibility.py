@@ -1,6 +1,8 @@
 """The dialog as a screen reader and the keyboard meet it: access keys,
-radio items in the order seen, labels that name their own controls, the
-preview's name, and the arrow keys in a radio group."""
+radio items in the order seen, labels that name their own controls, also
+after use, the preview's name, and the arrow keys in a radio group."""
+
+import time
 
 import time
 
@@ -8,7 +10,7 @@ import pyatspi
 from gi.repository import GLib
 
 import kivora_e2e as e2e
-from kivora_e2e import version_record
+from kivora_e2e import FACTORY_DEFAULTS, version_record
 
 LOCK_REASON = ("QVGA records without the timestamp and the description mark.\n"
                "To allow them, start kivora with -n (the README says how).")
@@ -23,6 +25,38 @@ def relation_targets(accessible, relation_type):
     return [relation.getTarget(index).name
             for relation in accessible.getRelationSet() if relation.getRelationType() == relation_type
             for index in range(relation.getNTargets())]
+
+
+def described(node):
+    """An object as a relation names it: its role, and its name unless it
+    is the preview, whose name says what it shows."""
+    return node.getRoleName(), "" if node.getRole() == pyatspi.ROLE_ICON else node.name
+
+
+def tree(node):
+    """What a screen reader finds under `node`, in the tree's own order:
+    each object's role, its name (not for the preview, nor for a line of
+    text that names no control, as both tell what they show), what it
+    labels and what labels it, and its children."""
+    signature = []
+    for child in node:
+        labels = [described(relation.getTarget(index)) for relation in child.getRelationSet()
+                  if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR
+                  for index in range(relation.getNTargets())]
+        labelled_by = [described(relation.getTarget(index)) for relation in child.getRelationSet()
+                       if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                       for index in range(relation.getNTargets())]
+        free_text = child.getRole() == pyatspi.ROLE_LABEL and not labels
+        name = "" if free_text else described(child)[1]
+        signature.append((child.getRoleName(), name, labels, labelled_by, tree(child)))
+    return signature
+
+
+def tree_nodes(signature):
+    """Every node of a tree() signature, without its children."""
+    for role, name, labels, labelled_by, children in signature:
+        yield role, name, labels, labelled_by, []
+        yield from tree_nodes(children)
 
 
 def described_labels(frame):
@@ -40,10 +74,14 @@ class AccessibilityTest(e2e.KivoraTestCase):
 
         def read():
             bindings = [key_binding(element) for element in
-                        (view.ok, view.quit, view.default, view.light, view.timestamp, view.mark)]
+                        (view.ok, view.quit, view.default, view.light, view.timestamp, view.mark, view.watermark)]
             return bindings if all(bindings) else None
         self.assertEqual(e2e.eventually(lambda: e2e._safe(read), "the access keys"),
-                         ["<Alt>o", "<Alt>q", "<Alt>s", "<Alt>l", "<Alt>t", "<Alt>d"])
+                         ["<Alt>o", "<Alt>q", "<Alt>s", "<Alt>l", "<Alt>t", "<Alt>d", "<Alt>m"])
+        # Every item of a row has the row's key, whichever is chosen.
+        self.assertEqual([[key_binding(choice) for choice in group.choices]
+                          for group in (view.resolution, view.frame_rate, view.record_time)],
+                         [["<Alt>r"] * 2, ["<Alt>f"] * 3, ["<Alt>e"] * 3])
 
         # The tree's own order, not sorted by place on screen.
         for group, labels in ((view.resolution, ["VGA(640*480)", "QVGA(320*240)"]),
@@ -94,6 +132,53 @@ class AccessibilityTest(e2e.KivoraTestCase):
 
         view.quit.click()
         self.assert_exits_255(run)
+
+    def test_tree_stays_as_at_start_through_use(self):
+        # Enabling a control made the toolkit guess its label pairs anew:
+        # the last radio box's empty title then named the indicator light.
+        def choose(group, item):
+            return (lambda view: getattr(view, group).choices[item].click(),
+                    lambda view: self.assertEqual(getattr(view, group).selected, item))
+        changes = [
+            ("the light off", lambda view: view.light.click(), lambda view: self.assertFalse(view.light.checked)),
+            ("the light on", lambda view: view.light.click(), lambda view: self.assertTrue(view.light.checked)),
+            ("the timestamp on", lambda view: view.timestamp.click(),
+             lambda view: self.assertTrue(view.timestamp.checked)),
+            ("the mark on", lambda view: view.mark.click(),
+             lambda view: self.assertTrue(view.mark.checked and view.watermark.enabled)),
+            ("a mark typed", lambda view: run.type_into(view.watermark, "Cam 7"),
+             lambda view: self.assertEqual(view.watermark.text, "Cam 7")),
+            ("the first frame rate", *choose("frame_rate", 0)),
+            ("the third frame rate", *choose("frame_rate", 2)),
+            ("the second frame rate", *choose("frame_rate", 1)),
+            ("the second record time", *choose("record_time", 1)),
+            ("the third record time", *choose("record_time", 2)),
+            ("the first record time", *choose("record_time", 0)),
+            ("QVGA", *choose("resolution", 1)),
+            ("VGA", *choose("resolution", 0)),
+            ("Set to Default", lambda view: view.default.click(),
+             lambda view: self.assertEqual(view.settings, FACTORY_DEFAULTS)),
+        ]
+        for language, arguments in (("English", ()), ("Japanese", ("-l", "ja"))):
+            with self.case(language):
+                self.put("VER.BIN", version_record(0, 1, 0, 0x00, 1))
+                run = self.start(*arguments)
+                run.dialog()
+                time.sleep(0.3)
+                start = tree(run.dialog().frame)
+                if language == "English":
+                    self.assertIn(("label", "Resolution", [("panel", ""), ("radio button", "VGA(640*480)"),
+                                                            ("radio button", "QVGA(320*240)")], [], []),
+                                  list(tree_nodes(start)))
+                for what, change, done in changes:
+                    change(run.dialog())
+                    run.dialog_where(done, what)
+                    # The toolkit guesses anew when it next idles.
+                    time.sleep(0.3)
+                    self.assertEqual(tree(run.dialog().frame), start, f"the tree after {what}")
+
+                run.dialog().quit.click()
+                self.assert_exits_255(run)
 
     def test_stored_mark_is_named(self):
         """The preview and its name say what the camera burns in: with the

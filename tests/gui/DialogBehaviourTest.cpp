@@ -300,6 +300,38 @@ int RunModal(kivoraDialog& dialog, std::function<void()> close)
     return dialog.ShowModal();
 }
 
+// Alt with a row's underlined letter moves to the row's chosen item, which
+// stays chosen (an item that the keyboard moves to is chosen otherwise),
+// and Alt+M into the mark's field; the boxes keep their own keys.
+TEST_F(DialogBehaviourTest, AccessKeysMoveToTheChosenItemsAndTheMarkField)
+{
+    drive.Write("VER.BIN", VersionFile({0, 2, 2, 2, 1}));
+    kivoraDialog dialog(nullptr);
+    ShowOnScreen(&dialog);
+    Controls c(&dialog);
+    ASSERT_TRUE(c.text->IsEnabled());
+    // From the date field, which changes nothing, to where the key leads.
+    const auto press = [&](char key, wxWindow* target) {
+        ClickOn(c.dateTime);
+        wxUIActionSimulator().Char(key, wxMOD_ALT);
+        return PumpUntil([target] { return wxWindow::FindFocus() == target; });
+    };
+
+    EXPECT_TRUE(press('m', c.text));
+    EXPECT_TRUE(press('f', c.frameRate));
+    EXPECT_TRUE(press('e', c.recordTime));
+    EXPECT_EQ((std::pair(c.frameRate->GetSelection(), c.recordTime->GetSelection())), (std::pair(2, 2)));
+    // QVGA, which locks the mark, chosen by its row's key and an arrow.
+    ASSERT_TRUE(press('r', c.resolution));
+    wxUIActionSimulator().Char(WXK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return c.resolution->GetSelection() == 1 && !c.text->IsEnabled(); }));
+    EXPECT_TRUE(press('r', c.resolution));
+    Pump();
+    EXPECT_EQ(c.resolution->GetSelection(), 1);
+    EXPECT_TRUE(press('l', c.light));
+    EXPECT_TRUE(PumpUntil([&] { return !c.light->GetValue(); }));
+}
+
 TEST_F(DialogBehaviourTest, QuitCloseBoxAndEscapeWriteNothing)
 {
     const std::function<void(kivoraDialog&)> closers[] = {

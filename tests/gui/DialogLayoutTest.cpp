@@ -36,8 +36,8 @@ const char* const labelled[] = {
 const Texts languages[] = {
     // English alone has access keys; the translated labels keep their texts.
     {wxLANGUAGE_ENGLISH_US, L"Config V1.2.5",
-     {L"Resolution", L"Frame Rate", L"Record Time", L"Enable indicator &light", L"Enable &timestamp",
-      L"Enable &description mark", L"Description Mark", L"Date Time", L"Version", L"Description Mark Demo:", L"&OK",
+     {L"&Resolution", L"&Frame Rate", L"R&ecord Time", L"Enable indicator &light", L"Enable &timestamp",
+      L"Enable &description mark", L"Description &Mark", L"Date Time", L"Version", L"Description Mark Demo:", L"&OK",
       L"&Quit", L"&Set to Default"},
      {L"10 fps", L"15 fps", L"30 fps"},
      {L"30s", L"60s", L"180s"}},
@@ -147,7 +147,7 @@ TEST_F(DialogWindowTest, ControlClassesAndStyles)
 
     auto* preview = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM");
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->GetMinSize(), wxSize(96, 20));
+    EXPECT_EQ(preview->GetMinSize(), wxSize(96, 16));
     EXPECT_EQ(preview->GetBitmap().GetSize(), wxSize(96, 16));
 }
 
