@@ -7,6 +7,7 @@
 
 #include "device/CameraFiles.h"
 
+#include <wx/log.h>
 #include <wx/msgout.h>
 
 #include <chrono>
