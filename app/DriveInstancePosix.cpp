@@ -86,14 +86,17 @@ std::string ActivationToken()
 {
     for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
         if (const char* token = std::getenv(name); token && token[0])
-            return std::string(token).substr(0, std::strcspn(token, "\n"));
+        {
+            const std::size_t length = std::strcspn(token, "\n");
+            return length < tokenLimit ? std::string(token, length) : std::string();
+        }
     return {};
 }
 
-// Waits until `socket` is ready for `events`, at most until `deadline`.
-bool Ready(int socket, short events, Clock::time_point deadline)
+// Waits until `socket` has something to read, at most until `deadline`.
+bool Readable(int socket, Clock::time_point deadline)
 {
-    pollfd wait{socket, events, 0};
+    pollfd wait{socket, POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return poll(&wait, 1, std::max<int>(0, static_cast<int>(left.count()))) == 1;
 }
@@ -111,7 +114,7 @@ bool AskFirst(const sockaddr_un& address, const std::string& token, Clock::time_
         send(socket, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
     {
         char buffer[sizeof answer];
-        while (reply.size() < sizeof answer - 1 && Ready(socket, POLLIN, deadline))
+        while (reply.size() < sizeof answer - 1 && Readable(socket, deadline))
         {
             const ssize_t got = recv(socket, buffer, sizeof answer - 1 - reply.size(), 0);
             if (got <= 0)
