@@ -4,7 +4,9 @@
 // each other's settings. Another drive has a dialog of its own.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,3 +40,11 @@ private:
 // The name of a drive's claim: the same for one canonical path, given as
 // the file system spells it, and short enough for any system's names.
 std::string DriveInstanceKey(const std::string& canonicalPath);
+
+// The wait of a start on a drive, the same on every system: tries `claim`
+// and, while another kivora holds the drive, `askFirst` to bring that one's
+// dialog to the front, by the deadline it is given. Nothing once `claim`
+// has taken the drive; 0 once `askFirst` has succeeded; 1, said on standard
+// error, when neither has within five seconds.
+std::optional<int> ClaimOrAskFirst(const std::filesystem::path& drive, const std::function<bool()>& claim,
+                                   const std::function<bool(std::chrono::steady_clock::time_point)>& askFirst);

@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -35,10 +34,6 @@ using Clock = std::chrono::steady_clock;
 namespace
 {
 
-// How long a later start waits for the first to answer; the first may be
-// busy for a moment, syncing a write to a slow card.
-constexpr auto answerTime = std::chrono::seconds(5);
-constexpr auto retryTime = std::chrono::milliseconds(50);
 // The first's answer once its window is brought forward.
 constexpr char answer[] = "raised\n";
 // A token is a few dozen characters; anything longer is no later start's.
@@ -225,24 +220,11 @@ DriveInstance::DriveInstance(const fs::path& drive)
     }
 
     const std::string token = ActivationToken();
-    const Clock::time_point deadline = Clock::now() + answerTime;
-    while (flock(claim->lock, LOCK_EX | LOCK_NB) != 0)
-    {
-        if (AskFirst(*address, token, deadline))
-        {
-            endStatus = 0;
-            return;
-        }
-        if (Clock::now() >= deadline)
-        {
-            wxMessageOutput::Get()->Printf("Another kivora shows the drive %s but does not answer\n",
-                                           kivora::PathText(drive));
-            endStatus = 1;
-            return;
-        }
-        // The first is between its lock and its socket, or has just ended.
-        std::this_thread::sleep_for(retryTime);
-    }
+    endStatus = ClaimOrAskFirst(
+        drive, [&] { return flock(claim->lock, LOCK_EX | LOCK_NB) == 0; },
+        [&](Clock::time_point deadline) { return AskFirst(*address, token, deadline); });
+    if (endStatus)
+        return;
 
     // A killed first leaves its socket behind; its lock, now ours, says
     // that no one listens there.

@@ -10,22 +10,14 @@
 #include <wx/log.h>
 #include <wx/msgout.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include <windows.h>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace
 {
-
-// How long a later start looks for the first's window: the first may be
-// between its claim and its first window, or busy for a moment.
-constexpr auto answerTime = std::chrono::seconds(5);
-constexpr auto retryTime = std::chrono::milliseconds(50);
 
 // The drive's folder as the file system names it after every link,
 // upper-cased, as Windows names are alike in either case.
@@ -88,6 +80,19 @@ HWND FrontWindow(DWORD process)
     return search.found;
 }
 
+// The later start has the foreground, which it hands to the first's window.
+bool BringForward(DWORD process)
+{
+    const HWND window = FrontWindow(process);
+    if (!window)
+        return false;
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    if (!SetForegroundWindow(window))
+        FlashWindow(window, TRUE);
+    return true;
+}
+
 } // namespace
 
 struct DriveInstance::Hold
@@ -122,28 +127,16 @@ DriveInstance::DriveInstance(const fs::path& drive)
         return;
     }
 
-    const Clock::time_point deadline = Clock::now() + answerTime;
     // WAIT_ABANDONED: the first was killed; the mutex is this run's now.
-    for (DWORD wait; (wait = WaitForSingleObject(claim->mutex, 0)) != WAIT_OBJECT_0 && wait != WAIT_ABANDONED;)
-    {
-        if (const HWND window = FrontWindow(FirstProcess(sectionName)))
-        {
-            if (IsIconic(window))
-                ShowWindow(window, SW_RESTORE);
-            if (!SetForegroundWindow(window))
-                FlashWindow(window, TRUE);
-            endStatus = 0;
-            return;
-        }
-        if (Clock::now() >= deadline)
-        {
-            wxMessageOutput::Get()->Printf("Another kivora shows the drive %s but does not answer\n",
-                                           kivora::PathText(drive));
-            endStatus = 1;
-            return;
-        }
-        std::this_thread::sleep_for(retryTime);
-    }
+    endStatus = ClaimOrAskFirst(
+        drive,
+        [&] {
+            const DWORD wait = WaitForSingleObject(claim->mutex, 0);
+            return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        },
+        [&](std::chrono::steady_clock::time_point) { return BringForward(FirstProcess(sectionName)); });
+    if (endStatus)
+        return;
 
     claim->section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
                                         sectionName.c_str());
