@@ -31,25 +31,9 @@ class InstancesTest(e2e.KivoraTestCase):
         self.put("VER.BIN", version_record(0, 1, 0, 0x01, 1))
         return self.drive
 
-    def open_dialog(self, drive, environment=None):
-        run = self.start(cwd=drive, environment=environment or self.environment)
+    def open_dialog(self, drive):
+        run = self.start(cwd=drive, environment=self.environment)
         return run, run.dialog()
-
-    def stacked_windows(self):
-        """The mapped top-level windows from the bottom up, as (owner's
-        process id, window id, title)."""
-        screen = self.screen
-        found = []
-        for window in screen.root.query_tree().children:
-            try:
-                if window.get_attributes().map_state != X.IsViewable:
-                    continue
-                owner = window.get_full_property(screen.atom("_NET_WM_PID"), X.AnyPropertyType)
-                name = window.get_full_property(screen.atom("_NET_WM_NAME"), screen.atom("UTF8_STRING"))
-            except Exception:  # destroyed while we looked
-                continue
-            found.append((owner.value[0] if owner else None, window.id, name.value.decode() if name else ""))
-        return found
 
     def startup_id(self, xid):
         window = self.screen.display.create_resource_object("window", xid)
@@ -67,16 +51,16 @@ class InstancesTest(e2e.KivoraTestCase):
         other, other_view = self.open_dialog(self.camera_drive())
         pids = [first.process.pid, other.process.pid]
         # Another drive has a dialog of its own, and the later one is on top.
-        dialogs = [(pid, title) for pid, _, title in self.stacked_windows() if pid in pids]
+        dialogs = [(pid, window.title) for pid, window in self.screen.stacked_windows() if pid in pids]
         self.assertEqual(dialogs, [(first.process.pid, first_view.title), (other.process.pid, other_view.title)])
 
         status, errors = self.second_start(first_drive, {"DESKTOP_STARTUP_ID": STARTUP_ID})
         self.assertEqual((status, errors), (0, ""))
 
         def first_on_top():
-            dialogs = [(pid, xid) for pid, xid, _ in self.stacked_windows() if pid in pids]
+            dialogs = [(pid, window) for pid, window in self.screen.stacked_windows() if pid in pids]
             self.assertEqual([pid for pid, _ in dialogs], [other.process.pid, first.process.pid])
-            return dialogs[-1][1]
+            return dialogs[-1][1].xid
         window = e2e.eventually(first_on_top, "the first dialog above the other")
         # The launcher's token went to the window that answered its start.
         self.assertEqual(self.startup_id(window), STARTUP_ID)
