@@ -218,8 +218,9 @@ bool kivoraApp::OnInit()
     if (!instance)
     {
         instance = std::make_unique<DriveInstance>(*folder);
+        endStatus = instance->EndStatus();
         // The run ends without a dialog, with the status OnRun gives.
-        if ((endStatus = instance->EndStatus()))
+        if (endStatus)
             return true;
         instance->AnswerLaterStarts();
     }
