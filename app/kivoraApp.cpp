@@ -1,6 +1,7 @@
 #include "app/kivoraApp.h"
 
 #include "KivoraVersion.h"
+#include "app/DriveInstance.h"
 #include "app/ProcessStart.h"
 #include "app/ScriptCommands.h"
 #include "app/kivoraAppTraits.h"
@@ -66,6 +67,12 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
     return choice;
 }
 
+// Whether the drive is known only once the user has answered a window.
+bool NeedsQuestion(const DriveChoice& choice)
+{
+    return choice.kind == DriveChoice::Kind::Ask || choice.kind == DriveChoice::Kind::Browse;
+}
+
 // wxWidgets makes a list of up to three items three rows tall, shorter than
 // the least length of GTK's scroll bar beside it, which GTK then reports at
 // every layout. Four rows hold it; the dialog is fitted again around them.
@@ -125,22 +132,34 @@ int main(int argc, char** argv)
         return *status;
     // Every camera file is named by the drive's absolute path from here on.
     kivora::LeaveWorkingDirectory();
+    // A second start on a drive whose dialog is open ends here, before the
+    // toolkit, as long as no question names the drive.
+    std::unique_ptr<DriveInstance> instance;
+    if (!NeedsQuestion(*drive))
+    {
+        instance = std::make_unique<DriveInstance>(drive->drive);
+        if (const std::optional<int> status = instance->EndStatus())
+            return *status;
+    }
 
     // What wxIMPLEMENT_APP's factory checks: the headers and the library
     // this program was built with are of one configuration.
     wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
-    wxApp::SetInstance(new kivoraApp(options, *drive));
+    wxApp::SetInstance(new kivoraApp(options, *drive, std::move(instance)));
     return wxEntry(argc, argv);
 }
 
-kivoraApp::kivoraApp(const StartOptions& options, const DriveChoice& drive) : options(options), drive(drive) {}
+kivoraApp::kivoraApp(const StartOptions& options, const DriveChoice& drive, std::unique_ptr<DriveInstance> instance)
+    : options(options), drive(drive), instance(std::move(instance))
+{
+}
 
 kivoraApp::~kivoraApp() = default;
 
 std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
 {
     using Kind = DriveChoice::Kind;
-    if (drive.kind != Kind::Ask && drive.kind != Kind::Browse)
+    if (!NeedsQuestion(drive))
         return drive.drive;
     // The windows before the dialog are kivora's too, in the task list and
     // the window switcher.
@@ -194,6 +213,8 @@ wxAppTraits* kivoraApp::CreateTraits()
 
 bool kivoraApp::OnInit()
 {
+    if (instance)
+        instance->AnswerLaterStarts();
     if (options.showVersion)
         wxMessageBox(programVersion, "Version", wxOK | wxCENTRE);
     if (options.noCheck)
@@ -211,10 +232,26 @@ bool kivoraApp::OnInit()
     const std::optional<std::filesystem::path> folder = AskForDrive();
     if (!folder)
         return false;
+    if (!instance)
+    {
+        instance = std::make_unique<DriveInstance>(*folder);
+        endStatus = instance->EndStatus();
+        // The run ends without a dialog, with the status OnRun gives.
+        if (endStatus)
+            return true;
+        instance->AnswerLaterStarts();
+    }
     {
         kivoraDialog dialog(nullptr, wxID_ANY, *folder);
         SetTopWindow(&dialog);
         dialog.ShowModal();
     }
+    // The drive is free for the next start as soon as the dialog closes.
+    instance.reset();
     return false;
+}
+
+int kivoraApp::OnRun()
+{
+    return endStatus.value_or(EXIT_SUCCESS);
 }

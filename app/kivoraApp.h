@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DriveChoice.h"
+#include "app/DriveInstance.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>
@@ -14,12 +15,16 @@ class kivoraApp : public wxApp
 {
 public:
     // The command line has been read and the drive chosen by then, as far
-    // as that needs no question: see main().
-    kivoraApp(const StartOptions& options, const DriveChoice& drive);
+    // as that needs no question, and claimed for this run's dialog (see
+    // main()); `instance` is empty while a question is still to come.
+    kivoraApp(const StartOptions& options, const DriveChoice& drive, std::unique_ptr<DriveInstance> instance);
     ~kivoraApp() override;
-    // Runs the whole program: the settings dialog, modally. Always false,
-    // so the process ends with status -1 once the dialog has closed.
+    // Runs the whole program: the settings dialog, modally. False, so the
+    // process ends with status -1 once the dialog has closed; true only
+    // when the drive the user chose shows in another kivora already.
     bool OnInit() override;
+    // The status of a run that ended without its dialog.
+    int OnRun() override;
 
 protected:
     // kivoraAppTraits: the toolkit's reports go to standard error.
@@ -32,6 +37,9 @@ private:
 
     const StartOptions options;
     const DriveChoice drive;
+    // This run's hold on the drive, while its dialog is open.
+    std::unique_ptr<DriveInstance> instance;
+    std::optional<int> endStatus;
     // The locale of the run; the built-in translations follow its language.
     std::unique_ptr<wxLocale> appLocale;
 };

@@ -53,6 +53,15 @@ void LeaveWorkingDirectory();
 // name and path, "CAM  (/media/me/CAM)".
 wxString DriveDisplayName(const std::filesystem::path& drive);
 
+// The drive as the dialog's title names it: on Windows a volume's root
+// with a label as the question does, "CAM (E:)"; otherwise its folder's
+// name (DriveFolderName).
+wxString DriveTitleName(const std::filesystem::path& drive);
+
+// A folder's own name, "CAM" for /media/me/CAM and /media/me/CAM/; a root
+// keeps its path, "/" or "E:\".
+wxString DriveFolderName(const std::filesystem::path& drive);
+
 // How Windows names a volume to its users: the label and the root without
 // its last backslash, "CAM (E:)", or "(E:)" for a volume without a label.
 wxString VolumeDisplayName(const std::wstring& label, const std::filesystem::path& root);

@@ -83,6 +83,11 @@ wxString DriveDisplayName(const fs::path& drive)
     return PathText(drive.filename()) + "  (" + PathText(drive) + ")";
 }
 
+wxString DriveTitleName(const fs::path& drive)
+{
+    return DriveFolderName(drive);
+}
+
 void LeaveWorkingDirectory()
 {
     std::error_code error;

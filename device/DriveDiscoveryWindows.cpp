@@ -104,6 +104,16 @@ std::wstring OwnVolumeRoot(const fs::path& folder)
     return SameText(root, own) ? root : std::wstring();
 }
 
+// The volume label of the root `root`; empty when it has none.
+std::wstring VolumeLabel(const fs::path& root)
+{
+    std::array<wchar_t, MAX_PATH + 1> label{};
+    if (!GetVolumeInformationW(root.c_str(), label.data(), static_cast<DWORD>(label.size()), nullptr, nullptr,
+                               nullptr, nullptr, 0))
+        return {};
+    return label.data();
+}
+
 }  // namespace
 
 // A start from Explorer or the Start menu never happens in a camera's
@@ -149,12 +159,17 @@ fs::path DriveFolder(const fs::path& given)
 // Explorer's way: the volume's label, then its letter.
 wxString DriveDisplayName(const fs::path& drive)
 {
+    return WithoutDriveErrorBoxes([&] { return VolumeDisplayName(VolumeLabel(drive), drive); });
+}
+
+// The root of a volume with a label as the question names it; any other
+// folder, a root without a label too, by its name.
+wxString DriveTitleName(const fs::path& drive)
+{
     return WithoutDriveErrorBoxes([&] {
-        std::array<wchar_t, MAX_PATH + 1> label{};
-        if (!GetVolumeInformationW(drive.c_str(), label.data(), static_cast<DWORD>(label.size()), nullptr, nullptr,
-                                   nullptr, nullptr, 0))
-            label[0] = L'\0';
-        return VolumeDisplayName(label.data(), drive);
+        const std::wstring root = OwnVolumeRoot(drive);
+        const std::wstring label = root.empty() ? std::wstring() : VolumeLabel(root);
+        return label.empty() ? DriveFolderName(drive) : VolumeDisplayName(label, root);
     });
 }
 

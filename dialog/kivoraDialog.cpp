@@ -2,6 +2,7 @@
 
 #include "KivoraVersion.h"
 #include "device/CameraFiles.h"
+#include "device/DriveDiscovery.h"
 #include "device/LocalTime.h"
 #include "device/SettingsRecords.h"
 #include "dialog/Accessibility.h"
@@ -215,14 +216,6 @@ int StepsToShow(int from, int to, int low, int high, int unit)
     return pixels < 0 ? -((unit - 1 - pixels) / unit) : (pixels + unit - 1) / unit;
 }
 
-// "CAM" for /media/me/CAM and /media/me/CAM/; the root keeps its path.
-wxString DriveName(const std::filesystem::path& drive)
-{
-    const std::filesystem::path normal = drive.lexically_normal();
-    const std::filesystem::path name = normal.has_filename() ? normal.filename() : normal.parent_path().filename();
-    return kivora::PathText(name.empty() ? normal : name);
-}
-
 } // namespace
 
 kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path drive)
@@ -384,7 +377,7 @@ void kivoraDialog::ShowDrive()
 {
     if (drive.empty())
         return;
-    SetTitle(GetTitle() + " - " + DriveName(drive));
+    SetTitle(GetTitle() + " - " + kivora::DriveTitleName(drive));
 }
 
 void kivoraDialog::AddDriveLine()

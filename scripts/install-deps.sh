@@ -9,6 +9,8 @@ if [ "${1:-}" = test ]; then
     packages+=(libgtest-dev xvfb xauth xdotool x11-utils python3 python3-pyatspi python3-xlib gir1.2-atspi-2.0
                at-spi2-core dbus dbus-x11 fonts-dejavu-core fonts-wqy-zenhei locales
                desktop-file-utils appstream groff-base lintian)
+    # The desktop entry's translations, looked up as GLib looks them up.
+    packages+=(python3-gi)
     # The check of the user units; the time zones of the clock tests.
     packages+=(systemd tzdata)
     # The run of kivora killed while it writes a camera file.

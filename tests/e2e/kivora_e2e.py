@@ -194,20 +194,25 @@ class XScreen:
 
     def windows(self, pid):
         """The mapped top-level windows of a process."""
+        return [window for owner, window in self.stacked_windows() if owner == pid]
+
+    def stacked_windows(self):
+        """The mapped top-level windows from the bottom up, each with the
+        process id of its owner."""
         found = []
         for window in self.root.query_tree().children:
             try:
                 if window.get_attributes().map_state != X.IsViewable:
                     continue
                 owner = window.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
-                if owner is None or owner.value[0] != pid:
+                if owner is None:
                     continue
                 name = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
                 box = window.get_geometry()
             except Exception:  # the window was destroyed while we looked
                 continue
             title = name.value.decode() if name is not None else ""
-            found.append(XWindow(window.id, title, (box.x, box.y, box.width, box.height)))
+            found.append((owner.value[0], XWindow(window.id, title, (box.x, box.y, box.width, box.height))))
         return found
 
     def icon_sizes(self, xid):

@@ -126,6 +126,23 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                     self.assert_exits_255(run)
                 self.assert_no_toolkit_complaints(run)
 
+    def test_the_camera_chosen_in_the_question_may_show_in_another_kivora(self):
+        cameras = [self.mount_camera("CAM-A"), self.mount_camera("CAM-B")]
+        runtime = os.path.join(self.scratch, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.environment["XDG_RUNTIME_DIR"] = runtime
+        first = self.start(cameras[0], cwd=self.home, environment=self.environment)
+        first_view = first.dialog()
+
+        second = self.start_from_home()
+        question = second.question("kivora")
+        self.assertEqual(question.items[0], f"CAM-A  ({cameras[0]})")
+        question.buttons["OK"].click()
+        self.assertEqual(second.exit_status(), 0, second.output())
+        self.assertEqual(len(self.screen.windows(first.process.pid)), 1)
+        self.press_ok(first, first.dialog())
+        self.assertEqual(first_view.title, "Config V1.2.5 - CAM-A")
+
     def test_the_question_speaks_the_dialogs_language(self):
         self.mount_camera("CAM-A")
         self.mount_camera("CAM-B")

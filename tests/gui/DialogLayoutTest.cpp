@@ -13,6 +13,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
 namespace
 {
 
@@ -205,6 +209,26 @@ TEST_F(DialogWindowTest, DriveLineShowsThePathWholeOrInItsTooltip)
         EXPECT_EQ(shortened, folder == longFolder);
         EXPECT_EQ(line->GetToolTipText(), shortened ? wxString(folder.string()) : wxString());
         EXPECT_LE(dialog.GetSize().x, wxGetDisplaySize().x);
+    }
+}
+
+// The title names the drive's folder; on Windows the root of a volume with
+// a label as the question among cameras does. tests/windows runs this under
+// Wine with KIVORA_LABELLED_DRIVES set and two drives, each with a VER.BIN:
+// E: labelled CAM, with a folder DCIM, and F: without a label.
+TEST_F(DialogWindowTest, TitleNamesTheDrive)
+{
+    const std::filesystem::path folder(drive.Folder());
+    std::vector<std::pair<std::filesystem::path, wxString>> cases = {
+        {folder, folder.filename().string()},
+        {folder / "", folder.filename().string()},
+    };
+    if (std::getenv("KIVORA_LABELLED_DRIVES"))
+        cases.insert(cases.end(), {{L"E:\\", "CAM (E:)"}, {L"E:\\DCIM", "DCIM"}, {L"F:\\", "F:\\"}});
+    for (const auto& [path, name] : cases)
+    {
+        SCOPED_TRACE(path.string());
+        EXPECT_EQ(kivoraDialog(nullptr, wxID_ANY, path).GetTitle(), "Config V1.2.5 - " + name);
     }
 }
 

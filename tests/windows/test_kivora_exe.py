@@ -117,6 +117,58 @@ class KivoraExeTest(unittest.TestCase):
                         f"{time.strftime('%F %T', time.localtime(before))}")
         self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN"])
 
+    def test_a_second_start_on_the_drive_brings_the_first_dialog_forward(self):
+        with dialog_in(self.drive) as (run, dialog):
+            title = visible_windows()[dialog]
+            second = subprocess.run([options.wine, options.kivora, windows_path(self.drive)],
+                                    capture_output=True, text=True, timeout=WAIT_SECONDS)
+            self.assertEqual(second.returncode, 0, second.stdout + second.stderr)
+            self.assertEqual(list(visible_windows().values()).count(title), 1)
+            output = press_ok(run, dialog)
+        self.assertEqual(run.returncode, 255, output)
+        self.assertIn("CONFIG.BIN", os.listdir(self.drive))
+
+
+def own_prefix(test, name):
+    """A scratch folder with a copy of kivora's prefix in it, removed when
+    `test` ends; gives the folder and the environment that runs Wine there."""
+    folder = tempfile.mkdtemp(prefix=name)
+    test.addCleanup(shutil.rmtree, folder)
+    shared = subprocess.run([os.path.join(os.path.dirname(options.wine), "wine-prefix.sh")],
+                            capture_output=True, text=True, check=True).stdout.splitlines()[-1]
+    prefix = os.path.join(folder, "prefix")
+    os.mkdir(prefix)
+    for entry in (".kivora-fonts", ".update-timestamp", "dosdevices", "drive_c",
+                  "system.reg", "user.reg", "userdef.reg"):
+        subprocess.run(["cp", "-a", os.path.join(shared, entry), prefix], check=True)
+    environment = {**os.environ, "KIVORA_WINEPREFIX": prefix, "WINEPREFIX": prefix, "WINEDEBUG": "-all"}
+    test.addCleanup(subprocess.run, ["wineserver", "-k"], env=environment, capture_output=True)
+    return folder, environment
+
+
+class DriveTitleTest(unittest.TestCase):
+    """The dialog's title on drive letters with and without a volume label,
+    which Wine reads from a file .windows-label at the drive's root."""
+
+    def test_a_labelled_root_is_named_by_its_label_and_letter(self):
+        folder, environment = own_prefix(self, "kivora-wine-label-")
+        dosdevices = os.path.join(environment["WINEPREFIX"], "dosdevices")
+        for letter, label in (("e", "CAM"), ("f", None)):
+            root = os.path.join(folder, letter)
+            os.makedirs(os.path.join(root, "DCIM"))
+            for place in (root, os.path.join(root, "DCIM")):
+                with open(os.path.join(place, "VER.BIN"), "wb") as version:
+                    version.write(bytes(CAMERA_SETTINGS).ljust(VERSION_RECORD_SIZE, b"\0"))
+            if label:
+                with open(os.path.join(root, ".windows-label"), "w") as name:
+                    name.write(label + "\n")
+            os.symlink(root, os.path.join(dosdevices, letter + ":"))
+        result = subprocess.run([options.wine, options.gui_tests, "--gtest_filter=DialogWindowTest.TitleNamesTheDrive"],
+                                env={**environment, "KIVORA_LABELLED_DRIVES": "1"},
+                                capture_output=True, text=True, timeout=WAIT_SECONDS)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("[  PASSED  ] 1 test.", result.stdout)
+
 
 class DisplayScalingTest(unittest.TestCase):
     """The mark typed at 96, 120, 144 and 192 DPI gives one WM.BIN: the camera
@@ -130,19 +182,8 @@ class DisplayScalingTest(unittest.TestCase):
     TABS_TO_MARK = 6
 
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="kivora-wine-dpi-")
-        self.addCleanup(shutil.rmtree, self.folder)
-        # A copy of kivora's prefix: the DPI is the user's registry setting.
-        shared = subprocess.run([os.path.join(os.path.dirname(options.wine), "wine-prefix.sh")],
-                                capture_output=True, text=True, check=True).stdout.splitlines()[-1]
-        self.prefix = os.path.join(self.folder, "prefix")
-        os.mkdir(self.prefix)
-        for name in (".kivora-fonts", ".update-timestamp", "dosdevices", "drive_c",
-                     "system.reg", "user.reg", "userdef.reg"):
-            subprocess.run(["cp", "-a", os.path.join(shared, name), self.prefix], check=True)
-        self.environment = {**os.environ, "KIVORA_WINEPREFIX": self.prefix, "WINEPREFIX": self.prefix,
-                            "WINEDEBUG": "-all"}
-        self.addCleanup(self.wineserver, "-k")
+        # The DPI is the user's registry setting.
+        self.folder, self.environment = own_prefix(self, "kivora-wine-dpi-")
 
     def wineserver(self, *arguments):
         subprocess.run(["wineserver", *arguments], env=self.environment, capture_output=True)
