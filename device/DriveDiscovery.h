@@ -22,7 +22,8 @@ struct DriveSurroundings {
     bool startedFromDesktop = false;
     // The camera drives mounted now.
     std::vector<std::filesystem::path> cameras;
-    // Where the system mounts removable media, for a folder chooser to start.
+    // Where a folder chooser starts: where the system mounts removable
+    // media; on Windows "This PC", by the name the shell parses.
     std::filesystem::path mediaFolder;
 };
 
@@ -58,6 +59,14 @@ bool IsMountPoint(const std::filesystem::path& folder);
 // regular VER.BIN, or it is the root of a FAT or exFAT file system, as a
 // camera's card is before the camera first writes to it.
 bool LooksLikeCameraDrive(const std::filesystem::path& folder);
+
+// On Windows, whether a drive letter may be a camera's drive, by its type
+// (GetDriveTypeW's DRIVE_ value) and whether Windows runs from it: a
+// removable drive, or one formatted FAT, FAT32 or exFAT whatever its type,
+// as card readers and cameras that call themselves fixed disks are; never
+// the system's drive nor a network drive. `fileSystem` gives the volume's
+// file system name and is asked only when the type leaves it open.
+bool DriveLetterMayHoldCamera(unsigned driveType, bool systemDrive, const std::function<std::wstring()>& fileSystem);
 
 // One entry of the kernel's mount table.
 struct Mount {

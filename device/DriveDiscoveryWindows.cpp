@@ -51,24 +51,54 @@ auto WithoutDriveErrorBoxes(Look look)
     return result;
 }
 
-// Removable drives with a regular VER.BIN at their root.
+bool SameText(const std::wstring& one, const std::wstring& other)
+{
+    return CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// The name of the file system at `root` (E:\), "FAT32" or "NTFS"; empty
+// when the volume cannot be read.
+std::wstring FileSystemName(const std::wstring& root)
+{
+    std::array<wchar_t, MAX_PATH + 1> name{};
+    if (root.empty() || !GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, name.data(),
+                                                static_cast<DWORD>(name.size())))
+        return {};
+    return name.data();
+}
+
+bool IsFatFileSystem(const std::wstring& name)
+{
+    return SameText(name, L"FAT") || SameText(name, L"FAT32") || SameText(name, L"exFAT");
+}
+
+// The root of the drive Windows runs from, C:\ mostly.
+std::wstring SystemDriveRoot()
+{
+    std::array<wchar_t, MAX_PATH> folder{};
+    const UINT length = GetSystemWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    if (length == 0 || length >= folder.size())
+        return {};
+    return fs::path(folder.data()).root_path().wstring();
+}
+
+// Drive letters that may be a camera's, with a regular VER.BIN at their root.
 std::vector<fs::path> CameraDrives()
 {
     return WithoutDriveErrorBoxes([] {
         std::vector<fs::path> cameras;
         const DWORD drives = GetLogicalDrives();
+        const std::wstring systemRoot = SystemDriveRoot();
         for (DWORD letter = 0; letter < kDriveLetters; ++letter) {
-            const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
-            if ((drives & (1u << letter)) && GetDriveTypeW(root) == DRIVE_REMOVABLE && HoldsVersionFile(root))
+            const std::wstring root = {static_cast<wchar_t>(L'A' + letter), L':', L'\\'};
+            if ((drives & (1u << letter)) &&
+                DriveLetterMayHoldCamera(GetDriveTypeW(root.c_str()), SameText(root, systemRoot),
+                                         [&] { return FileSystemName(root); }) &&
+                HoldsVersionFile(root))
                 cameras.emplace_back(root);
         }
         return cameras;
     });
-}
-
-bool SameText(const std::wstring& one, const std::wstring& other)
-{
-    return CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 // The root of the volume `folder` is on, as E:\ or C:\mnt\cam\, when
@@ -93,8 +123,18 @@ std::wstring OwnVolumeRoot(const fs::path& folder)
 
 }  // namespace
 
+bool DriveLetterMayHoldCamera(unsigned driveType, bool systemDrive, const std::function<std::wstring()>& fileSystem)
+{
+    if (systemDrive || driveType == DRIVE_REMOTE)
+        return false;
+    return driveType == DRIVE_REMOVABLE || IsFatFileSystem(fileSystem());
+}
+
 // A start from Explorer or the Start menu never happens in a camera's
-// folder, so with no camera the user is always asked for one.
+// folder, so with no camera the user is always asked for one, in "This PC"
+// (CLSID_MyComputer, FOLDERID_ComputerFolder), where the drives are: the
+// folder has no path, but the shell parses this name as it. Without a
+// start, Windows' chooser opens where it was last, often Downloads.
 DriveSurroundings LookAround()
 {
     DriveSurroundings surroundings;
@@ -108,6 +148,7 @@ DriveSurroundings LookAround()
     }
     surroundings.startedFromDesktop = true;
     surroundings.cameras = CameraDrives();
+    surroundings.mediaFolder = L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
     return surroundings;
 }
 
@@ -152,14 +193,7 @@ bool IsMountPoint(const fs::path& folder)
 bool LooksLikeCameraDrive(const fs::path& folder)
 {
     return WithoutDriveErrorBoxes([&] {
-        if (HoldsVersionFile(folder))
-            return true;
-        const std::wstring root = OwnVolumeRoot(folder);
-        std::array<wchar_t, MAX_PATH + 1> type{};
-        if (root.empty() || !GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, type.data(),
-                                                    static_cast<DWORD>(type.size())))
-            return false;
-        return SameText(type.data(), L"FAT") || SameText(type.data(), L"FAT32") || SameText(type.data(), L"exFAT");
+        return HoldsVersionFile(folder) || IsFatFileSystem(FileSystemName(OwnVolumeRoot(folder)));
     });
 }
 

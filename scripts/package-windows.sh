@@ -14,17 +14,19 @@ output=$(cd "$2" && pwd)
 version=${3:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")}
 [ -n "$version" ] || { echo "package-windows: no version in $build/CMakeCache.txt" >&2; exit 1; }
 
-texts=$(mktemp -d)
-trap 'rm -rf "$texts"' EXIT
-sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$root/packaging/windows-readme.txt" >"$texts/README.txt"
-sed 's/$/\r/' "$root/LICENSE" >"$texts/LICENSE.txt"
+files=$(mktemp -d)
+trap 'rm -rf "$files"' EXIT
+cp "$build/kivora.exe" "$build/kivora.com" "$files/"
+sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/packaging/windows-readme.txt" >"$files/README.txt"
+sed 's/$/\r/' "$root/LICENSE" >"$files/LICENSE.txt"
+names=(kivora.exe kivora.com README.txt LICENSE.txt)
 
 zip_file=$output/kivora-$version-win64.zip
 rm -f "$zip_file"
-zip -q -j "$zip_file" "$build/kivora.exe" "$build/kivora.com" "$texts/README.txt" "$texts/LICENSE.txt"
+(cd "$files" && zip -q "$zip_file" "${names[@]}")
 
+# wixl finds the files by name in the folder it runs in.
 msi_file=$output/kivora-$version-win64.msi
-wixl --arch x64 -D Version="$version" -D ProgramDir="$build" -D TextDir="$texts" \
-     -o "$msi_file" "$root/packaging/kivora.wxs"
+(cd "$files" && wixl --arch x64 -D Version="$version" -o "$msi_file" "$root/packaging/kivora.wxs")
 echo "$zip_file"
 echo "$msi_file"

@@ -59,6 +59,19 @@ def press_return(window):
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
 
+def scratch_prefix(folder, wine):
+    """A copy of kivora's Wine prefix in `folder`, for a test that changes
+    the registry or installs programs; gives its path. `wine` is the runner
+    script, beside which wine-prefix.sh lies."""
+    shared = subprocess.run([os.path.join(os.path.dirname(wine), "wine-prefix.sh")],
+                            capture_output=True, text=True, check=True).stdout.splitlines()[-1]
+    prefix = os.path.join(folder, "prefix")
+    os.mkdir(prefix)
+    for name in (".kivora-fonts", ".update-timestamp", "dosdevices", "drive_c", "system.reg", "user.reg", "userdef.reg"):
+        subprocess.run(["cp", "-a", os.path.join(shared, name), prefix], check=True)
+    return prefix
+
+
 @contextlib.contextmanager
 def dialog_in(drive, environment=None):
     """Starts kivora.exe in `drive` and gives the process and its dialog's
@@ -133,13 +146,7 @@ class DisplayScalingTest(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="kivora-wine-dpi-")
         self.addCleanup(shutil.rmtree, self.folder)
         # A copy of kivora's prefix: the DPI is the user's registry setting.
-        shared = subprocess.run([os.path.join(os.path.dirname(options.wine), "wine-prefix.sh")],
-                                capture_output=True, text=True, check=True).stdout.splitlines()[-1]
-        self.prefix = os.path.join(self.folder, "prefix")
-        os.mkdir(self.prefix)
-        for name in (".kivora-fonts", ".update-timestamp", "dosdevices", "drive_c",
-                     "system.reg", "user.reg", "userdef.reg"):
-            subprocess.run(["cp", "-a", os.path.join(shared, name), self.prefix], check=True)
+        self.prefix = scratch_prefix(self.folder, options.wine)
         self.environment = {**os.environ, "KIVORA_WINEPREFIX": self.prefix, "WINEPREFIX": self.prefix,
                             "WINEDEBUG": "-all"}
         self.addCleanup(self.wineserver, "-k")
