@@ -131,6 +131,25 @@ class KivoraExeTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN"])
 
 
+class ResourcesTest(unittest.TestCase):
+    """What Explorer's Properties and the loader read from both programs:
+    the version resource names its makers, the manifest allows long
+    paths."""
+
+    def resource(self, program, kind):
+        return subprocess.run(["wrestool", "-x", "--raw", f"--type={kind}", program], capture_output=True,
+                              check=True).stdout
+
+    def test_company_and_long_paths(self):
+        for program in (options.kivora, os.path.splitext(options.kivora)[0] + ".com"):
+            with self.subTest(program=os.path.basename(program)):
+                version = self.resource(program, 16).decode("utf-16-le", errors="replace")
+                self.assertRegex(version, "CompanyName\0+kivora developers\0")
+                manifest = self.resource(program, 24).decode("utf-8")
+                self.assertRegex(manifest, r"<longPathAware [^>]*>true</longPathAware>")
+                self.assertIn("PerMonitorV2", manifest)
+
+
 class DisplayScalingTest(unittest.TestCase):
     """The mark typed at 96, 120, 144 and 192 DPI gives one WM.BIN: the camera
     gets the same pixels whatever the display's scaling."""
