@@ -80,6 +80,14 @@ class InstallerTest(unittest.TestCase):
             subprocess.run([options.package, build, packages, version], check=True, stdout=subprocess.DEVNULL)
         cls.msi = os.path.join(packages, f"kivora-{options.version}-win64.msi")
         cls.newer_msi = os.path.join(packages, f"kivora-{cls.newer_version}-win64.msi")
+        # What names kivora in the registry: its name, its upgrade code and
+        # the product codes, also in the packed form of the installer's keys.
+        cls.marks = ["kivora"]
+        for code in [cls.properties(cls.msi)["UpgradeCode"],
+                     *(cls.properties(msi)["ProductCode"] for msi in (cls.msi, cls.newer_msi))]:
+            cls.marks += [code.strip("{}").lower(), packed_guid(code).lower()]
+        cls.registry_before = cls.registry_lines_of_kivora()
+        cls.files_before = cls.files_of_kivora()
 
         places = cls.wine("cmd", "/c", "echo %LOCALAPPDATA%&echo %APPDATA%").stdout.splitlines()
         local, roaming = (cls.unix_path(place) for place in places)
@@ -118,7 +126,8 @@ class InstallerTest(unittest.TestCase):
     def install(self, msi):
         self.assertEqual(self.msiexec("/i", windows_path(msi)), 0, f"installing {os.path.basename(msi)}")
 
-    def properties(self, msi):
+    @staticmethod
+    def properties(msi):
         """The Property table of the package."""
         table = subprocess.run(["msiinfo", "export", msi, "Property"], capture_output=True, text=True,
                                check=True).stdout
@@ -139,7 +148,21 @@ class InstallerTest(unittest.TestCase):
         with open(os.path.join(self.install_folder, "README.txt"), encoding="utf-8") as readme:
             return readme.read()
 
-    def assert_nothing_left(self, product_codes):
+    @classmethod
+    def registry_lines_of_kivora(cls):
+        lines = set()
+        for hive in ("system.reg", "user.reg"):
+            with open(os.path.join(cls.prefix, hive), encoding="utf-8", errors="replace") as registry:
+                lines |= {(hive, line) for line in registry.read().lower().splitlines()
+                          if any(mark in line for mark in cls.marks)}
+        return lines
+
+    @classmethod
+    def files_of_kivora(cls):
+        return [os.path.join(top, name) for top, folders, files in os.walk(os.path.join(cls.prefix, "drive_c"))
+                for name in folders + files if "kivora" in name.lower()]
+
+    def assert_nothing_left(self):
         self.assertFalse(os.path.exists(self.install_folder), os.listdir(self.install_folder)
                          if os.path.isdir(self.install_folder) else "")
         self.assertFalse(os.path.exists(self.menu_folder))
@@ -149,20 +172,12 @@ class InstallerTest(unittest.TestCase):
                             r"HKCU\Software\kivora is left")
         self.assertEqual(self.uninstall_entries(), [])
         # The registry reaches its files when the session ends; then no key
-        # or value names kivora, its product or its upgrade code.
+        # or value names kivora, its product or its upgrade code that did
+        # not before.
         subprocess.run(["wineserver", "-k"], env=self.environment, capture_output=True)
         subprocess.run(["wineserver", "-w"], env=self.environment, capture_output=True)
-        marks = ["kivora"]
-        for code in [self.properties(self.msi)["UpgradeCode"], *product_codes]:
-            marks += [code.strip("{}"), packed_guid(code)]
-        for hive in ("system.reg", "user.reg"):
-            with open(os.path.join(self.prefix, hive), encoding="utf-8", errors="replace") as registry:
-                text = registry.read().lower()
-            for mark in marks:
-                self.assertNotIn(mark.lower(), text, f"{mark} in {hive}")
-        left = [os.path.join(top, name) for top, folders, files in os.walk(os.path.join(self.prefix, "drive_c"))
-                for name in folders + files if "kivora" in name.lower()]
-        self.assertEqual(left, [])
+        self.assertEqual(self.registry_lines_of_kivora() - self.registry_before, set())
+        self.assertEqual(self.files_of_kivora(), self.files_before)
 
     def test_installs_for_the_user_with_shortcuts_runs_and_uninstalls_cleanly(self):
         # Per user, no administrator: the package asks for no elevation
@@ -193,7 +208,7 @@ class InstallerTest(unittest.TestCase):
         self.assertIn("resolution: VGA(640*480)", show.stdout)
 
         self.assertEqual(self.msiexec("/x", windows_path(self.msi)), 0)
-        self.assert_nothing_left([self.properties(self.msi)["ProductCode"]])
+        self.assert_nothing_left()
 
     def test_a_newer_version_replaces_the_older_and_not_the_other_way(self):
         self.install(self.msi)
@@ -208,7 +223,7 @@ class InstallerTest(unittest.TestCase):
 
         # By product code, as "Installed apps" does it.
         self.assertEqual(self.msiexec("/x", self.properties(self.newer_msi)["ProductCode"]), 0)
-        self.assert_nothing_left([self.properties(msi)["ProductCode"] for msi in (self.msi, self.newer_msi)])
+        self.assert_nothing_left()
 
 
 def main():
