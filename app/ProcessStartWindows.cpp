@@ -107,8 +107,8 @@ std::vector<const char*> DriveUsageLines()
     return {
         "DRIVE: the camera's folder, as E: or E:\\ (/? shows this help). Without it:",
         "the working folder or the program's folder if it holds VER.BIN, else the",
-        "removable drive with VER.BIN at its root (a question among several), else",
-        "a folder chooser",
+        "removable or FAT/exFAT drive with VER.BIN at its root (a question among",
+        "several), else a folder chooser",
     };
 }
 

@@ -28,7 +28,8 @@ struct DriveSurroundings {
     // The folders that did not answer a look in time, as a stuck card
     // reader or a stopped FUSE daemon: left out, and to be named.
     std::vector<std::filesystem::path> notAnswering;
-    // Where the system mounts removable media, for a folder chooser to start.
+    // Where a folder chooser starts: where the system mounts removable
+    // media; on Windows "This PC", by the name the shell parses.
     std::filesystem::path mediaFolder;
 };
 
@@ -75,6 +76,14 @@ bool IsMountPoint(const std::filesystem::path& folder);
 // camera's card is before the camera first writes to it. Nothing when the
 // folder does not answer within kMountAnswerLimit.
 std::optional<bool> LooksLikeCameraDrive(const std::filesystem::path& folder);
+
+// On Windows, whether a drive letter may be a camera's drive, by its type
+// (GetDriveTypeW's DRIVE_ value) and whether Windows runs from it: a
+// removable drive, or one formatted FAT, FAT32 or exFAT whatever its type,
+// as card readers and cameras that call themselves fixed disks are; never
+// the system's drive nor a network drive. `fileSystem` gives the volume's
+// file system name and is asked only when the type leaves it open.
+bool DriveLetterMayHoldCamera(unsigned driveType, bool systemDrive, const std::function<std::wstring()>& fileSystem);
 
 // One entry of the kernel's mount table.
 struct Mount {

@@ -53,15 +53,51 @@ auto WithoutDriveErrorBoxes(Look look)
     return result;
 }
 
-// The roots of the removable drives, as E:\.
-std::vector<fs::path> RemovableDrives()
+bool SameText(const std::wstring& one, const std::wstring& other)
+{
+    return CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// The name of the file system at `root` (E:\), "FAT32" or "NTFS"; empty
+// when the volume cannot be read.
+std::wstring FileSystemName(const std::wstring& root)
+{
+    std::array<wchar_t, MAX_PATH + 1> name{};
+    if (root.empty() || !GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, name.data(),
+                                                static_cast<DWORD>(name.size())))
+        return {};
+    return name.data();
+}
+
+bool IsFatFileSystem(const std::wstring& name)
+{
+    return SameText(name, L"FAT") || SameText(name, L"FAT32") || SameText(name, L"exFAT");
+}
+
+// The root of the drive Windows runs from, C:\ mostly.
+std::wstring SystemDriveRoot()
+{
+    std::array<wchar_t, MAX_PATH> folder{};
+    const UINT length = GetSystemWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    if (length == 0 || length >= folder.size())
+        return {};
+    return fs::path(folder.data()).root_path().wstring();
+}
+
+// Drive letters that may be a camera's by their type alone: neither the
+// system's drive nor a network drive. Whether one is removable or FAT, and
+// holds VER.BIN, is asked within the look's limit, as a stuck drive may not
+// answer.
+std::vector<fs::path> CandidateDrives()
 {
     return WithoutDriveErrorBoxes([] {
         std::vector<fs::path> roots;
         const DWORD drives = GetLogicalDrives();
+        const std::wstring systemRoot = SystemDriveRoot();
         for (DWORD letter = 0; letter < kDriveLetters; ++letter) {
-            const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
-            if ((drives & (1u << letter)) && GetDriveTypeW(root) == DRIVE_REMOVABLE)
+            const std::wstring root = {static_cast<wchar_t>(L'A' + letter), L':', L'\\'};
+            const UINT type = GetDriveTypeW(root.c_str());
+            if ((drives & (1u << letter)) && type != DRIVE_REMOTE && !SameText(root, systemRoot))
                 roots.emplace_back(root);
         }
         return roots;
@@ -69,19 +105,25 @@ std::vector<fs::path> RemovableDrives()
 }
 
 // Whether each folder holds VER.BIN, all asked at once, each within the
-// limit; nothing for a folder that did not answer. Each look's thread has
-// its own copy of the folder and its own error mode.
-std::vector<std::optional<bool>> HoldVersionFile(const std::vector<fs::path>& folders)
+// limit; nothing for a folder that did not answer. A drive letter's root
+// counts only where it may be a camera's (DriveLetterMayHoldCamera). Each
+// look's thread has its own copy of the folder and its own error mode.
+std::vector<std::optional<bool>> HoldVersionFile(const std::vector<fs::path>& folders, size_t firstDrive)
 {
     std::vector<std::function<bool()>> looks;
-    for (const fs::path& folder : folders)
-        looks.emplace_back([folder] { return WithoutDriveErrorBoxes([&] { return HoldsVersionFile(folder); }); });
+    for (size_t n = 0; n < folders.size(); ++n) {
+        const fs::path folder = folders[n];
+        const bool driveLetter = n >= firstDrive;
+        looks.emplace_back([folder, driveLetter] {
+            return WithoutDriveErrorBoxes([&] {
+                const std::wstring root = folder.wstring();
+                return (!driveLetter || DriveLetterMayHoldCamera(GetDriveTypeW(root.c_str()), false,
+                                                                 [&] { return FileSystemName(root); })) &&
+                       HoldsVersionFile(folder);
+            });
+        });
+    }
     return LookWithin(std::move(looks));
-}
-
-bool SameText(const std::wstring& one, const std::wstring& other)
-{
-    return CompareStringOrdinal(one.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 // The root of the volume `folder` is on, as E:\ or C:\mnt\cam\, when
@@ -116,20 +158,31 @@ std::wstring VolumeLabel(const fs::path& root)
 
 }  // namespace
 
+bool DriveLetterMayHoldCamera(unsigned driveType, bool systemDrive, const std::function<std::wstring()>& fileSystem)
+{
+    if (systemDrive || driveType == DRIVE_REMOTE)
+        return false;
+    return driveType == DRIVE_REMOVABLE || IsFatFileSystem(fileSystem());
+}
+
 // A start from Explorer or the Start menu never happens in a camera's
-// folder, so with no camera the user is always asked for one.
+// folder, so with no camera the user is always asked for one, in "This PC"
+// (CLSID_MyComputer, FOLDERID_ComputerFolder), where the drives are: the
+// folder has no path, but the shell parses this name as it. Without a
+// start, Windows' chooser opens where it was last, often Downloads.
 DriveSurroundings LookAround()
 {
     DriveSurroundings surroundings;
     std::error_code error;
     surroundings.workingDirectory = fs::current_path(error);
     surroundings.startedFromDesktop = true;
-    // Where kivora was started, in this order, then the removable drives.
+    // Where kivora was started, in this order, then the drives that may be
+    // a camera's.
     std::vector<fs::path> folders = {surroundings.workingDirectory, ProgramFolder()};
     const size_t starts = folders.size();
-    const std::vector<fs::path> removable = RemovableDrives();
-    folders.insert(folders.end(), removable.begin(), removable.end());
-    const std::vector<std::optional<bool>> answers = HoldVersionFile(folders);
+    const std::vector<fs::path> drives = CandidateDrives();
+    folders.insert(folders.end(), drives.begin(), drives.end());
+    const std::vector<std::optional<bool>> answers = HoldVersionFile(folders, starts);
     surroundings.workingDirectoryAnswers = answers.front().has_value();
     for (size_t n = 0; n < folders.size(); ++n) {
         if (!answers[n])
@@ -139,10 +192,11 @@ DriveSurroundings LookAround()
         else if (*answers[n] && !surroundings.startedOnDrive)
             surroundings.startedOnDrive = folders[n];
     }
-    // Started on a removable drive that does not answer: named once.
+    // Started on a drive that does not answer: named once.
     std::sort(surroundings.notAnswering.begin(), surroundings.notAnswering.end());
     surroundings.notAnswering.erase(std::unique(surroundings.notAnswering.begin(), surroundings.notAnswering.end()),
                                     surroundings.notAnswering.end());
+    surroundings.mediaFolder = L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
     return surroundings;
 }
 
@@ -193,15 +247,8 @@ std::optional<bool> LooksLikeCameraDrive(const fs::path& folder)
 {
     return LookWithin({[folder] {
         return WithoutDriveErrorBoxes([&] {
-        if (HoldsVersionFile(folder))
-            return true;
-        const std::wstring root = OwnVolumeRoot(folder);
-        std::array<wchar_t, MAX_PATH + 1> type{};
-        if (root.empty() || !GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, type.data(),
-                                                    static_cast<DWORD>(type.size())))
-            return false;
-        return SameText(type.data(), L"FAT") || SameText(type.data(), L"FAT32") || SameText(type.data(), L"exFAT");
-    });
+            return HoldsVersionFile(folder) || IsFatFileSystem(FileSystemName(OwnVolumeRoot(folder)));
+        });
     }}).front();
 }
 

@@ -17,6 +17,9 @@ packages+=(libxrender1 libxi6 libxrandr2 libxcursor1 libxinerama1 libxcomposite1
 # The icon of kivora.exe, drawn from the SVG at build time; the black-box
 # run's screenshots.
 packages+=(librsvg2-bin icoutils imagemagick python3)
+# The installer: wixl makes the MSI; msitools' msiinfo reads it back in
+# the installer's test.
+packages+=(wixl msitools)
 
 # wine's other recommends (GStreamer, Mesa, CUPS, wine32, ...) are not
 # needed to run the tests.

@@ -131,6 +131,23 @@ class ConsoleTest(unittest.TestCase):
                 # Windows' words, not the C library's.
                 self.assertNotIn("No such file or directory", output)
 
+    def test_a_drive_folder_deeper_than_260_characters(self):
+        # Six folders of 50 characters under the scratch folder: well past
+        # MAX_PATH, CONFIG.BIN's own path included.
+        deep = self.folder
+        for n in range(6):
+            deep = os.path.join(deep, f"{n}" * 50)
+        os.makedirs(deep)
+        camera = make_camera(deep, "cam")
+        self.assertGreater(len(windows_path(camera)), 300)
+        returncode, output = self.cmd("--show", windows_path(camera))
+        self.assertEqual(returncode, 0, output)
+        self.assertIn("resolution: VGA", output)
+        returncode, output = self.cmd("--set-clock", windows_path(camera))
+        self.assertEqual(returncode, 0, output)
+        self.assertIn(f"Wrote {windows_path(camera)}\\CONFIG.BIN", output)
+        self.assertEqual(os.path.getsize(os.path.join(camera, "CONFIG.BIN")), 12)
+
     def test_clock_follows_windows_not_tz(self):
         # Wine takes Windows' zone from the Unix zone it runs in, so this
         # TZ makes Windows' zone UTC+5:30 too; the C runtime cannot read

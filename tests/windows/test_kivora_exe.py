@@ -59,6 +59,19 @@ def press_return(window):
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
 
+def scratch_prefix(folder, wine):
+    """A copy of kivora's Wine prefix in `folder`, for a test that changes
+    the registry or installs programs; gives its path. `wine` is the runner
+    script, beside which wine-prefix.sh lies."""
+    shared = subprocess.run([os.path.join(os.path.dirname(wine), "wine-prefix.sh")],
+                            capture_output=True, text=True, check=True).stdout.splitlines()[-1]
+    prefix = os.path.join(folder, "prefix")
+    os.mkdir(prefix)
+    for name in (".kivora-fonts", ".update-timestamp", "dosdevices", "drive_c", "system.reg", "user.reg", "userdef.reg"):
+        subprocess.run(["cp", "-a", os.path.join(shared, name), prefix], check=True)
+    return prefix
+
+
 @contextlib.contextmanager
 def dialog_in(drive, environment=None):
     """Starts kivora.exe in `drive` and gives the process and its dialog's
@@ -134,13 +147,7 @@ def own_prefix(test, name):
     `test` ends; gives the folder and the environment that runs Wine there."""
     folder = tempfile.mkdtemp(prefix=name)
     test.addCleanup(shutil.rmtree, folder)
-    shared = subprocess.run([os.path.join(os.path.dirname(options.wine), "wine-prefix.sh")],
-                            capture_output=True, text=True, check=True).stdout.splitlines()[-1]
-    prefix = os.path.join(folder, "prefix")
-    os.mkdir(prefix)
-    for entry in (".kivora-fonts", ".update-timestamp", "dosdevices", "drive_c",
-                  "system.reg", "user.reg", "userdef.reg"):
-        subprocess.run(["cp", "-a", os.path.join(shared, entry), prefix], check=True)
+    prefix = scratch_prefix(folder, options.wine)
     environment = {**os.environ, "KIVORA_WINEPREFIX": prefix, "WINEPREFIX": prefix, "WINEDEBUG": "-all"}
     test.addCleanup(subprocess.run, ["wineserver", "-k"], env=environment, capture_output=True)
     return folder, environment
@@ -168,6 +175,25 @@ class DriveTitleTest(unittest.TestCase):
                                 capture_output=True, text=True, timeout=WAIT_SECONDS)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("[  PASSED  ] 1 test.", result.stdout)
+
+
+class ResourcesTest(unittest.TestCase):
+    """What Explorer's Properties and the loader read from both programs:
+    the version resource names its makers, the manifest allows long
+    paths."""
+
+    def resource(self, program, kind):
+        return subprocess.run(["wrestool", "-x", "--raw", f"--type={kind}", program], capture_output=True,
+                              check=True).stdout
+
+    def test_company_and_long_paths(self):
+        for program in (options.kivora, os.path.splitext(options.kivora)[0] + ".com"):
+            with self.subTest(program=os.path.basename(program)):
+                version = self.resource(program, 16).decode("utf-16-le", errors="replace")
+                self.assertRegex(version, "CompanyName\0+kivora developers\0")
+                manifest = self.resource(program, 24).decode("utf-8")
+                self.assertRegex(manifest, r"<longPathAware [^>]*>true</longPathAware>")
+                self.assertIn("PerMonitorV2", manifest)
 
 
 class DisplayScalingTest(unittest.TestCase):

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Packs the Windows build's kivora.exe and kivora.com for download, into
+# OUTPUT: kivora-<version>-win64.zip, the portable programs with README.txt
+# and LICENSE.txt, and kivora-<version>-win64.msi, the installer of the same
+# files (packaging/kivora.wxs). The texts get Windows line ends for Notepad.
+#   scripts/package-windows.sh BUILD OUTPUT [VERSION]
+# VERSION defaults to the build's, from CMake; the tests give another to
+# make an upgrade.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+output=$(cd "$2" && pwd)
+version=${3:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")}
+[ -n "$version" ] || { echo "package-windows: no version in $build/CMakeCache.txt" >&2; exit 1; }
+
+files=$(mktemp -d)
+trap 'rm -rf "$files"' EXIT
+cp "$build/kivora.exe" "$build/kivora.com" "$files/"
+sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/packaging/windows-readme.txt" >"$files/README.txt"
+sed 's/$/\r/' "$root/LICENSE" >"$files/LICENSE.txt"
+names=(kivora.exe kivora.com README.txt LICENSE.txt)
+
+zip_file=$output/kivora-$version-win64.zip
+rm -f "$zip_file"
+(cd "$files" && zip -q "$zip_file" "${names[@]}")
+
+# wixl finds the files by name in the folder it runs in.
+msi_file=$output/kivora-$version-win64.msi
+(cd "$files" && wixl --arch x64 -D Version="$version" -o "$msi_file" "$root/packaging/kivora.wxs")
+echo "$zip_file"
+echo "$msi_file"

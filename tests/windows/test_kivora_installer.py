@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""The MSI installer under Wine, as a user meets it: installed quietly
+without an administrator, the Start menu's two shortcuts, kivora.com run
+from the installed folder, a newer version replacing an older one, and an
+uninstall that leaves nothing of kivora's behind.
+
+--kivora names the built kivora.exe, with kivora.com beside it;
+--package names scripts/package-windows.sh, which makes the MSIs here. One
+scratch Wine prefix serves every case; each case ends uninstalled."""
+
+import filecmp
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from test_kivora_exe import (CAMERA_SETTINGS, VERSION_RECORD_SIZE, WAIT_SECONDS, parse_options, scratch_prefix,
+                             windows_path)
+
+options = None
+
+NO_CHECK_SHORTCUT = "kivora (QVGA with timestamp and mark)"
+UNINSTALL_KEYS = [rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall" for root in ("HKCU", "HKLM")]
+
+
+def read_shortcut(path):
+    """The target, working folder and arguments of a Windows .lnk file (the
+    Shell Link format): the target from its LinkInfo, the rest from its
+    string data."""
+    with open(path, "rb") as link:
+        data = link.read()
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    has_id_list, has_link_info, unicode = flags & 0x1, flags & 0x2, flags & 0x80
+    place = 0x4C
+    if has_id_list:
+        place += 2 + struct.unpack_from("<H", data, place)[0]
+    target = None
+    if has_link_info:
+        size = struct.unpack_from("<I", data, place)[0]
+        base = place + struct.unpack_from("<I", data, place + 16)[0]
+        # In the system's code page; the paths here are ASCII.
+        target = data[base:data.index(b"\0", base)].decode("latin-1")
+        place += size
+    strings = {}
+    # Description, relative path, working folder, arguments, icon, each
+    # present when its flag is set, in this order.
+    for flag, name in ((0x4, "description"), (0x8, "relative"), (0x10, "folder"), (0x20, "arguments"),
+                       (0x40, "icon")):
+        if flags & flag:
+            count = struct.unpack_from("<H", data, place)[0]
+            size = count * 2 if unicode else count
+            strings[name] = data[place + 2:place + 2 + size].decode("utf-16-le" if unicode else "latin-1")
+            place += 2 + size
+    return target, strings.get("folder"), strings.get("arguments", "")
+
+
+def packed_guid(guid):
+    """A GUID as Windows Installer writes it into the registry's keys."""
+    digits = guid.strip("{}").replace("-", "")
+    pairs = [digits[n:n + 2][::-1] for n in range(16, 32, 2)]
+    return digits[7::-1] + digits[11:7:-1] + digits[15:11:-1] + "".join(pairs)
+
+
+class InstallerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="kivora-msi-")
+        cls.prefix = scratch_prefix(cls.folder, options.wine)
+        cls.environment = {**os.environ, "KIVORA_WINEPREFIX": cls.prefix, "WINEPREFIX": cls.prefix,
+                           "WINEDEBUG": "-all"}
+        major, minor, patch = options.version.split(".")
+        cls.newer_version = f"{major}.{minor}.{int(patch) + 1}"
+        packages = os.path.join(cls.folder, "packages")
+        build = os.path.dirname(os.path.abspath(options.kivora))
+        for version in (options.version, cls.newer_version):
+            subprocess.run([options.package, build, packages, version], check=True, stdout=subprocess.DEVNULL)
+        cls.msi = os.path.join(packages, f"kivora-{options.version}-win64.msi")
+        cls.newer_msi = os.path.join(packages, f"kivora-{cls.newer_version}-win64.msi")
+        # What names kivora in the registry: its name, its upgrade code and
+        # the product codes, also in the packed form of the installer's keys.
+        cls.marks = ["kivora"]
+        for code in [cls.properties(cls.msi)["UpgradeCode"],
+                     *(cls.properties(msi)["ProductCode"] for msi in (cls.msi, cls.newer_msi))]:
+            cls.marks += [code.strip("{}").lower(), packed_guid(code).lower()]
+        cls.registry_before = cls.registry_lines_of_kivora()
+        cls.files_before = cls.files_of_kivora()
+
+        places = cls.wine("cmd", "/c", "echo %LOCALAPPDATA%&echo %APPDATA%").stdout.splitlines()
+        local, roaming = (cls.unix_path(place) for place in places)
+        cls.programs = os.path.join(local, "Programs")
+        cls.programs_existed = os.path.isdir(cls.programs)
+        cls.install_folder = os.path.join(cls.programs, "kivora")
+        cls.menu_folder = os.path.join(roaming, "Microsoft", "Windows", "Start Menu", "Programs", "kivora")
+        cls.install_folder_windows = places[0] + r"\Programs\kivora"
+
+        cls.camera = os.path.join(cls.folder, "CAM")
+        os.mkdir(cls.camera)
+        with open(os.path.join(cls.camera, "VER.BIN"), "wb") as version:
+            version.write(bytes(CAMERA_SETTINGS).ljust(VERSION_RECORD_SIZE, b"\0"))
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-k"], env=cls.environment, capture_output=True)
+        shutil.rmtree(cls.folder)
+
+    @classmethod
+    def wine(cls, *arguments):
+        return subprocess.run([options.wine, *arguments], env=cls.environment, capture_output=True, text=True,
+                              timeout=WAIT_SECONDS)
+
+    @classmethod
+    def unix_path(cls, windows):
+        """A path on the prefix's C: drive as this machine sees it."""
+        drive, rest = windows.split(":", 1)
+        assert drive.upper() == "C", windows
+        return os.path.join(cls.prefix, "drive_c", *[part for part in rest.split("\\") if part])
+
+    def msiexec(self, *arguments):
+        run = self.wine("msiexec", *arguments, "/qn")
+        return run.returncode
+
+    def install(self, msi):
+        self.assertEqual(self.msiexec("/i", windows_path(msi)), 0, f"installing {os.path.basename(msi)}")
+
+    @staticmethod
+    def properties(msi):
+        """The Property table of the package."""
+        table = subprocess.run(["msiinfo", "export", msi, "Property"], capture_output=True, text=True,
+                               check=True).stdout
+        return dict(line.split("\t", 1) for line in table.splitlines()[3:])
+
+    def uninstall_entries(self):
+        """DisplayName and DisplayVersion of the uninstall entries named
+        kivora, per user or (Wine's place for them) per machine."""
+        entries = []
+        for key in UNINSTALL_KEYS:
+            listing = self.wine("reg", "query", key, "/s").stdout
+            for block in re.split(r"\r?\n(?=HKEY_)", listing):
+                if re.search(r"^\s+DisplayName\s+REG_SZ\s+kivora\s*$", block, re.M):
+                    entries.append(re.search(r"DisplayVersion\s+REG_SZ\s+(\S+)", block).group(1))
+        return entries
+
+    def installed_readme(self):
+        with open(os.path.join(self.install_folder, "README.txt"), encoding="utf-8") as readme:
+            return readme.read()
+
+    @classmethod
+    def registry_lines_of_kivora(cls):
+        lines = set()
+        for hive in ("system.reg", "user.reg"):
+            with open(os.path.join(cls.prefix, hive), encoding="utf-8", errors="replace") as registry:
+                lines |= {(hive, line) for line in registry.read().lower().splitlines()
+                          if any(mark in line for mark in cls.marks)}
+        return lines
+
+    @classmethod
+    def files_of_kivora(cls):
+        return [os.path.join(top, name) for top, folders, files in os.walk(os.path.join(cls.prefix, "drive_c"))
+                for name in folders + files if "kivora" in name.lower()]
+
+    def assert_nothing_left(self):
+        self.assertFalse(os.path.exists(self.install_folder), os.listdir(self.install_folder)
+                         if os.path.isdir(self.install_folder) else "")
+        self.assertFalse(os.path.exists(self.menu_folder))
+        if not self.programs_existed:
+            self.assertFalse(os.path.exists(self.programs), "the Programs folder kivora made")
+        self.assertNotEqual(self.wine("reg", "query", r"HKCU\Software\kivora").returncode, 0,
+                            r"HKCU\Software\kivora is left")
+        self.assertEqual(self.uninstall_entries(), [])
+        # The registry reaches its files when the session ends; then no key
+        # or value names kivora, its product or its upgrade code that did
+        # not before.
+        subprocess.run(["wineserver", "-k"], env=self.environment, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=self.environment, capture_output=True)
+        self.assertEqual(self.registry_lines_of_kivora() - self.registry_before, set())
+        self.assertEqual(self.files_of_kivora(), self.files_before)
+
+    def test_installs_for_the_user_with_shortcuts_runs_and_uninstalls_cleanly(self):
+        # Per user, no administrator: the package asks for no elevation
+        # (word count bit 8) and sets no ALLUSERS.
+        summary = subprocess.run(["msiinfo", "suminfo", self.msi], capture_output=True, text=True, check=True).stdout
+        self.assertTrue(int(re.search(r"^Source: (\d+)", summary, re.M).group(1)) & 8, summary)
+        self.assertNotIn("ALLUSERS", self.properties(self.msi))
+
+        self.install(self.msi)
+        self.assertEqual(sorted(os.listdir(self.install_folder)),
+                         ["LICENSE.txt", "README.txt", "kivora.com", "kivora.exe"])
+        self.assertTrue(filecmp.cmp(os.path.join(self.install_folder, "kivora.exe"), options.kivora, shallow=False))
+        readme = self.installed_readme()
+        self.assertIn(f"This is kivora {options.version}.", readme)
+        self.assertIn("\r\n", readme)
+        self.assertEqual(self.uninstall_entries(), [options.version])
+
+        program = self.install_folder_windows + r"\kivora.exe"
+        shortcuts = {name[:-len(".lnk")]: read_shortcut(os.path.join(self.menu_folder, name))
+                     for name in os.listdir(self.menu_folder)}
+        self.assertEqual(shortcuts, {
+            "kivora": (program, self.install_folder_windows, ""),
+            NO_CHECK_SHORTCUT: (program, self.install_folder_windows, "-n"),
+        })
+
+        show = self.wine(self.install_folder_windows + r"\kivora.com", "--show", windows_path(self.camera))
+        self.assertEqual(show.returncode, 0, show.stdout + show.stderr)
+        self.assertIn("resolution: VGA(640*480)", show.stdout)
+
+        self.assertEqual(self.msiexec("/x", windows_path(self.msi)), 0)
+        self.assert_nothing_left()
+
+    def test_a_newer_version_replaces_the_older_and_not_the_other_way(self):
+        self.install(self.msi)
+        self.install(self.newer_msi)
+        self.assertEqual(self.uninstall_entries(), [self.newer_version])
+        self.assertIn(f"This is kivora {self.newer_version}.", self.installed_readme())
+        self.assertEqual(len(os.listdir(self.menu_folder)), 2)
+
+        # The older package refuses to replace the newer one.
+        self.assertNotEqual(self.msiexec("/i", windows_path(self.msi)), 0)
+        self.assertEqual(self.uninstall_entries(), [self.newer_version])
+
+        # By product code, as "Installed apps" does it.
+        self.assertEqual(self.msiexec("/x", self.properties(self.newer_msi)["ProductCode"]), 0)
+        self.assert_nothing_left()
+
+
+def main():
+    global options
+    options, rest = parse_options("--package")
+    unittest.main(argv=[sys.argv[0], *rest])
+
+
+if __name__ == "__main__":
+    main()
