@@ -7,15 +7,12 @@
 # With the build already in the cache it only prints the prefix.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/kivora
 toolchain_file=$root/cmake/mingw-w64-x86_64.cmake
-
-log() { echo "build-gtest-msw: $*" >&2; }
+cache_name=gtest-msw
+. "$root/scripts/lib/cache.sh"
 
 "$root/scripts/install-windows-deps.sh" >&2
-mkdir -p "$cache"
-exec 9>"$cache/gtest-msw.lock"
-flock 9
+cache_lock
 
 version=$(dpkg-query -W -f='${Version}' googletest)
 key_text="googletest $version"
@@ -27,19 +24,9 @@ key_text+=" $(sha256sum <"$toolchain_file")"
 key=$(echo "$key_text" | sha256sum | cut -c1-12)
 upstream=${version%%-*}
 prefix=$cache/gtest-msw-$upstream-$key
-stamp=$prefix/.kivora-stamp
+cache_hit "$prefix" && exit 0
 
-if [ -e "$stamp" ]; then
-    echo "$prefix"
-    exit 0
-fi
-
-work=$cache/gtest-msw-work
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
-build_log=$work/build.log
-fail() { log "failed: $1; see $build_log"; tail -25 "$build_log" >&2; exit 1; }
-start=$SECONDS
+cache_begin "$prefix"
 log "building googletest $version into $prefix"
 cmake -S /usr/src/googletest -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -47,8 +34,4 @@ cmake -S /usr/src/googletest -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain
 cmake --build "$work/build" -j"$(nproc)" >>"$build_log" 2>&1 || fail "build"
 cmake --install "$work/build" >>"$build_log" 2>&1 || fail "install"
 [ -e "$prefix/lib/cmake/GTest/GTestConfig.cmake" ] || fail "no GTestConfig.cmake after install"
-
-echo "$key_text" >"$stamp"
-rm -rf "$work"
-log "built in $((SECONDS - start)) s"
-echo "$prefix"
+cache_finish "$prefix" "$key_text"

@@ -13,19 +13,14 @@
 # KIVORA_WX_REFRESH=1 (which picks up a newer Debian revision of the source).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/kivora
 host=x86_64-w64-mingw32
 cc=$host-gcc-posix
 cxx=$host-g++-posix
-
-log() { echo "build-wx-msw: [${SECONDS}s] $*" >&2; }
+cache_name=wx-msw
+. "$root/scripts/lib/cache.sh"
 
 "$root/scripts/install-windows-deps.sh" >&2
-mkdir -p "$cache"
-
-# One build at a time: a second caller waits and then finds the stamp.
-exec 9>"$cache/wx-msw.lock"
-flock 9
+cache_lock
 
 # --- Private apt setup ---------------------------------------------------
 apt_dir=$cache/apt
@@ -142,21 +137,11 @@ upstream=${src_version#*:}
 upstream=${upstream%%+*}
 upstream=${upstream%%-*}
 prefix=$cache/wx-msw-$upstream-$key
-stamp=$prefix/.kivora-stamp
-
-if [ -e "$stamp" ]; then
-    echo "$prefix"
-    exit 0
-fi
+cache_hit "$prefix" && exit 0
 
 # --- Build ---------------------------------------------------------------
-# A fixed work folder, so a failed run leaves one for a look and the next
-# run clears it.
-work=$cache/wx-msw-work
-rm -rf "$work" "$prefix"
+cache_begin "$prefix"
 mkdir -p "$work/src" "$work/build"
-build_log=$work/build.log
-fail() { log "failed: $1; see $build_log"; tail -25 "$build_log" >&2; exit 1; }
 
 log "fetching the wxwidgets3.2 $src_version source"
 (cd "$work/src" && apt-get "${apt_opts[@]}" source -qq --only-source "wxwidgets3.2=$src_version") >"$build_log" 2>&1 ||
@@ -173,8 +158,4 @@ make -C "$work/build" -j"$(nproc)" >>"$build_log" 2>&1 || fail "make"
 make -C "$work/build" install >>"$build_log" 2>&1 || fail "make install"
 [ -x "$prefix/bin/wx-config" ] || fail "no bin/wx-config after install"
 
-# The stamp comes last: a tree without it is a broken build.
-printf 'source wxwidgets3.2 %s\ntoolchain %s\nflags %s\n' "$src_version" "$toolchain" "${flags[*]}" >"$stamp"
-rm -rf "$work"
-log "done"
-echo "$prefix"
+cache_finish "$prefix" "$(printf 'source wxwidgets3.2 %s\ntoolchain %s\nflags %s' "$src_version" "$toolchain" "${flags[*]}")"

@@ -10,11 +10,20 @@ build=${KIVORA_ASAN_BUILD_DIR:-$root/build-asan}
 cmake -S "$root" --preset asan -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
-# As the "asan" test preset runs them. CTest 3.25 takes a preset's own
-# folder over --test-dir whenever that folder holds tests, so a test preset
-# cannot follow $KIVORA_ASAN_BUILD_DIR.
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
-export LSAN_OPTIONS=suppressions=$root/tests/toolkit-leaks.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# As the "asan" test preset runs them, with its options read from
+# CMakePresets.json: CTest 3.25 takes a preset's own folder over --test-dir
+# whenever that folder holds tests, so the preset itself cannot follow
+# $KIVORA_ASAN_BUILD_DIR.
+preset=$(python3 - "$root" <<'PY'
+import json, shlex, sys
+root = sys.argv[1]
+with open(f"{root}/CMakePresets.json") as presets:
+    asan = next(p for p in json.load(presets)["testPresets"] if p["name"] == "asan")
+for name, value in asan["environment"].items():
+    print(f"export {name}={shlex.quote(value.replace('${sourceDir}', root))}")
+print(f"label_exclude={shlex.quote(asan['filter']['exclude']['label'])}")
+PY
+)
+eval "$preset"
 cd "$build"
-ctest --output-on-failure --label-exclude e2e
+ctest --output-on-failure --label-exclude "$label_exclude"
