@@ -578,7 +578,9 @@ void kivoraDialog::ShowLine(wxStaticText* line, const wxString& text)
     if (line->IsShown() == !text.empty())
         return;
     line->Show(!text.empty());
-    BoxSizerTop->SetSizeHints(this);
+    // The line's room comes from the scrolled settings, which must be
+    // measured again for it, not only the dialog around them.
+    FitWithinScreen();
 }
 
 void kivoraDialog::DescribePreview(PreviewShows shown)
