@@ -55,6 +55,29 @@ const wxCmdLineEntryDesc* CommandLineDescription()
 namespace
 {
 
+// "/show", "/set-clock", "/n", "/l:ja" or "/language=ja" as Windows
+// programs take their switches: the dash form of one of kivora's options,
+// in any case; "/?" is the help. Anything else, such as a folder named
+// "/photos", is no option.
+std::optional<wxString> DashForm(const wxString& argument)
+{
+    if (argument == "/?")
+        return wxString("--help");
+    if (!argument.StartsWith("/"))
+        return std::nullopt;
+    const size_t valueAt = argument.find_first_of(":=");
+    const wxString name = argument.substr(1, valueAt == wxString::npos ? wxString::npos : valueAt - 1).Lower();
+    const wxString value = valueAt == wxString::npos ? wxString() : "=" + argument.substr(valueAt + 1);
+    for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
+    {
+        if (entry->longName && name == entry->longName)
+            return "--" + name + value;
+        if (entry->shortName && name == entry->shortName)
+            return "-" + name + (value.empty() ? wxString() : value.substr(1));
+    }
+    return std::nullopt;
+}
+
 // The options for scripts, which a mistyped option must not turn into a
 // run of the dialog.
 bool IsCommand(const wxString& option)
@@ -278,9 +301,9 @@ std::vector<wxString> WithWindowsHabits(const std::vector<wxString>& arguments)
     std::vector<wxString> fixed;
     for (const wxString& argument : arguments)
     {
-        if (argument == "/?")
+        if (const std::optional<wxString> option = DashForm(argument))
         {
-            fixed.push_back("--help");
+            fixed.push_back(*option);
             continue;
         }
         // No file name holds a quote: this one closed a quoted folder that

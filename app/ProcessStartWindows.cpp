@@ -105,7 +105,9 @@ std::wstring ArgumentsText(const wchar_t* commandLine)
 std::vector<const char*> DriveUsageLines()
 {
     return {
-        "DRIVE: the camera's folder, as E: or E:\\ (/? shows this help). Without it:",
+        "Each option also with a slash, as Windows programs take them: /show,",
+        "/set-clock, /n, /v, /l:ja, /help or /? (this help)",
+        "DRIVE: the camera's folder, as E: or E:\\. Without it:",
         "the working folder or the program's folder if it holds VER.BIN, else the",
         "removable or FAT/exFAT drive with VER.BIN at its root (a question among",
         "several), else a folder chooser",

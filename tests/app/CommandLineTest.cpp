@@ -309,6 +309,14 @@ TEST(WindowsHabitsTest, QuotedFoldersAndTheQuestionMark)
         {R"("E:\" --show)", {"E:\" --show"}, {"E:\\", "--show"}},
         {R"("E:\" "F:\")", {"E:\" F:\""}, {"E:\\", "F:\\"}},
         {R"(-l ja "E:\" /?)", {"-l", "ja", "E:\" /?"}, {"-l", "ja", "E:\\", "--help"}},
+        // Switches as Windows programs take them, in any case.
+        {R"(/show E:)", {"/show", "E:"}, {"--show", "E:"}},
+        {R"(/SET-CLOCK E:)", {"/SET-CLOCK", "E:"}, {"--set-clock", "E:"}},
+        {R"(/help)", {"/help"}, {"--help"}},
+        {R"(/h /v /n)", {"/h", "/v", "/n"}, {"-h", "-v", "-n"}},
+        {R"(/l:ja /language=zh_CN)", {"/l:ja", "/language=zh_CN"}, {"-lja", "--language=zh_CN"}},
+        // Not one of kivora's options: a folder, or a mistake for the parser.
+        {R"(/photos /sho)", {"/photos", "/sho"}, {"/photos", "/sho"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WithWindowsHabits(c.split), c.taken) << c.typed;
@@ -325,6 +333,10 @@ TEST(WindowsHabitsTest, QuotedDriveIsTheDriveAndTheQuestionMarkTheHelp)
     EXPECT_EQ(read({"E:\" --show"}).drive, std::filesystem::path("E:\\"));
     EXPECT_TRUE(read({"E:\" --show"}).show);
     EXPECT_FALSE(read({"/?"}).usage.empty());
+    EXPECT_TRUE(read({"/set-clock", "E:"}).setClock);
+    EXPECT_EQ(read({"/set-clock", "E:"}).drive, std::filesystem::path("E:"));
+    EXPECT_EQ(read({"/n", "/show"}).noCheck && read({"/n", "/show"}).show, true);
+    EXPECT_FALSE(read({"/help"}).usage.empty());
 }
 
 } // namespace
