@@ -224,6 +224,7 @@ class InstallerTest(unittest.TestCase):
         self.assertEqual(self.msiexec("/x", self.properties(self.newer_msi)["ProductCode"]), 0)
         self.assert_nothing_left()
 
+
 def main():
     global options
     options, rest = parse_options("--package")
