@@ -25,7 +25,9 @@ zip_file=$output/kivora-$version-win64.zip
 rm -f "$zip_file"
 (cd "$files" && zip -q "$zip_file" "${names[@]}")
 
-# wixl finds the files by name in the folder it runs in.
+# wixl finds the files by name in the folder it runs in; the icon is the
+# uninstall entry's.
+cp "$build/app/kivora.ico" "$files/"
 msi_file=$output/kivora-$version-win64.msi
 (cd "$files" && wixl --arch x64 -D Version="$version" -o "$msi_file" "$root/packaging/kivora.wxs")
 echo "$zip_file"

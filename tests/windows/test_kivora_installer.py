@@ -4,12 +4,13 @@ without an administrator, the Start menu's two shortcuts, kivora.com run
 from the installed folder, a newer version replacing an older one, and an
 uninstall that leaves nothing of kivora's behind.
 
---kivora names the built kivora.exe, with kivora.com beside it;
---package names scripts/package-windows.sh, which makes the MSIs here. One
-scratch Wine prefix serves every case; each case ends uninstalled."""
+--kivora names the built kivora.exe, with kivora.com beside it; --package
+names scripts/package-windows.sh, which makes the MSIs here. It works in a
+scratch copy of the Wine prefix."""
 
 import filecmp
 import os
+import pwd
 import re
 import shutil
 import struct
@@ -53,9 +54,12 @@ def read_shortcut(path):
         if flags & flag:
             count = struct.unpack_from("<H", data, place)[0]
             size = count * 2 if unicode else count
-            strings[name] = data[place + 2:place + 2 + size].decode("utf-16-le" if unicode else "latin-1")
+            # Wine counts the closing NUL too.
+            text = data[place + 2:place + 2 + size].decode("utf-16-le" if unicode else "latin-1")
+            strings[name] = text.rstrip("\0")
             place += 2 + size
-    return target, strings.get("folder"), strings.get("arguments", "")
+    # A folder property of Windows Installer ends in a backslash.
+    return target, strings.get("folder", "").rstrip("\\"), strings.get("arguments", "")
 
 
 def packed_guid(guid):
@@ -69,15 +73,20 @@ class InstallerTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="kivora-msi-")
+        cls.addClassCleanup(shutil.rmtree, cls.folder)
         cls.prefix = scratch_prefix(cls.folder, options.wine)
         cls.environment = {**os.environ, "KIVORA_WINEPREFIX": cls.prefix, "WINEPREFIX": cls.prefix,
                            "WINEDEBUG": "-all"}
+        cls.addClassCleanup(subprocess.run, ["wineserver", "-k"], env=cls.environment, capture_output=True)
         major, minor, patch = options.version.split(".")
         cls.newer_version = f"{major}.{minor}.{int(patch) + 1}"
         packages = os.path.join(cls.folder, "packages")
         build = os.path.dirname(os.path.abspath(options.kivora))
-        for version in (options.version, cls.newer_version):
-            subprocess.run([options.package, build, packages, version], check=True, stdout=subprocess.DEVNULL)
+        # Both at once: wixl compresses the programs on one core.
+        makes = [subprocess.Popen([options.package, build, packages, version], stdout=subprocess.DEVNULL)
+                 for version in (options.version, cls.newer_version)]
+        for make in makes:
+            assert make.wait(timeout=WAIT_SECONDS) == 0, make.args
         cls.msi = os.path.join(packages, f"kivora-{options.version}-win64.msi")
         cls.newer_msi = os.path.join(packages, f"kivora-{cls.newer_version}-win64.msi")
         # What names kivora in the registry: its name, its upgrade code and
@@ -89,13 +98,14 @@ class InstallerTest(unittest.TestCase):
         cls.registry_before = cls.registry_lines_of_kivora()
         cls.files_before = cls.files_of_kivora()
 
-        places = cls.wine("cmd", "/c", "echo %LOCALAPPDATA%&echo %APPDATA%").stdout.splitlines()
-        local, roaming = (cls.unix_path(place) for place in places)
-        cls.programs = os.path.join(local, "Programs")
+        # Wine names the Windows user after the Unix one.
+        user = pwd.getpwuid(os.getuid()).pw_name
+        profile = os.path.join(cls.prefix, "drive_c", "users", user, "AppData")
+        cls.programs = os.path.join(profile, "Local", "Programs")
         cls.programs_existed = os.path.isdir(cls.programs)
         cls.install_folder = os.path.join(cls.programs, "kivora")
-        cls.menu_folder = os.path.join(roaming, "Microsoft", "Windows", "Start Menu", "Programs", "kivora")
-        cls.install_folder_windows = places[0] + r"\Programs\kivora"
+        cls.menu_folder = os.path.join(profile, "Roaming", "Microsoft", "Windows", "Start Menu", "Programs", "kivora")
+        cls.install_folder_windows = rf"C:\users\{user}\AppData\Local\Programs\kivora"
 
         cls.camera = os.path.join(cls.folder, "CAM")
         os.mkdir(cls.camera)
@@ -103,21 +113,9 @@ class InstallerTest(unittest.TestCase):
             version.write(bytes(CAMERA_SETTINGS).ljust(VERSION_RECORD_SIZE, b"\0"))
 
     @classmethod
-    def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=cls.environment, capture_output=True)
-        shutil.rmtree(cls.folder)
-
-    @classmethod
     def wine(cls, *arguments):
         return subprocess.run([options.wine, *arguments], env=cls.environment, capture_output=True, text=True,
                               timeout=WAIT_SECONDS)
-
-    @classmethod
-    def unix_path(cls, windows):
-        """A path on the prefix's C: drive as this machine sees it."""
-        drive, rest = windows.split(":", 1)
-        assert drive.upper() == "C", windows
-        return os.path.join(cls.prefix, "drive_c", *[part for part in rest.split("\\") if part])
 
     def msiexec(self, *arguments):
         run = self.wine("msiexec", *arguments, "/qn")
@@ -136,16 +134,21 @@ class InstallerTest(unittest.TestCase):
     def uninstall_entries(self):
         """DisplayName and DisplayVersion of the uninstall entries named
         kivora, per user or (Wine's place for them) per machine."""
+        listing = self.wine("cmd", "/c", " & ".join(f"reg query {key} /s" for key in UNINSTALL_KEYS)).stdout
         entries = []
-        for key in UNINSTALL_KEYS:
-            listing = self.wine("reg", "query", key, "/s").stdout
-            for block in re.split(r"\r?\n(?=HKEY_)", listing):
-                if re.search(r"^\s+DisplayName\s+REG_SZ\s+kivora\s*$", block, re.M):
-                    entries.append(re.search(r"DisplayVersion\s+REG_SZ\s+(\S+)", block).group(1))
+        for block in re.split(r"\r?\n(?=HKEY_)", listing):
+            if re.search(r"^\s+DisplayName\s+REG_SZ\s+kivora\s*$", block, re.M):
+                entries.append(re.search(r"DisplayVersion\s+REG_SZ\s+(\S+)", block).group(1))
         return entries
 
+    def shortcuts(self):
+        """The Start menu's kivora folder: each shortcut's target, working
+        folder and arguments by its name."""
+        return {name[:-len(".lnk")]: read_shortcut(os.path.join(self.menu_folder, name))
+                for name in os.listdir(self.menu_folder)}
+
     def installed_readme(self):
-        with open(os.path.join(self.install_folder, "README.txt"), encoding="utf-8") as readme:
+        with open(os.path.join(self.install_folder, "README.txt"), encoding="utf-8", newline="") as readme:
             return readme.read()
 
     @classmethod
@@ -168,18 +171,19 @@ class InstallerTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.menu_folder))
         if not self.programs_existed:
             self.assertFalse(os.path.exists(self.programs), "the Programs folder kivora made")
-        self.assertNotEqual(self.wine("reg", "query", r"HKCU\Software\kivora").returncode, 0,
-                            r"HKCU\Software\kivora is left")
-        self.assertEqual(self.uninstall_entries(), [])
         # The registry reaches its files when the session ends; then no key
         # or value names kivora, its product or its upgrade code that did
-        # not before.
+        # not before: not HKCU\Software\kivora, not the uninstall entry,
+        # not the installer's own records.
         subprocess.run(["wineserver", "-k"], env=self.environment, capture_output=True)
         subprocess.run(["wineserver", "-w"], env=self.environment, capture_output=True)
         self.assertEqual(self.registry_lines_of_kivora() - self.registry_before, set())
         self.assertEqual(self.files_of_kivora(), self.files_before)
 
-    def test_installs_for_the_user_with_shortcuts_runs_and_uninstalls_cleanly(self):
+    # One run through a user's life with the installer, as each step costs
+    # seconds under Wine: install, use, upgrade, a refused downgrade, and
+    # the uninstall that "Installed apps" starts.
+    def test_install_upgrade_and_uninstall(self):
         # Per user, no administrator: the package asks for no elevation
         # (word count bit 8) and sets no ALLUSERS.
         summary = subprocess.run(["msiinfo", "suminfo", self.msi], capture_output=True, text=True, check=True).stdout
@@ -196,30 +200,25 @@ class InstallerTest(unittest.TestCase):
         self.assertEqual(self.uninstall_entries(), [options.version])
 
         program = self.install_folder_windows + r"\kivora.exe"
-        shortcuts = {name[:-len(".lnk")]: read_shortcut(os.path.join(self.menu_folder, name))
-                     for name in os.listdir(self.menu_folder)}
-        self.assertEqual(shortcuts, {
+        expected_shortcuts = {
             "kivora": (program, self.install_folder_windows, ""),
             NO_CHECK_SHORTCUT: (program, self.install_folder_windows, "-n"),
-        })
+        }
+        self.assertEqual(self.shortcuts(), expected_shortcuts)
 
         show = self.wine(self.install_folder_windows + r"\kivora.com", "--show", windows_path(self.camera))
         self.assertEqual(show.returncode, 0, show.stdout + show.stderr)
         self.assertIn("resolution: VGA(640*480)", show.stdout)
 
-        self.assertEqual(self.msiexec("/x", windows_path(self.msi)), 0)
-        self.assert_nothing_left()
-
-    def test_a_newer_version_replaces_the_older_and_not_the_other_way(self):
-        self.install(self.msi)
+        # The newer version replaces the older: one entry, the newer files.
         self.install(self.newer_msi)
         self.assertEqual(self.uninstall_entries(), [self.newer_version])
         self.assertIn(f"This is kivora {self.newer_version}.", self.installed_readme())
-        self.assertEqual(len(os.listdir(self.menu_folder)), 2)
+        self.assertEqual(self.shortcuts(), expected_shortcuts)
 
         # The older package refuses to replace the newer one.
         self.assertNotEqual(self.msiexec("/i", windows_path(self.msi)), 0)
-        self.assertEqual(self.uninstall_entries(), [self.newer_version])
+        self.assertIn(f"This is kivora {self.newer_version}.", self.installed_readme())
 
         # By product code, as "Installed apps" does it.
         self.assertEqual(self.msiexec("/x", self.properties(self.newer_msi)["ProductCode"]), 0)
