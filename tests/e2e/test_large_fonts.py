@@ -55,7 +55,8 @@ class LargeFontTest(e2e.KivoraTestCase):
                     if points == 22:
                         # The line that says so, across the dialog, too.
                         self.put("CONFIG.BIN", waiting_config_record())
-                        earlier = time.time() - 60
+                        # The camera wrote VER.BIN days before that record's clock.
+                        earlier = time.mktime((2026, 3, 1, 12, 0, 0, 0, 0, -1))
                         os.utime(os.path.join(self.drive, "VER.BIN"), (earlier, earlier))
                     run = self.start(*arguments, environment=self.desktop(points))
                     view = run.dialog()
