@@ -46,58 +46,23 @@ TEST_F(ReadFileHeadTest, DeviceNamesAndFoldersAreUnreadable)
 }
 
 // Makes `link` a symbolic link to `target` (relative to the link's folder,
-// or absolute). Windows makes it where the user may (developer mode, or as
-// administrator). Wine's CreateSymbolicLinkW does nothing, but Wine follows
-// the Unix links of its drives, and shows one to a file as a plain file:
-// under Wine the link is made by the Unix ln. False where neither works.
+// or absolute), where Windows lets the user (developer mode, or as
+// administrator). Wine's CreateSymbolicLinkW reports success and makes
+// nothing; tests/windows gives kivora.exe the Unix links Wine follows.
 bool MakeLink(const fs::path& link, const fs::path& target)
 {
     constexpr DWORD kAllowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
     const DWORD folder = fs::is_directory(link.parent_path() / target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
-    if (CreateSymbolicLinkW(link.c_str(), fs::path(target).make_preferred().c_str(), folder | kAllowUnprivileged) &&
-        GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES &&
-        (GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
-        return true;
-    using UnixName = char*(CDECL*)(const wchar_t*);
-    const auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
-    if (!unixName)
+    if (!CreateSymbolicLinkW(link.c_str(), fs::path(target).make_preferred().c_str(), folder | kAllowUnprivileged))
         return false;
-    const auto unixPath = [&](const fs::path& path) {
-        char* name = unixName(path.c_str());
-        const std::string text = name ? name : "";
-        HeapFree(GetProcessHeap(), 0, name);
-        return text;
-    };
-    const std::string unixTarget = target.is_absolute() ? unixPath(target) : target.generic_string();
-    const std::string unixLink = unixPath(link.parent_path()) + "/" + link.filename().string();
-    std::wstring command = L"Z:\\bin\\ln -s \"" + fs::path(unixTarget).wstring() + L"\" \"" +
-                           fs::path(unixLink).wstring() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    // Wine does not wait for a Unix program: the link is looked for.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        WIN32_FIND_DATAW found;
-        const HANDLE search = FindFirstFileW(link.c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            FindClose(search);
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 // What a stick may carry: a camera file that is a link. The file is opened
 // once and checked by its handle, so wherever the name leads, only a file
-// inside the drive's folder is read. Wine cannot show a link swapped in
-// between a look and the open; real reparse points and junctions need
-// Windows.
+// inside the drive's folder is read. Skipped under Wine, which makes no
+// links; its Unix links are tried on kivora.exe in tests/windows.
 TEST_F(ReadFileHeadTest, LinksAreReadOnlyInsideTheDrive)
 {
     const fs::path drive = PathOf("drive");
@@ -112,29 +77,21 @@ TEST_F(ReadFileHeadTest, LinksAreReadOnlyInsideTheDrive)
         const char* name;
         fs::path target;
         bool readable;
-        // Made with its target, which then goes: Wine does not show a
-        // dangling link, so that one made cannot be told from one missing.
-        bool dangling = false;
     } cases[] = {
         {"absolute, out", outside / "secret.txt", false},
         {"relative, out", "../outside/secret.txt", false},
         {"in and out again", "sub/../../outside/secret.txt", false},
         {"to a folder outside", outside, false},
-        {"dangling", outside / "gone.bin", false, true},
+        {"dangling", outside / "gone.bin", false},
         {"inside, relative", "sub/real.bin", true},
         {"inside, absolute", drive / "sub" / "real.bin", true},
     };
-    int made = 0;
+    int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path link = drive / ("LINK" + std::to_string(made) + ".BIN");
-        if (c.dangling)
-            Put("outside/gone.bin", secret);
+        const fs::path link = drive / ("LINK" + std::to_string(number++) + ".BIN");
         if (!MakeLink(link, c.target))
-            GTEST_SKIP() << "this system makes no symbolic links for this user";
-        if (c.dangling)
-            ASSERT_TRUE(fs::remove(outside / "gone.bin"));
-        ++made;
+            GTEST_SKIP() << "this system makes no symbolic links for this user (Wine makes none)";
         std::vector<uint8_t> out{1, 2, 3};
         EXPECT_EQ(ReadFileHead(link, 32, out), c.readable);
         EXPECT_EQ(out, c.readable ? std::vector<uint8_t>(secret.begin(), secret.begin() + 32) : std::vector<uint8_t>{});

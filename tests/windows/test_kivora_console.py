@@ -112,6 +112,28 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(output, "".join(expected))
         self.assertEqual(os.listdir(self.camera), ["VER.BIN"])
 
+    def test_no_camera_file_is_read_through_a_link_out_of_the_drive(self):
+        """Wine follows the Unix links of its drives, and shows a link to a
+        file as a plain file: only where the opened file lies tells."""
+        outside = make_camera(self.folder, "outside")
+        drive = os.path.join(self.folder, "linked")
+        os.makedirs(os.path.join(drive, "sub"))
+        shutil.copy(os.path.join(outside, "VER.BIN"), os.path.join(drive, "sub"))
+        link = os.path.join(drive, "VER.BIN")
+        cases = [
+            ("absolute, out", os.path.join(outside, "VER.BIN"), 1, "Cannot read the camera's settings"),
+            ("relative, out", "../outside/VER.BIN", 1, "Cannot read the camera's settings"),
+            ("inside", "sub/VER.BIN", 0, "resolution: VGA"),
+        ]
+        for what, target, status, text in cases:
+            with self.subTest(what):
+                if os.path.lexists(link):
+                    os.remove(link)
+                os.symlink(target, link)
+                returncode, output = self.cmd("--show", windows_path(drive))
+                self.assertEqual(returncode, status, output)
+                self.assertIn(text, output)
+
     def test_cmd_gives_each_run_its_status(self):
         cases = [
             (["--show", windows_path(self.camera)], 0, "resolution: VGA"),
