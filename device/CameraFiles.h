@@ -1,6 +1,6 @@
 // The camera's files on its drive, named by the drive's folder each time
-// they are read or written: nothing holds the drive open, so a camera
-// pulled and plugged back in at the same place is found again.
+// they are read or written: nothing holds the drive open beyond one write,
+// so a camera pulled and plugged back in at the same place is found again.
 #pragma once
 
 #include "device/DrivePresence.h"

@@ -5,11 +5,9 @@ have no display at all: a run that got as far as the toolkit would end with
 status 255 and the toolkit's complaint."""
 
 import argparse
-import contextlib
 import ctypes
 import datetime
 import errno
-import glob
 import os
 import re
 import signal
@@ -50,7 +48,9 @@ SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suppor
 # Hides the machine's drives from the tests and what they start.
 WITHOUT_DRIVES = os.path.join(SUPPORT, "without-drives")
 sys.path.insert(0, SUPPORT)
+sys.dont_write_bytecode = True
 import stuck_looks  # noqa: E402
+from slowed_open import traced_program, wait_in_slow_open  # noqa: E402
 
 
 def environment_without_display(**environment):
@@ -733,7 +733,7 @@ class MountedCamerasTest(unittest.TestCase):
                           f"inject=openat:delay_enter=4000000:when={held if delayed == 'held' else scratch}"]
                 run = start_without_display(["--set-clock", camera], self.cwd, slowed, HOME=self.home)
                 self.addCleanup(run.kill)
-                wait_in_slow_open(run)
+                wait_in_slow_open(traced_program(run))
                 subprocess.run([*unmount, camera], check=True)
                 out, err = run.communicate(timeout=30)
                 self.assertEqual((run.returncode, out.decode(), err.decode()), (1, "", removed))
@@ -756,35 +756,6 @@ class MountedCamerasTest(unittest.TestCase):
             self.assertEqual((status, err), (0, ""), out)
             os.remove(os.path.join(camera, "CONFIG.BIN"))
             return [line for line in log if "openat(" in line]
-
-
-# The number of openat in /proc/PID/syscall.
-OPENAT = {"x86_64": "257", "aarch64": "56", "riscv64": "56", "ppc64le": "286", "s390x": "288", "i686": "295"}
-
-
-def read_text(path):
-    """The text of the file `path`, or None once it is gone."""
-    with contextlib.suppress(OSError), open(path) as file:
-        return file.read()
-    return None
-
-
-def wait_in_slow_open(run):
-    """Waits until the program `run` started under strace has stayed in one
-    open for a while: the open strace slows down."""
-    last = None
-    deadline = time.monotonic() + 20
-    while time.monotonic() < deadline and run.poll() is None:
-        call = None
-        for task in glob.glob(f"/proc/{run.pid}/task/*/children"):
-            for pid in (read_text(task) or "").split():
-                call = read_text(f"/proc/{pid}/syscall")
-        # openat, with the same arguments twice, 0.3 s apart.
-        if call and call.split()[0] == OPENAT[os.uname().machine] and call == last:
-            return
-        last = call
-        time.sleep(0.3)
-    raise AssertionError("the program never waited in the slowed open")
 
 
 if __name__ == "__main__":

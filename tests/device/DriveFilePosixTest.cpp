@@ -141,8 +141,8 @@ TEST_F(WriteFileAtomicallyTest, NewAndReplacedFilesHaveTheUsualMode)
     const std::vector<uint8_t> picture = Pattern(15360);
 
     std::error_code error;
-    const bool replaced = ReplaceFile(PathOf("WM.BIN"), picture.data(), picture.size(), error);
-    const bool created = ReplaceFile(PathOf("CONFIG.BIN"), picture.data(), 12, error);
+    const bool replaced = WriteInFolder(PathOf("WM.BIN"), picture.data(), picture.size(), error);
+    const bool created = WriteInFolder(PathOf("CONFIG.BIN"), picture.data(), 12, error);
     umask(savedMask);
 
     ASSERT_TRUE(replaced);
@@ -166,7 +166,7 @@ TEST_F(WriteFileAtomicallyTest, FileSizeLimitFailsCleanly)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 2;
         std::error_code error;
-        if (ReplaceFile(PathOf("WM.BIN"), picture.data(), picture.size(), error))
+        if (WriteInFolder(PathOf("WM.BIN"), picture.data(), picture.size(), error))
             return 1;
         return error == std::errc::file_too_large ? 0 : 3;
     });
@@ -208,7 +208,7 @@ TEST_F(WriteFileAtomicallyTest, ProtectionModeAndLinksAreKept)
         SCOPED_TRACE(c.name);
         const int status = RunAsUnprivileged([&] {
             std::error_code error;
-            ReplaceFile(PathOf(c.name), fresh.data(), fresh.size(), error);
+            WriteInFolder(PathOf(c.name), fresh.data(), fresh.size(), error);
             return error.value();
         });
         EXPECT_EQ(status, c.expected);
@@ -284,7 +284,7 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
             std::vector<uint8_t> head;
             const bool read = ReadFileHead(drive / "CONFIG.BIN", 32, head);
             std::error_code error;
-            ReplaceFile(drive / "CONFIG.BIN", record.data(), record.size(), error);
+            WriteInFolder(drive / "CONFIG.BIN", record.data(), record.size(), error);
             if (read != c.readable)
                 return 97;
             return error == c.expected ? 0 : 1;
@@ -409,7 +409,7 @@ TEST_F(WriteFileAtomicallyTest, ALockedOrLiveScratchFileStays)
     const std::vector<uint8_t> record(12, 1);
 
     std::error_code error;
-    const bool written = ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error);
+    const bool written = WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error);
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     close(ready[0]);
@@ -418,7 +418,7 @@ TEST_F(WriteFileAtomicallyTest, ALockedOrLiveScratchFileStays)
     ASSERT_TRUE(written) << error.message();
     EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", locked, running}));
     // Its lock let go, the leftover goes with the next write.
-    ASSERT_TRUE(ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
+    ASSERT_TRUE(WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
     EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", running}));
 }
 

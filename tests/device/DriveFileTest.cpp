@@ -68,7 +68,7 @@ TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporaryAndSaysWhy)
 
     const std::vector<uint8_t> fresh(64, 0xAB);
     std::error_code error;
-    EXPECT_FALSE(ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps));
+    EXPECT_FALSE(WriteInFolder(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps));
 
     EXPECT_EQ(error, Error(GetParam().error));
     EXPECT_EQ(Contents("CONFIG.BIN"), old);
@@ -121,7 +121,7 @@ TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
         RecordingSteps steps(c.full, ENOSPC);
 
         std::error_code error;
-        EXPECT_EQ(ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps), c.written);
+        EXPECT_EQ(WriteInFolder(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps), c.written);
 
         EXPECT_EQ(Contents("CONFIG.BIN"), c.written ? fresh : old);
         if (!c.written) {
@@ -159,7 +159,7 @@ TEST_F(WriteFileAtomicallyTest, OnlyScratchFilesOfWritersGoneAreRemoved)
     const std::vector<uint8_t> record(12, 1);
 
     std::error_code error;
-    ASSERT_TRUE(ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error, steps)) << error.message();
+    ASSERT_TRUE(WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error, steps)) << error.message();
 
     std::set<std::string> examined;
     for (const std::string& step : steps.taken)
@@ -197,7 +197,7 @@ TEST_F(WriteFileAtomicallyTest, ReplacesOrCreatesAsAPlainFile)
         SCOPED_TRACE(c.name);
         const fs::path path = dir_ / fs::u8path(c.file);
         std::error_code error;
-        EXPECT_TRUE(ReplaceFile(path, c.bytes.data(), c.bytes.size(), error)) << error.message();
+        EXPECT_TRUE(WriteInFolder(path, c.bytes.data(), c.bytes.size(), error)) << error.message();
         std::ifstream in(path, std::ios::binary);
         EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.bytes);
     }
@@ -270,7 +270,7 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
     const std::vector<uint8_t> picture = Pattern(1000);
 
     std::error_code error;
-    ASSERT_TRUE(ReplaceFile(PathOf("WM.BIN"), picture.data(), picture.size(), error, steps)) << error.message();
+    ASSERT_TRUE(WriteInFolder(PathOf("WM.BIN"), picture.data(), picture.size(), error, steps)) << error.message();
 
     EXPECT_EQ(Contents("WM.BIN"), picture);
     EXPECT_EQ(Names(), std::set<std::string>{"WM.BIN"});
@@ -283,7 +283,7 @@ TEST_F(WriteFileAtomicallyTest, TargetThatIsAFolderStays)
     const std::vector<uint8_t> record(12, 1);
 
     std::error_code error;
-    EXPECT_FALSE(ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error));
+    EXPECT_FALSE(WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error));
 
     EXPECT_TRUE(fs::is_directory(PathOf("CONFIG.BIN")));
     EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});

@@ -124,7 +124,7 @@ TEST_F(WriteFileAtomicallyTest, ReadOnlyFileIsRefusedAndKept)
     const std::vector<uint8_t> fresh(12, 0x5A);
 
     std::error_code error;
-    EXPECT_FALSE(ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error));
+    EXPECT_FALSE(WriteInFolder(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error));
 
     EXPECT_EQ(error, DriveError::ReadOnly);
     EXPECT_EQ(ReasonText(error), "the file is read-only");
@@ -159,7 +159,7 @@ TEST_F(WriteFileAtomicallyTest, FileHeldByAnotherProgram)
         });
 
         std::error_code error;
-        const bool written = ReplaceFile(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error);
+        const bool written = WriteInFolder(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error);
         release.join();
 
         EXPECT_EQ(written, c.written) << error.message();
@@ -186,12 +186,12 @@ TEST_F(WriteFileAtomicallyTest, AScratchFileHeldOpenStays)
     const std::vector<uint8_t> record(12, 1);
 
     std::error_code error;
-    const bool written = ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error);
+    const bool written = WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error);
     CloseHandle(writer);
 
     ASSERT_TRUE(written) << error.message();
     EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", held}));
-    ASSERT_TRUE(ReplaceFile(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
+    ASSERT_TRUE(WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
     EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
 }
 

@@ -69,7 +69,7 @@ private:
 
 // Replaces the file `path` as the camera's files are replaced, through its
 // folder held open.
-inline bool ReplaceFile(const std::filesystem::path& path, const uint8_t* data, size_t size, std::error_code& error,
+inline bool WriteInFolder(const std::filesystem::path& path, const uint8_t* data, size_t size, std::error_code& error,
                         FileWriteSteps& steps)
 {
     const HeldDrive folder(path.parent_path(), steps);
@@ -77,10 +77,10 @@ inline bool ReplaceFile(const std::filesystem::path& path, const uint8_t* data, 
     return !error;
 }
 
-inline bool ReplaceFile(const std::filesystem::path& path, const uint8_t* data, size_t size, std::error_code& error)
+inline bool WriteInFolder(const std::filesystem::path& path, const uint8_t* data, size_t size, std::error_code& error)
 {
     FileWriteSteps steps;
-    return ReplaceFile(path, data, size, error, steps);
+    return WriteInFolder(path, data, size, error, steps);
 }
 
 }  // namespace kivora

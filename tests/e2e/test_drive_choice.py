@@ -5,10 +5,14 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 
 import kivora_e2e as e2e
 from kivora_e2e import Settings, version_record
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from slowed_open import wait_in_slow_open  # noqa: E402
 
 REBOOT_MESSAGE = "Please reboot the device in 20 seconds to bring the config into effect!"
 QUESTION = "Several cameras are connected. Which one do you want to set up?"
@@ -273,6 +277,33 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         clicked = self.press_ok(run, run.dialog())
         with open(os.path.join(camera, "CONFIG.BIN"), "rb") as file:
             self.assert_config_record(file.read(), e2e.FACTORY_DEFAULTS, clicked)
+
+    def test_a_camera_pulled_while_ok_opens_its_folder_takes_nothing(self):
+        """OK's first open slowed down by strace, and the card unmounted
+        meanwhile: the mount point left behind, which anyone may write,
+        stays empty, and the dialog says the drive has gone."""
+        camera = os.path.join(self.media, "CAM")
+        os.makedirs(camera)
+        os.chmod(camera, 0o777)
+        self.mount_camera("CAM")
+        run = self.start(cwd=camera, environment=self.environment)
+        view = run.dialog()
+        # The dialog's own thread only: its next open is OK's.
+        strace = subprocess.Popen(["strace", "-p", str(run.process.pid), "-o", "/dev/null", "-e", "trace=openat",
+                                   "-e", "inject=openat:delay_enter=4000000:when=1"],
+                                  stderr=subprocess.PIPE, text=True)
+        self.addCleanup(strace.communicate)
+        self.addCleanup(strace.terminate)
+        said = strace.stderr.readline()
+        if "attached" not in said:
+            self.skipTest(f"strace cannot attach to kivora here: {said.strip()}")
+
+        view.ok.click()
+        wait_in_slow_open(run.process.pid)
+        self.unmount(camera)
+        box = run.message_box()
+        self.assertEqual((box.text, box.caption), (GONE_MESSAGE.format(camera), "Error"))
+        self.assertEqual(os.listdir(camera), [], "nothing is written in the folder left behind")
 
 
 if __name__ == "__main__":
