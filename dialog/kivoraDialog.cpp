@@ -430,8 +430,10 @@ void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
     RelateLabels();
     // The keyboard starts at the first control, so that Escape leaves from
     // the first moment: with no control focused, only Enter did something.
-    // GTK places the focus among a box's items only once they are shown.
-    RadioBoxResolution->SetFocus();
+    // GTK places the focus among a box's items only once they are shown;
+    // a control that the user or the toolkit has focused by then keeps it.
+    if (!FindFocus())
+        RadioBoxResolution->SetFocus();
     FitTextFields();
     FitWithinScreen();
 }

@@ -63,10 +63,13 @@ struct Controls
     wxTextCtrl* version;
 };
 
-// A click on a check box's box, at its left end.
+// A click on a check box's box, at its left end; waits for its effect,
+// which comes late under an emulator.
 void Toggle(wxCheckBox* box)
 {
+    const bool before = box->GetValue();
     ClickOn(box, wxPoint(8, box->GetSize().y / 2));
+    PumpUntil([&] { return box->GetValue() != before; });
 }
 
 class DialogBehaviourTest : public ::testing::Test
@@ -394,8 +397,7 @@ TEST_F(DialogBehaviourTest, EmptyFieldShowsTheMarkTheCameraKeeps)
         EXPECT_FALSE(showsStoredMark()) << "the typed text";
         EXPECT_FALSE(PreviewIsBlack(&dialog));
         wxUIActionSimulator().Char(WXK_BACK);
-        Pump(100);
-        ASSERT_EQ(c.text->GetValue(), "");
+        ASSERT_TRUE(PumpUntil([&] { return c.text->IsEmpty(); }));
         EXPECT_EQ(showsStoredMark(), stored) << "the typed text erased";
         EXPECT_EQ(PreviewIsBlack(&dialog), !stored);
 
@@ -513,30 +515,30 @@ TEST_F(DialogBehaviourTest, ClockKeepsTheCaretAndTheSelection)
     ASSERT_TRUE(PumpUntil([&] { return c.dateTime->GetValue() == now.Format(); }));
 
     ClickOn(c.dateTime, wxPoint(10, c.dateTime->GetSize().y / 2));
+    const auto selection = [&] {
+        long from = -1, to = -1;
+        c.dateTime->GetSelection(&from, &to);
+        return std::make_pair(from, to);
+    };
     wxUIActionSimulator keys;
     keys.Char(WXK_HOME);
     for (int step = 0; step < 4; ++step)
         keys.Char(WXK_RIGHT, wxMOD_SHIFT);
-    Pump(100);
-    long from = -1, to = -1;
-    c.dateTime->GetSelection(&from, &to);
-    ASSERT_EQ(std::make_pair(from, to), std::make_pair(0L, 4L));
+    ASSERT_TRUE(PumpUntil([&] { return selection() == std::make_pair(0L, 4L); }));
 
     // Ticks that show the same time, then one that shows another.
     Pump(1200);
     now += wxTimeSpan::Seconds(1);
     ASSERT_TRUE(PumpUntil([&] { return c.dateTime->GetValue() == now.Format(); }));
-    c.dateTime->GetSelection(&from, &to);
-    EXPECT_EQ(std::make_pair(from, to), std::make_pair(0L, 4L));
+    EXPECT_EQ(selection(), std::make_pair(0L, 4L));
     // The caret is where the keyboard left it: at the selection's end.
     keys.Char(WXK_RIGHT, wxMOD_SHIFT);
-    Pump(100);
-    c.dateTime->GetSelection(&from, &to);
-    EXPECT_EQ(std::make_pair(from, to), std::make_pair(0L, 5L));
+    EXPECT_TRUE(PumpUntil([&] { return selection() == std::make_pair(0L, 5L); }))
+        << selection().first << "-" << selection().second;
 
     // A caret alone stays too.
     keys.Char(WXK_LEFT);
-    Pump(100);
+    ASSERT_TRUE(PumpUntil([&] { return !c.dateTime->HasSelection(); }));
     const long caret = c.dateTime->GetInsertionPoint();
     now += wxTimeSpan::Seconds(1);
     ASSERT_TRUE(PumpUntil([&] { return c.dateTime->GetValue() == now.Format(); }));
