@@ -427,13 +427,17 @@ void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
     if (!IsShownOnScreen())
         return;
     Unbind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
-    RelateLabels();
     // The keyboard starts at the first control, so that Escape leaves from
     // the first moment: with no control focused, only Enter did something.
-    // GTK places the focus among a box's items only once they are shown;
-    // a control that the user or the toolkit has focused by then keeps it.
-    if (!FindFocus())
+    // A control that the user or the toolkit has focused by now keeps it;
+    // putting a row's items in order takes it from them, so they get it
+    // back. GTK places it among a row's items only once they are shown.
+    wxWindow* const focused = FindFocus();
+    RelateLabels();
+    if (!focused)
         RadioBoxResolution->SetFocus();
+    else if (dynamic_cast<wxRadioBox*>(focused))
+        focused->SetFocus();
     FitTextFields();
     FitWithinScreen();
 }
