@@ -60,12 +60,20 @@ def environment_without_display(**environment):
     return environment
 
 
+def environment_under(prefix, **environment):
+    """The environment without a display for a run under `prefix`; under
+    strace without the leak check of a sanitized build, which cannot look
+    at a traced process."""
+    environment = environment_without_display(**environment)
+    return stuck_looks.without_leak_check(environment) if "strace" in prefix else environment
+
+
 def run_without_display(arguments, cwd, prefix=(), **environment):
     """Runs the program in `cwd`, under the `prefix` command (setpriv,
     strace), with `environment` added; gives its exit status, standard output
     and standard error. The arguments may be bytes, as a folder's name is."""
     result = subprocess.run([*prefix, kivora_binary, *arguments], cwd=cwd,
-                            env=environment_without_display(**environment), stdin=subprocess.DEVNULL,
+                            env=environment_under(prefix, **environment), stdin=subprocess.DEVNULL,
                             capture_output=True, timeout=30)
     return result.returncode, result.stdout.decode(), result.stderr.decode()
 
@@ -74,7 +82,7 @@ def start_without_display(arguments, cwd, prefix=(), **environment):
     """Starts the program as run_without_display runs it, and gives the
     running process."""
     return subprocess.Popen([*prefix, kivora_binary, *arguments], cwd=cwd,
-                            env=environment_without_display(**environment), stdin=subprocess.DEVNULL,
+                            env=environment_under(prefix, **environment), stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
 
