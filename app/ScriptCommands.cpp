@@ -75,8 +75,12 @@ int SetClock(const std::filesystem::path& drive, const VersionRecord& record)
                                        kConfigFileName, reason);
         return EXIT_FAILURE;
     }
+    // What the file now holds, as the camera reads it; a computer's clock
+    // outside the years a record can hold makes a record it refuses.
+    const std::optional<ConfigContents> holds = ParseConfigRecord(config.data(), config.size());
     PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
-                           PathText(CameraFile(drive, kConfigFileName)), ConfigRecordSummary(config),
+                           PathText(CameraFile(drive, kConfigFileName)),
+                           holds ? ConfigRecordSummary(*holds) : wxString("a clock the camera refuses"),
                            waiting ? ", the settings that wait for the camera kept" : ""));
     return EXIT_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #include "device/CameraFiles.h"
 
 #include "device/DriveFile.h"
+#include "device/Utf8.h"
 #include "device/FileTimeFrame.h"
 #include "device/WatermarkCodec.h"
 
@@ -10,59 +11,6 @@
 namespace kivora {
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence `text` starts with, or 0:
-// no overlong forms, surrogates or code points past U+10FFFF.
-size_t Utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&](size_t n) { return static_cast<unsigned char>(text[n]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (size_t n = 2; n < length; ++n) {
-        if (byte(n) < 0x80 || byte(n) > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
-// A name in bytes as UTF-8 text, each byte that is not part of a
-// well-formed sequence written as \xNN: a folder named in another encoding
-// still shows, and shows apart from its neighbours.
-std::string EscapedUtf8(std::string_view bytes)
-{
-    std::string text;
-    while (!bytes.empty()) {
-        const size_t length = Utf8SequenceLength(bytes);
-        if (length > 0) {
-            text.append(bytes.substr(0, length));
-        } else {
-            static constexpr char kDigits[] = "0123456789ABCDEF";
-            const auto byte = static_cast<unsigned char>(bytes.front());
-            text += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-        }
-        bytes.remove_prefix(length > 0 ? length : 1);
-    }
-    return text;
-}
 
 // A path's own text: bytes on POSIX, UTF-16 on Windows. Each system uses one.
 [[maybe_unused]] wxString NativeText(const std::string& bytes)

@@ -1,6 +1,7 @@
 #include "device/SettingsRecords.h"
 
 #include "device/LocalTime.h"
+#include "device/Utf8.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,42 +23,14 @@ constexpr wxLongLong_t kStampLeadMs = 20000;
 // OK sooner than that after the camera's start counts as taken over.
 constexpr std::int64_t kWaitingMarginSeconds = 2;
 
-// Well-formed UTF-8: shortest forms only, no UTF-16 surrogates, nothing
-// above U+10FFFF. The toolkit's converter lets these three through, and a
-// code point above U+10FFFF makes the toolkit assert once the text is shown.
-bool IsWellFormedUtf8(const uint8_t* begin, const uint8_t* end)
-{
-    while (begin != end) {
-        const uint8_t lead = *begin++;
-        if (lead < 0x80)
-            continue;
-        if (lead < 0xC0 || lead >= 0xF8)
-            return false;
-        const int continuations = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-        // The smallest code point that needs this many bytes.
-        const char32_t least = continuations == 3 ? 0x10000 : continuations == 2 ? 0x800 : 0x80;
-        if (end - begin < continuations)
-            return false;
-        char32_t codePoint = lead & (0x3F >> continuations);
-        for (int i = 0; i < continuations; ++i, ++begin) {
-            if ((*begin & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (*begin & 0x3F);
-        }
-        if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-    }
-    return true;
-}
-
 wxString DecodeFirmware(const uint8_t* begin, const uint8_t* end)
 {
     const uint8_t* const textEnd = std::find(begin, end, uint8_t{0});
     // Text that is not UTF-8 leaves the version box empty.
-    if (!IsWellFormedUtf8(begin, textEnd))
+    const std::string_view text(reinterpret_cast<const char*>(begin), static_cast<size_t>(textEnd - begin));
+    if (!IsWellFormedUtf8(text))
         return wxString();
-    return wxString(reinterpret_cast<const char*>(begin), wxMBConvUTF8(),
-                    static_cast<size_t>(textEnd - begin));
+    return wxString(text.data(), wxMBConvUTF8(), text.size());
 }
 
 bool IsLeapYear(unsigned year)

@@ -39,6 +39,13 @@ wxString SettingLines(const CameraSettings& settings, const char* prefix)
     return lines;
 }
 
+// The time a record sets the camera's clock to, "2024-03-05 14:07:09".
+wxString ClockText(const ConfigContents& contents)
+{
+    return wxString::Format("%04u-%02u-%02u %02u:%02u:%02u", contents.year, contents.month, contents.day,
+                            contents.hour, contents.minute, contents.second);
+}
+
 }  // namespace
 
 wxString SettingsReport(const CameraSettings& settings, const wxString& firmware, bool markPicture)
@@ -54,20 +61,17 @@ wxString WaitingReport(const std::optional<ConfigContents>& waiting)
     if (!waiting)
         return "settings-waiting: no\n";
     wxString report = "settings-waiting: yes\n";
-    report << wxString::Format("waiting-clock: %04u-%02u-%02u %02u:%02u:%02u\n", waiting->year, waiting->month,
-                               waiting->day, waiting->hour, waiting->minute, waiting->second)
-           << SettingLines(waiting->settings, "waiting-");
+    report << "waiting-clock: " << ClockText(*waiting) << "\n" << SettingLines(waiting->settings, "waiting-");
     return report;
 }
 
-wxString ConfigRecordSummary(const ConfigRecord& record)
+wxString ConfigRecordSummary(const ConfigContents& contents)
 {
-    return wxString::Format("clock %04d-%02d-%02d %02d:%02d:%02d, %s, %s, %s, timestamp %s, description mark %s, "
-                            "indicator light %s",
-                            2000 + record[0], record[1], record[2], record[3], record[4], record[5],
-                            ItemText(kResolutionTexts, record[6]), ItemText(kFrameRateTexts, record[7]),
-                            ItemText(kRecordTimeTexts, record[8]), OnOff(record[9] & 0x01), OnOff(record[9] & 0x02),
-                            OnOff(record[10] != 0));
+    const CameraSettings& settings = contents.settings;
+    return wxString::Format("clock %s, %s, %s, %s, timestamp %s, description mark %s, indicator light %s",
+                            ClockText(contents), ItemText(kResolutionTexts, settings.resolution),
+                            ItemText(kFrameRateTexts, settings.frameRate), ItemText(kRecordTimeTexts, settings.recordTime),
+                            OnOff(settings.timestamp), OnOff(settings.descriptionMark), OnOff(settings.indicatorLight));
 }
 
 }  // namespace kivora

@@ -25,7 +25,8 @@ wxString SettingsReport(const CameraSettings& settings, const wxString& firmware
 // timestamp, description-mark, indicator-light.
 wxString WaitingReport(const std::optional<ConfigContents>& waiting);
 
-// A CONFIG.BIN record in one line: the clock it sets, then its settings.
-wxString ConfigRecordSummary(const ConfigRecord& record);
+// What a CONFIG.BIN holds, as ParseConfigRecord reads it, in one line: the
+// clock it sets, then its settings.
+wxString ConfigRecordSummary(const ConfigContents& contents);
 
 }  // namespace kivora

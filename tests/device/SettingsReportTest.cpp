@@ -164,11 +164,16 @@ TEST(ScriptReportTest, MarkPictureLineAndNonAsciiFirmware)
 
 TEST(ScriptReportTest, ConfigRecordSummary)
 {
-    EXPECT_EQ(ConfigRecordSummary({0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE}),
+    const std::optional<ConfigContents> written =
+        ParseConfigRecord(ConfigRecord{0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE}.data(),
+                          kConfigRecordSize);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ConfigRecordSummary(*written),
               "clock 2024-03-05 14:07:09, VGA(640*480), 15 fps, 60s, timestamp on, description mark off, "
               "indicator light on");
     // Indices no dialog item has are shown as numbers, not as another item.
-    EXPECT_EQ(ConfigRecordSummary({99, 12, 31, 23, 59, 59, 0x01, 0x07, 0x02, 0x02, 0x00, 0x00}),
+    ConfigContents beyond{2099, 12, 31, 23, 59, 59, {1, 7, 2, false, true, false}};
+    EXPECT_EQ(ConfigRecordSummary(beyond),
               "clock 2099-12-31 23:59:59, QVGA(320*240), 7, 180s, timestamp off, description mark on, "
               "indicator light off");
 }
