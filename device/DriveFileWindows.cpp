@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cwctype>
+#include <optional>
 #include <string>
 #include <thread>
-#include <cwctype>
+#include <vector>
 
 #include <windows.h>
 
@@ -134,17 +136,25 @@ std::chrono::system_clock::time_point ModificationTime(const FILETIME& time)
         std::chrono::duration_cast<std::chrono::system_clock::duration>(since1970));
 }
 
-// The name the system gives the open file or folder `handle`, links and
-// junctions resolved, after the volume's device name, which a volume
-// mounted without a drive letter has too; empty when there is none.
-fs::path DevicePathOf(HANDLE handle)
+// Where the open file or folder `handle` lies, links and junctions
+// resolved: its volume, by serial, and its path on that volume. Asked by
+// FileNameInfo, which serves paths of any length (Wine's
+// GetFinalPathNameByHandleW fails past about 260 characters).
+struct Location {
+    DWORD volume = 0;
+    fs::path name;
+};
+
+std::optional<Location> LocationOf(HANDLE handle)
 {
-    std::array<wchar_t, 32768> name{};
-    const DWORD length =
-        GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), VOLUME_NAME_NT);
-    if (length == 0 || length >= name.size())
-        return {};
-    return fs::path(std::wstring(name.data(), length));
+    BY_HANDLE_FILE_INFORMATION info;
+    std::vector<unsigned char> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+    auto* const name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+    if (!GetFileInformationByHandle(handle, &info) ||
+        !GetFileInformationByHandleEx(handle, FileNameInfo, buffer.data(), static_cast<DWORD>(buffer.size())))
+        return std::nullopt;
+    return Location{info.dwVolumeSerialNumber,
+                 fs::path(std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t)))};
 }
 
 // Whether the open file `file` lies inside `folder` (the working directory
@@ -156,12 +166,12 @@ bool OpenedInFolder(HANDLE file, const fs::path& folder)
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
         return false;
-    const fs::path inside = DevicePathOf(opened);
+    const std::optional<Location> inside = LocationOf(opened);
     CloseHandle(opened);
-    const fs::path found = DevicePathOf(file);
-    if (inside.empty() || found.empty())
+    const std::optional<Location> found = LocationOf(file);
+    if (!inside || !found || inside->volume != found->volume)
         return false;
-    const fs::path relative = found.lexically_relative(inside);
+    const fs::path relative = found->name.lexically_relative(inside->name);
     return !relative.empty() && *relative.begin() != L".." && relative != L".";
 }
 
