@@ -8,6 +8,7 @@
 #include "device/CameraFiles.h"
 #include "device/DriveFile.h"
 #include "device/DriveDiscovery.h"
+#include "dialog/DefaultFont.h"
 #include "dialog/ProgramIcon.h"
 #include "dialog/kivoraDialog.h"
 #include "i18n/Translation.h"
@@ -225,6 +226,7 @@ bool kivoraApp::OnInit()
     // texts then simply stay English.
     if (options.language != wxLANGUAGE_UNKNOWN)
         appLocale->Init(options.language, wxLOCALE_LOAD_DEFAULT);
+    kivora::SettleDefaultFont();
     wxInitAllImageHandlers();
     BuildTranslationCatalogs();
 

@@ -16,7 +16,11 @@ if [ -z "${KIVORA_BENCH_ON_DISPLAY:-}" ]; then
     "$root/scripts/install-packages.sh" libbenchmark-dev
     cmake -S "$root" --preset bench -B "$build" >/dev/null
     cmake --build "$build" -j"$(nproc)" --target benchmarks >/dev/null
-    KIVORA_BENCH_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
+    # -noreset: an X server resets whenever its last client has gone, and
+    # with it the root window's properties that the first GTK program
+    # leaves for the next (its GLX visuals, the accessibility bus); a
+    # program that starts after such a gap pays their 40 ms again.
+    KIVORA_BENCH_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" "$0" "$@"
 fi
 
 export LANG=en_US.UTF-8

@@ -2,6 +2,7 @@
 // from the camera's files, the clock and Quit.
 #include "GuiTestSupport.h"
 
+#include "dialog/DefaultFont.h"
 #include "dialog/kivoraDialog.h"
 
 #include <wx/bitmap.h>
@@ -9,14 +10,18 @@
 #include <wx/checkbox.h>
 #include <wx/image.h>
 #include <wx/radiobox.h>
+#include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -284,6 +289,26 @@ TEST_F(DialogBehaviourTest, ClockShowsTheLocalTimeAfterTheFirstTick)
     const wxDateTime now = wxDateTime::Now();
     const wxString shown = c.dateTime->GetValue();
     EXPECT_TRUE(shown == now.Format() || shown == (now - wxTimeSpan::Second()).Format()) << shown;
+}
+
+// The default font is settled in the C collation; the locale keeps its own,
+// in which lower case sorts before the next capital as in a dictionary.
+TEST_F(DialogBehaviourTest, SettlingTheDefaultFontKeepsTheLocalesCollation)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const char* const english = std::setlocale(LC_ALL, "en_US.UTF-8") ? "en_US.UTF-8"
+                                : std::setlocale(LC_ALL, "English_United States.1252") ? "English_United States.1252"
+                                                                                       : nullptr;
+    if (!english)
+        GTEST_SKIP() << "no English locale on this system";
+    kivora::SettleDefaultFont();
+    const std::string collation = std::setlocale(LC_COLLATE, nullptr);
+    const int order = std::strcoll("a", "B");
+    std::setlocale(LC_ALL, before.c_str());
+
+    EXPECT_EQ(collation, english);
+    EXPECT_LT(order, 0);
+    EXPECT_TRUE(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).IsOk());
 }
 
 // Runs the dialog modally and ends it through `close`; a watchdog ends a
