@@ -1,6 +1,7 @@
 // The camera drives a Linux mount table shows.
+#include "device/MountTable.h"
+
 #include "device/CameraFiles.h"
-#include "device/DriveDiscovery.h"
 #include "device/MountLooks.h"
 
 #include <algorithm>
