@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kFatTypes[] = {"vfat", "msdos", "exfat", "fuse.exfat", "fat"};
 
-constexpr std::string_view kMediaFolders[] = {"/media", "/run/media", "/mnt"};
-
 // Never looked into: network file systems can hang on a dead server, and
 // automount points mount one on first look.
 constexpr std::string_view kNeverProbed[] = {

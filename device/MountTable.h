@@ -30,6 +30,10 @@ struct Mount {
 // The mounts of a /proc/self/mountinfo text, in its order.
 std::vector<Mount> ParseMountInfo(std::string_view text);
 
+// Where systems mount removable media: any local file system below one of
+// these may be a camera's.
+inline constexpr std::string_view kMediaFolders[] = {"/media", "/run/media", "/mnt"};
+
 // Whether a look into the mount may find a camera: FAT or exFAT anywhere,
 // other local file systems where removable media are mounted; never a
 // network or pseudo file system, where a look can hang or mean nothing.
