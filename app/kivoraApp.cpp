@@ -226,7 +226,6 @@ bool kivoraApp::OnInit()
     if (options.language != wxLANGUAGE_UNKNOWN)
         appLocale->Init(options.language, wxLOCALE_LOAD_DEFAULT);
     wxInitAllImageHandlers();
-    BuildTranslationCatalogs();
 
     // Cancel ends the run like Quit: nothing is written.
     const std::optional<std::filesystem::path> folder = AskForDrive();
