@@ -221,11 +221,13 @@ int StepsToShow(int from, int to, int low, int high, int unit)
 
 } // namespace
 
-kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path drive)
+kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::path drive)
     : clock([] { return wxDateTime::UNow(); }), drive(std::move(drive))
 {
-    Create(parent, wxID_ANY, Tr(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-           "wxID_ANY");
+    // Every window is named by its id's name, as tests and the desktop's
+    // accessibility tools find the controls by it; the program creates the
+    // dialog with wxID_ANY.
+    Create(parent, id, Tr(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "wxID_ANY");
 
     BoxSizerTop = new wxBoxSizer(wxVERTICAL);
     controlsView = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
@@ -349,10 +351,10 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
 
     markColour = wxColour(200, 191, 48);
     markOutline = wxColour(43, 43, 43);
-    previewBitmap = new wxBitmap(96, 16, -1);
+    previewBitmap.Create(96, 16, -1);
     {
         // A new bitmap's pixels are undefined; the preview starts black.
-        wxMemoryDC dc(*previewBitmap);
+        wxMemoryDC dc(previewBitmap);
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
     }
@@ -364,11 +366,6 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     LoadInitialState();
     // Last, with every line that the camera's files add.
     FitWithinScreen();
-}
-
-kivoraDialog::~kivoraDialog()
-{
-    delete previewBitmap;
 }
 
 // The title names the drive after the version, so that the window says
@@ -705,7 +702,8 @@ void kivoraDialog::OnCharHook(wxKeyEvent& event)
         event.Skip();
 }
 
-// The wall-clock time OK would stamp, in the same time zone. It ticks
+// The local wall-clock time now, in the time zone OK stamps CONFIG.BIN in
+// (OK stamps it 20 s earlier than the moment it is pressed). It ticks
 // twice a second, so that the field never lags by more than half a second,
 // and is rewritten only when its text changes, at most once a second: a
 // screen reader hears no more, and the caret and a selection stay, so that
