@@ -228,7 +228,6 @@ bool kivoraApp::OnInit()
         appLocale->Init(options.language, wxLOCALE_LOAD_DEFAULT);
     kivora::SettleDefaultFont();
     wxInitAllImageHandlers();
-    BuildTranslationCatalogs();
 
     // Cancel ends the run like Quit: nothing is written.
     const std::optional<std::filesystem::path> folder = AskForDrive();

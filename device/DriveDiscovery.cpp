@@ -12,13 +12,4 @@ wxString DriveFolderName(const std::filesystem::path& drive)
     return PathText(name.empty() ? normal : name);
 }
 
-wxString VolumeDisplayName(const std::wstring& label, const std::filesystem::path& root)
-{
-    std::wstring place = root.wstring();
-    if (place.size() > 1 && (place.back() == L'\\' || place.back() == L'/'))
-        place.pop_back();
-    const wxString letter = L"(" + place + L")";
-    return label.empty() ? letter : wxString(label) + L" " + letter;
-}
-
 }  // namespace kivora

@@ -1,11 +1,10 @@
-// Finding the camera's drive among what the system has mounted; no window.
+// Finding the camera's drive among what the system has mounted, as every
+// system does it; no window. How Linux's mount table and Windows' drive
+// letters show the drives is in device/MountTable.h and device/DriveLetters.h.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -63,10 +62,6 @@ wxString DriveTitleName(const std::filesystem::path& drive);
 // keeps its path, "/" or "E:\".
 wxString DriveFolderName(const std::filesystem::path& drive);
 
-// How Windows names a volume to its users: the label and the root without
-// its last backslash, "CAM (E:)", or "(E:)" for a volume without a label.
-wxString VolumeDisplayName(const std::wstring& label, const std::filesystem::path& root);
-
 // Whether a file system is mounted at `folder` itself (a drive letter's
 // root on Windows), not merely somewhere above it.
 bool IsMountPoint(const std::filesystem::path& folder);
@@ -76,50 +71,5 @@ bool IsMountPoint(const std::filesystem::path& folder);
 // camera's card is before the camera first writes to it. Nothing when the
 // folder does not answer within kMountAnswerLimit.
 std::optional<bool> LooksLikeCameraDrive(const std::filesystem::path& folder);
-
-// On Windows, whether a drive letter may be a camera's drive, by its type
-// (GetDriveTypeW's DRIVE_ value) and whether Windows runs from it: a
-// removable drive, or one formatted FAT, FAT32 or exFAT whatever its type,
-// as card readers and cameras that call themselves fixed disks are; never
-// the system's drive nor a network drive. `fileSystem` gives the volume's
-// file system name and is asked only when the type leaves it open.
-bool DriveLetterMayHoldCamera(unsigned driveType, bool systemDrive, const std::function<std::wstring()>& fileSystem);
-
-// One entry of the kernel's mount table.
-struct Mount {
-    std::filesystem::path folder;
-    std::string type;
-    // The file system's device number, major:minor, and the folder of it
-    // that is mounted: a bind mount or a second mount of one device shows
-    // the same pair under another folder.
-    std::string device;
-    std::string root;
-    // The file system's own options, as "rw,tz=UTC" or "rw,time_offset=540".
-    std::string superOptions;
-};
-
-// The mounts of a /proc/self/mountinfo text, in its order.
-std::vector<Mount> ParseMountInfo(std::string_view text);
-
-// Whether a look into the mount may find a camera: FAT or exFAT anywhere,
-// other local file systems where removable media are mounted; never a
-// network or pseudo file system, where a look can hang or mean nothing.
-bool MayHoldCamera(const Mount& mount);
-
-// Whether the last mount at `folder` in the table is FAT or exFAT: a look
-// into a folder mounted over sees only its last mount.
-bool IsFatRoot(const std::vector<Mount>& mounts, const std::filesystem::path& folder);
-
-// Whether each of `files` is a regular file, all asked at once; nothing for
-// one whose mount did not answer.
-using RegularFileProbe =
-    std::function<std::vector<std::optional<bool>>(const std::vector<std::filesystem::path>& files)>;
-
-// The surroundings as a mount table and a probe for regular files show them.
-// One file system mounted at several folders is one camera, under its
-// shortest folder. A mount or working directory that does not answer the
-// probe is left out and named in `notAnswering`.
-DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const std::filesystem::path& workingDirectory,
-                                         const std::filesystem::path& home, const RegularFileProbe& areRegularFiles);
 
 }  // namespace kivora

@@ -3,6 +3,7 @@
 
 #include "device/CameraFiles.h"
 #include "device/MountLooks.h"
+#include "device/MountTable.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,7 @@
 // The Windows side of finding the camera's drive: drive letters.
 #include "device/DriveDiscovery.h"
 
+#include "device/DriveLetters.h"
 #include "device/MountLooks.h"
 #include "device/Win32Error.h"
 

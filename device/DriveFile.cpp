@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <wx/translation.h>
+
 namespace kivora {
 
 namespace {
@@ -25,21 +27,23 @@ class DriveErrorCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "kivora-drive"; }
 
+    // The dialog shows these translated (wxTRANSLATE marks them for the
+    // catalog's tests); the command line as they are.
     std::string message(int code) const override
     {
         switch (static_cast<DriveError>(code)) {
         case DriveError::LeadsOut:
-            return "the link leads out of the camera's drive";
+            return wxTRANSLATE("the link leads out of the camera's drive");
         case DriveError::NotRegular:
-            return "not a regular file";
+            return wxTRANSLATE("not a regular file");
         case DriveError::CardFull:
-            return "the camera's card is full";
+            return wxTRANSLATE("the camera's card is full");
         case DriveError::ReadOnly:
-            return "the file is read-only";
+            return wxTRANSLATE("the file is read-only");
         case DriveError::DriveRemoved:
-            return "the camera's drive was removed";
+            return wxTRANSLATE("the camera's drive was removed");
         case DriveError::Unsynced:
-            return "the new file may not have reached the card; press OK again";
+            return wxTRANSLATE("the new file may not have reached the card; press OK again");
         }
         return "unknown error";
     }

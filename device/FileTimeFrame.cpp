@@ -1,6 +1,7 @@
 #include "device/FileTimeFrame.h"
 
 #include "device/LocalTime.h"
+#include "device/MountTable.h"
 #include "device/SettingsRecords.h"
 
 #include <algorithm>

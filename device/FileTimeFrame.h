@@ -12,14 +12,15 @@
 // give the stamp as the moment's local time.
 #pragma once
 
-#include "device/DriveDiscovery.h"
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 
 namespace kivora {
+
+// One entry of Linux's mount table (device/MountTable.h).
+struct Mount;
 
 struct FileTimeFrame {
     // The zone the system read the stamps in, in seconds east of UTC; none

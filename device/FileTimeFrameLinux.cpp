@@ -2,6 +2,8 @@
 // kernel's mount table, and the kernel's own zone.
 #include "device/FileTimeFrame.h"
 
+#include "device/MountTable.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,7 @@
 // The camera drives a Linux mount table shows.
+#include "device/MountTable.h"
+
 #include "device/CameraFiles.h"
-#include "device/DriveDiscovery.h"
 #include "device/MountLooks.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kFatTypes[] = {"vfat", "msdos", "exfat", "fuse.exfat", "fat"};
-
-constexpr std::string_view kMediaFolders[] = {"/media", "/run/media", "/mnt"};
 
 // Never looked into: network file systems can hang on a dead server, and
 // automount points mount one on first look.

@@ -8,6 +8,7 @@
 
 #include <wx/datetime.h>
 #include <wx/string.h>
+#include <wx/translation.h>
 
 namespace kivora {
 
@@ -27,10 +28,14 @@ inline constexpr size_t kVersionRecordSize = 32;
 inline constexpr size_t kConfigRecordSize = 12;
 
 // The items of the dialog's radio boxes in English, in index order; the
-// dialog shows them translated, `kivora --show` as they are.
-inline constexpr std::array<const wchar_t*, 2> kResolutionTexts = {L"VGA(640*480)", L"QVGA(320*240)"};
-inline constexpr std::array<const wchar_t*, 3> kFrameRateTexts = {L"10 fps", L"15 fps", L"30 fps"};
-inline constexpr std::array<const wchar_t*, 3> kRecordTimeTexts = {L"30s", L"60s", L"180s"};
+// dialog shows them translated (wxTRANSLATE marks them for the catalog's
+// tests), `kivora --show` as they are.
+inline constexpr std::array<const wchar_t*, 2> kResolutionTexts = {wxTRANSLATE(L"VGA(640*480)"),
+                                                                   wxTRANSLATE(L"QVGA(320*240)")};
+inline constexpr std::array<const wchar_t*, 3> kFrameRateTexts = {wxTRANSLATE(L"10 fps"), wxTRANSLATE(L"15 fps"),
+                                                                  wxTRANSLATE(L"30 fps")};
+inline constexpr std::array<const wchar_t*, 3> kRecordTimeTexts = {wxTRANSLATE(L"30s"), wxTRANSLATE(L"60s"),
+                                                                   wxTRANSLATE(L"180s")};
 
 inline constexpr unsigned kResolutionItems = kResolutionTexts.size();
 inline constexpr unsigned kFrameRateItems = kFrameRateTexts.size();

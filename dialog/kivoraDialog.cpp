@@ -109,6 +109,9 @@ wxString TrWithAccessKey(const wchar_t* text)
     return text;
 }
 
+// The label, check box and button helpers take the English text, marked
+// with wxTRANSLATE where it is written: the catalog's tests find the texts
+// the program translates by Translate, Tr and that mark.
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text,
                        int extraFlags = 0)
 {
@@ -218,12 +221,13 @@ int StepsToShow(int from, int to, int low, int high, int unit)
 
 } // namespace
 
-kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path drive)
+kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::path drive)
     : clock([] { return wxDateTime::UNow(); }), drive(std::move(drive))
 {
-    BuildTranslationCatalogs();
-    Create(parent, wxID_ANY, Tr(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-           "wxID_ANY");
+    // Every window is named by its id's name, as tests and the desktop's
+    // accessibility tools find the controls by it; the program creates the
+    // dialog with wxID_ANY.
+    Create(parent, id, Tr(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "wxID_ANY");
 
     BoxSizerTop = new wxBoxSizer(wxVERTICAL);
     controlsView = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
@@ -236,16 +240,16 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     auto* FlexGridSizerMain = new wxFlexGridSizer(3, 1, 0, 0);
     FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
 
-    StaticText1 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", L"Resolution");
+    StaticText1 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", wxTRANSLATE(L"Resolution"));
     RadioBoxResolution = MakeRadioBox(panel, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
     Widen(RadioBoxResolution, 432);
     FlexGridSizerSettings->Add(RadioBoxResolution, 1, expanded, FromDIP(border));
 
-    StaticText2 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", L"Frame Rate");
+    StaticText2 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT2, "ID_STATICTEXT2", wxTRANSLATE(L"Frame Rate"));
     RadioBoxFrameRate = MakeRadioBox(panel, ID_RADIOBOXFRAMERATE, "ID_RADIOBOXFRAMERATE", kivora::kFrameRateTexts);
     FlexGridSizerSettings->Add(RadioBoxFrameRate, 1, expanded, FromDIP(border));
 
-    StaticText3 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", L"Record Time");
+    StaticText3 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT3, "ID_STATICTEXT3", wxTRANSLATE(L"Record Time"));
     Widen(StaticText3, labelWidth);
     RadioBoxRecordTime = MakeRadioBox(panel, ID_RADIOBOXRECORDTIME, "ID_RADIOBOXRECORDTIME", kivora::kRecordTimeTexts);
     FlexGridSizerSettings->Add(RadioBoxRecordTime, 1, expanded, FromDIP(border));
@@ -262,11 +266,11 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     // rows when the screen is too narrow for that.
     GridSizerCheckBoxes = new wxGridSizer(0, 3, 0, 0);
     CheckBoxIndiLight = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXINDILIGHT, "ID_CHECKBOXINDILIGHT",
-                                    L"Enable indicator light");
+                                    wxTRANSLATE(L"Enable indicator light"));
     CheckBoxTimestamp = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXTIMESTAMP, "ID_CHECKBOXTIMESTAMP",
-                                    L"Enable timestamp");
+                                    wxTRANSLATE(L"Enable timestamp"));
     CheckBoxDS = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
-                             L"Enable description mark");
+                             wxTRANSLATE(L"Enable description mark"));
     FlexGridSizerSettings->Add(GridSizerCheckBoxes, 1, expanded, 0);
     FlexGridSizerSettings->AddSpacer(0);
     StaticTextLock = AddHiddenLine(panel, FlexGridSizerSettings, "ID_STATICTEXTLOCK");
@@ -276,19 +280,19 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     // the preview.
     FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
     auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
-    StaticText7 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", L"Description Mark");
+    StaticText7 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", wxTRANSLATE(L"Description Mark"));
     Widen(StaticText7, labelWidth);
     TextCtrlWatermark = MakeTextCtrl(panel, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
     TextCtrlWatermark->SetMaxLength(30);
     FlexGridSizerTexts->Add(TextCtrlWatermark, 1, expanded, FromDIP(border));
     FlexGridSizerTexts->AddSpacer(0);
     StaticTextMarkFit = AddHiddenLine(panel, FlexGridSizerTexts, "ID_STATICTEXTMARKFIT");
-    StaticTextDT = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", L"Date Time");
+    StaticTextDT = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXTDT, "ID_STATICTEXTDT", wxTRANSLATE(L"Date Time"));
     TextCtrlDateTime = MakeTextCtrl(panel, ID_TEXTCTRLDATETIME, "ID_TEXTCTRLDATETIME", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlDateTime, 1, expanded, FromDIP(border));
     // The version row is hidden, yet keeps its place: wxGTK 3 fits the
     // dialog once more when it is first shown.
-    StaticText5 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", L"Version",
+    StaticText5 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT5, "ID_STATICTEXT5", wxTRANSLATE(L"Version"),
                            wxRESERVE_SPACE_EVEN_IF_HIDDEN);
     TextCtrlVersion = MakeTextCtrl(panel, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded | wxRESERVE_SPACE_EVEN_IF_HIDDEN, FromDIP(border));
@@ -296,7 +300,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, FromDIP(border));
 
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
-    StaticText4 = AddLabel(panel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", L"Description Mark Demo:");
+    StaticText4 = AddLabel(panel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", wxTRANSLATE(L"Description Mark Demo:"));
     // Sized in DIPs: the preview shows the camera's 96x16 pixels magnified
     // by the display's scaling, and by whole pixels more beside a large
     // font. It is as large as its picture, so that the frame drawn around
@@ -314,10 +318,10 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     BoxSizerTop->Add(controlsView, 1, expanded, FromDIP(border));
 
     BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
-    ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", L"OK", 4);
+    ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", wxTRANSLATE(L"OK"), 4);
     ButtonOK->SetDefault();
-    ButtonQuit = AddButton(this, BoxSizerButtons, ID_BUTTONQUIT, "ID_BUTTONQUIT", L"Quit", 4);
-    ButtonDefault = AddButton(this, BoxSizerButtons, ID_BUTTONDEFAULT, "ID_BUTTONDEFAULT", L"Set to Default", 5);
+    ButtonQuit = AddButton(this, BoxSizerButtons, ID_BUTTONQUIT, "ID_BUTTONQUIT", wxTRANSLATE(L"Quit"), 4);
+    ButtonDefault = AddButton(this, BoxSizerButtons, ID_BUTTONDEFAULT, "ID_BUTTONDEFAULT", wxTRANSLATE(L"Set to Default"), 5);
     BoxSizerTop->Add(BoxSizerButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
     AddDriveLine();
 
@@ -347,10 +351,10 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
 
     markColour = wxColour(200, 191, 48);
     markOutline = wxColour(43, 43, 43);
-    previewBitmap = new wxBitmap(96, 16, -1);
+    previewBitmap.Create(96, 16, -1);
     {
         // A new bitmap's pixels are undefined; the preview starts black.
-        wxMemoryDC dc(*previewBitmap);
+        wxMemoryDC dc(previewBitmap);
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
     }
@@ -362,11 +366,6 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID, std::filesystem::path d
     LoadInitialState();
     // Last, with every line that the camera's files add.
     FitWithinScreen();
-}
-
-kivoraDialog::~kivoraDialog()
-{
-    delete previewBitmap;
 }
 
 // The title names the drive after the version, so that the window says
@@ -703,7 +702,8 @@ void kivoraDialog::OnCharHook(wxKeyEvent& event)
         event.Skip();
 }
 
-// The wall-clock time OK would stamp, in the same time zone. It ticks
+// The local wall-clock time now, in the time zone OK stamps CONFIG.BIN in
+// (OK stamps it 20 s earlier than the moment it is pressed). It ticks
 // twice a second, so that the field never lags by more than half a second,
 // and is rewritten only when its text changes, at most once a second: a
 // screen reader hears no more, and the caret and a selection stay, so that

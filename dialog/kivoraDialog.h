@@ -41,7 +41,6 @@ public:
     // The camera's files are named by `drive` whenever they are read or
     // written; an empty path names them relative to the working directory.
     explicit kivoraDialog(wxWindow* parent, wxWindowID id = wxID_ANY, std::filesystem::path drive = {});
-    ~kivoraDialog() override;
 
     // The clock that the date and time field shows and OK stamps CONFIG.BIN
     // with; tests set their own.
@@ -179,7 +178,7 @@ private:
     wxFont markFont;
     wxColour markColour;
     wxColour markOutline;
-    wxBitmap* previewBitmap = nullptr;
+    wxBitmap previewBitmap;
     // The strip of WM.BIN that the preview shows while the mark is on and
     // nothing is typed: OK then leaves WM.BIN as it is. Unset without one.
     wxBitmap storedStrip;

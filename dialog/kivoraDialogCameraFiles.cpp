@@ -28,8 +28,12 @@ namespace
 // The preview, and the widest text the camera burns in.
 constexpr int previewWidth = 96;
 constexpr int previewHeight = 16;
-// The preview shows the stored picture from this row on.
-constexpr int storedPreviewTop = 27;
+// The preview shows the stored picture from this row on: one above the
+// mark's top (kMarkTextTop), where WM.BIN's preview has always started, so
+// that a stored mark looks as it always has. Deliberately, then, it shows
+// one row lower than the live preview and loses its lowest outline row
+// (MarkRenderingTest pins both).
+constexpr int storedPreviewTop = kMarkTextTop - 1;
 
 // Black ground; text paints only its glyph pixels.
 void PrepareCanvas(wxMemoryDC& dc)
@@ -125,7 +129,7 @@ void kivoraDialog::RedrawPreview()
     markText = typed;
     PreviewShows shown = PreviewShows::nothing;
     {
-        wxMemoryDC dc(*previewBitmap);
+        wxMemoryDC dc(previewBitmap);
         PrepareCanvas(dc);
         if (!markText.empty())
         {
@@ -167,7 +171,7 @@ wxImage kivoraDialog::RenderMarkPicture()
 // The camera's pixels stay as drawn; only what the screen shows is scaled.
 void kivoraDialog::ShowPreview()
 {
-    StaticBitmapWM->SetBitmap(PictureForDisplay(previewBitmap->ConvertToImage(), StaticBitmapWM->GetDPIScaleFactor(),
+    StaticBitmapWM->SetBitmap(PictureForDisplay(previewBitmap.ConvertToImage(), StaticBitmapWM->GetDPIScaleFactor(),
                                                 previewMagnification));
 }
 

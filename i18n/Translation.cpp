@@ -1,218 +1,57 @@
 #include "i18n/Translation.h"
 
+#include "i18n/TranslationCatalog.h"
+
 #include <wx/intl.h>
 
-LanguageCatalogMap LanguageCatalog;
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
 
-struct CatalogRow
-{
-    const wchar_t* english;
-    const wchar_t* chinese;
-    const wchar_t* japanese;
-};
+// The translations of one language, keyed by the English text; the texts
+// stay in the catalog's constant rows.
+using TranslationTable = std::unordered_map<std::wstring_view, const wchar_t*>;
 
-const CatalogRow catalogRows[] = {
-    {L"Config",
-     L"高级参数设置",
-     L"設定"},
-    {L"Resolution",
-     L"分辨率",
-     L"録画解像度"},
-    {L"Frame Rate",
-     L"帧率",
-     L"フレームレート"},
-    {L"Record Time",
-     L"最短录像时长",
-     L"録画時間"},
-    {L"10 fps",
-     L"10 帧/秒",
-     L"10fps"},
-    {L"15 fps",
-     L"15 帧/秒",
-     L"15fps"},
-    {L"30 fps",
-     L"30 帧/秒",
-     L"30fps"},
-    {L"30s",
-     L"30秒",
-     L"30秒"},
-    {L"60s",
-     L"60秒",
-     L"60秒"},
-    {L"180s",
-     L"180秒",
-     L"180秒"},
-    {L"Enable indicator light",
-     L"指示灯",
-     L"インジケーターLED"},
-    {L"Enable timestamp",
-     L"时间戳",
-     L"タイムスタンプ"},
-    {L"Enable description mark",
-     L"录像说明",
-     L"画像テキスト"},
-    {L"Description Mark",
-     L"录像说明",
-     L"テキスト(英数)"},
-    {L"Date Time",
-     L"日期和时间",
-     L"日付"},
-    {L"Version",
-     L"版本",
-     L"バージョン"},
-    {L"Description Mark Demo:",
-     L"录像说明预览",
-     L"テキストプレビュー"},
-    {L"OK",
-     L"确定",
-     L"適用"},
-    {L"Quit",
-     L"退出",
-     L"キャンセル"},
-    {L"Set to Default",
-     L"恢复默认",
-     L"初期設定"},
-    {L"No configuration files",
-     L"无法读取配置文件",
-     L"初期設定ファイルを作成します。"},
-    // The line under it: the camera's folder.
-    {L"The dialog shows the factory settings; OK writes them to %s.",
-     L"对话框显示的是出厂设置；点击“确定”会将其写入 %s。",
-     L"初期設定を表示しています。「適用」を押すと %s に書き込みます。"},
-    {L"Please reboot the device in 20 seconds to bring the config into effect!",
-     L"请在20秒内重启设备，使参数生效！",
-     L"設定を保存するため、20秒以内にカメラを再起動してください。"},
-    {L"The settings were written, but the description mark was not.",
-     L"设置已写入，但录像说明未写入。",
-     L"設定は保存しましたが、画像テキストは保存できませんでした。"},
-    {L"Several cameras are connected. Which one do you want to set up?",
-     L"连接了多台相机。要设置哪一台？",
-     L"複数のカメラが接続されています。どのカメラを設定しますか？"},
-    // The buttons of that question, in the words such questions use.
-    {L"question\x04" L"OK",
-     L"确定",
-     L"OK"},
-    {L"question\x04" L"Cancel",
-     L"取消",
-     L"キャンセル"},
-    {L"Choose the folder of the camera's drive",
-     L"请选择相机存储的文件夹",
-     L"カメラのドライブのフォルダーを選んでください"},
-    {L"%s does not look like the camera's drive. Use it anyway?",
-     L"%s 看起来不像相机存储。仍要使用吗？",
-     L"%s はカメラのドライブではないようです。このまま使いますか？"},
-    {L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again.",
-     L"相机存储已不在 %s。请将相机重新接回原处，然后再次点击“确定”。",
-     L"カメラのドライブが %s にありません。カメラを同じ場所に接続し直してから、もう一度「適用」を押してください。"},
-    // Why a camera file could not be written, after its name.
-    {L"the link leads out of the camera's drive",
-     L"链接指向相机存储之外",
-     L"リンク先がカメラのドライブの外にあります"},
-    {L"not a regular file",
-     L"不是普通文件",
-     L"通常のファイルではありません"},
-    {L"the camera's card is full",
-     L"相机存储卡已满",
-     L"カメラのメモリーカードに空きがありません"},
-    {L"the file is read-only",
-     L"文件为只读",
-     L"ファイルは読み取り専用です"},
-    {L"the camera's drive was removed",
-     L"相机存储已被移除",
-     L"カメラのドライブが取り外されました"},
-    {L"the new file may not have reached the card; press OK again",
-     L"新文件可能未写入存储卡，请再次点击“确定”",
-     L"新しいファイルがメモリーカードに書き込まれていない可能性があります。もう一度「適用」を押してください"},
-    // Why QVGA leaves the timestamp and the description mark off, and how
-    // to allow them: two short lines.
-    {L"QVGA records without the timestamp and the description mark.\n"
-     L"To allow them, start kivora with -n (the README says how).",
-     L"QVGA 录像不带时间戳和录像说明。\n"
-     L"如需使用，请用 -n 启动 kivora（方法见 README）。",
-     L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
-     L"使うには kivora を -n 付きで起動してください（方法は README にあります）。"},
-    // Under the description mark's field when the preview cuts the text:
-    // the characters that fit, then those typed.
-    {L"%d of %d characters fit",
-     L"只能放下 %d 个字符（已输入 %d 个）",
-     L"入るのは %d 文字までです（入力は %d 文字）"},
-    // Settings written by OK that the camera takes on its next start: the
-    // date, then the time.
-    {L"The settings written on %s at %s wait for the camera's restart.",
-     L"%s %s 写入的设置将在相机重启后生效。",
-     L"%s %s に保存した設定は、カメラの再起動後に反映されます。"},
-    // What a screen reader says the preview shows.
-    {L"Description mark preview: empty",
-     L"录像说明预览：空",
-     L"テキストプレビュー：なし"},
-    {L"Description mark preview: %s",
-     L"录像说明预览：%s",
-     L"テキストプレビュー：%s"},
-    {L"Description mark preview: the mark stored on the camera",
-     L"录像说明预览：相机中保存的录像说明",
-     L"テキストプレビュー：カメラに保存されているテキスト"},
-    {L"The camera burns no description mark into the video.",
-     L"相机不会在录像中加入录像说明。",
-     L"カメラは映像にテキストを入れません。"},
-    {L"The text as the camera will burn it into the video.",
-     L"相机将按此样式把文字加入录像。",
-     L"カメラが映像に入れるテキストの見た目です。"},
-    {L"The picture in WM.BIN, as the camera burns it into the video.",
-     L"WM.BIN 中的图像，相机会将其加入录像。",
-     L"WM.BIN の画像で、カメラが映像に入れるものです。"},
-};
+// Language identifier (as wxLocale::GetLanguage returns it) to its table.
+using LanguageCatalog = std::map<int, TranslationTable>;
 
-template <typename Column>
-std::shared_ptr<const TranslationTable> MakeTable(Column column)
+TranslationTable MakeTable(const wchar_t* CatalogRow::*language)
 {
-    auto table = std::make_shared<TranslationTable>(100);
+    TranslationTable table;
     for (const CatalogRow& row : catalogRows)
-        table->Add(row.english, row.*column);
+        table.emplace(row.english, row.*language);
     return table;
 }
 
+// Built on first use, once for the run; nothing changes it after.
+const LanguageCatalog& BuildTranslationCatalogs()
+{
+    static const LanguageCatalog catalog = {
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, MakeTable(&CatalogRow::chinese)},
+        // A Japanese desktop is detected as ja_JP; "-l ja" names plain ja.
+        {wxLANGUAGE_JAPANESE, MakeTable(&CatalogRow::japanese)},
+        {wxLANGUAGE_JAPANESE_JAPAN, MakeTable(&CatalogRow::japanese)},
+    };
+    return catalog;
+}
+
 } // namespace
-
-TranslationTable::TranslationTable(std::size_t sizeHint)
-{
-    entries.reserve(sizeHint);
-}
-
-void TranslationTable::Add(const std::wstring& key, const std::wstring& text)
-{
-    entries[key] = text;
-}
-
-const wchar_t* TranslationTable::Lookup(const wchar_t* key) const
-{
-    const auto found = entries.find(key);
-    if (found == entries.end() || found->second.empty())
-        return nullptr;
-    return found->second.c_str();
-}
-
-void BuildTranslationCatalogs()
-{
-    LanguageCatalog[wxLANGUAGE_CHINESE_SIMPLIFIED] = MakeTable(&CatalogRow::chinese);
-    const auto japanese = MakeTable(&CatalogRow::japanese);
-    // A Japanese desktop is detected as ja_JP; "-l ja" names plain ja.
-    LanguageCatalog[wxLANGUAGE_JAPANESE] = japanese;
-    LanguageCatalog[wxLANGUAGE_JAPANESE_JAPAN] = japanese;
-}
 
 const wchar_t* Translate(const wchar_t* text)
 {
     const wxLocale* locale = wxGetLocale();
     if (!locale)
         return text;
-    const auto table = LanguageCatalog.find(locale->GetLanguage());
-    if (table == LanguageCatalog.end())
+    const LanguageCatalog& catalog = BuildTranslationCatalogs();
+    const auto table = catalog.find(locale->GetLanguage());
+    if (table == catalog.end())
         return text;
-    const wchar_t* translated = table->second->Lookup(text);
-    return translated ? translated : text;
+    const auto found = table->second.find(text);
+    return found == table->second.end() ? text : found->second;
 }
 
 const wchar_t* Translate(const wchar_t* context, const wchar_t* text)

@@ -2,6 +2,8 @@
 // the mount table with what each mount holds.
 #include "app/DriveChoice.h"
 
+#include "device/MountTable.h"
+
 #include <gtest/gtest.h>
 
 #include <set>

@@ -50,6 +50,7 @@ WITHOUT_DRIVES = os.path.join(SUPPORT, "without-drives")
 sys.path.insert(0, SUPPORT)
 sys.dont_write_bytecode = True
 import stuck_looks  # noqa: E402
+from camera_files import DriveFiles  # noqa: E402
 from slowed_open import traced_program, wait_in_slow_open  # noqa: E402
 
 
@@ -260,7 +261,7 @@ def watermark_with_mark():
     return bytes(data)
 
 
-class ScriptCommandsTest(unittest.TestCase):
+class ScriptCommandsTest(DriveFiles, unittest.TestCase):
     def setUp(self):
         scratch = tempfile.TemporaryDirectory(prefix="kivora-script-")
         self.addCleanup(scratch.cleanup)
@@ -271,14 +272,6 @@ class ScriptCommandsTest(unittest.TestCase):
         self.home = os.path.join(scratch.name, "home")
         os.mkdir(self.drive)
         os.mkdir(self.home)
-
-    def put(self, name, data):
-        with open(os.path.join(self.drive, name), "wb") as file:
-            file.write(data)
-
-    def read(self, name):
-        with open(os.path.join(self.drive, name), "rb") as file:
-            return file.read()
 
     def drive_state(self):
         return folder_state(self.drive)

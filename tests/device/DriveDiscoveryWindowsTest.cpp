@@ -1,6 +1,7 @@
 // Finding the camera's drive where Windows differs: which drive letters may
 // hold a camera, and where the folder chooser starts.
 #include "device/DriveDiscovery.h"
+#include "device/DriveLetters.h"
 
 #include <string>
 

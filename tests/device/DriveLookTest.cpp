@@ -1,6 +1,8 @@
-// Where the camera's drive is: the FAT roots of a mount table, the folders
-// that look like a camera's drive, and whether a drive has left its place.
+// Where the camera's drive is: the folders that look like a camera's drive,
+// the looks that may not answer, how Windows names a volume, and whether a
+// drive has left its place.
 #include "device/DriveDiscovery.h"
+#include "device/DriveLetters.h"
 #include "device/DrivePresence.h"
 #include "device/MountLooks.h"
 
@@ -10,7 +12,6 @@
 #include <fstream>
 #include <future>
 #include <memory>
-#include <string>
 #include <thread>
 #include <utility>
 
@@ -24,37 +25,6 @@ namespace fs = std::filesystem;
 // A base class name is looked up among types only, so this is the test
 // folder and not the function of the same name.
 class DriveLookTest : public DriveFolder {};
-
-std::string MountLine(const std::string& folder, const std::string& type)
-{
-    return "36 25 8:1 / " + folder + " rw,nosuid shared:1 - " + type + " /dev/sdb1 rw\n";
-}
-
-TEST(FatRootTest, TheLastMountAtTheFolderCounts)
-{
-    const std::string root = MountLine("/", "ext4");
-    const struct {
-        const char* what;
-        std::string mounts;
-        const char* folder;
-        bool fatRoot;
-    } cases[] = {
-        {"a FAT card's root", root + MountLine("/media/me/CAM", "vfat"), "/media/me/CAM", true},
-        {"an exFAT card through FUSE", root + MountLine("/media/me/CAM", "fuse.exfat"), "/media/me/CAM", true},
-        {"written with a slash at the end", root + MountLine("/media/me/CAM", "exfat"), "/media/me/CAM/", true},
-        {"a folder inside the card", root + MountLine("/media/me/CAM", "vfat"), "/media/me/CAM/DCIM", false},
-        {"the folder above the card", root + MountLine("/media/me/CAM", "vfat"), "/media/me", false},
-        {"another file system's root", root + MountLine("/media/me/DISK", "ext4"), "/media/me/DISK", false},
-        {"a card mounted over", MountLine("/media/me/CAM", "vfat") + MountLine("/media/me/CAM", "tmpfs"),
-         "/media/me/CAM", false},
-        {"a card mounted over something else", MountLine("/media/me/CAM", "tmpfs") + MountLine("/media/me/CAM", "vfat"),
-         "/media/me/CAM", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(IsFatRoot(ParseMountInfo(c.mounts), c.folder), c.fatRoot);
-    }
-}
 
 TEST_F(DriveLookTest, AFolderWithoutFatLooksLikeACameraOnlyByItsVersionFile)
 {

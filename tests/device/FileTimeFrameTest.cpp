@@ -3,6 +3,7 @@
 // kernel showed for a FAT and an exFAT card whose VER.BIN the camera stamped
 // 2024-03-05 14:07:30 (FAT keeps even seconds) and 14:07:31.
 #include "device/FileTimeFrame.h"
+#include "device/MountTable.h"
 #include "device/SettingsRecords.h"
 
 #include <chrono>

@@ -54,6 +54,7 @@ SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suppor
 WITHOUT_DRIVES = os.path.join(SUPPORT, "without-drives")
 sys.path.insert(0, SUPPORT)
 import stuck_looks  # noqa: E402
+from camera_files import DriveFiles  # noqa: E402
 
 
 def main():
@@ -585,7 +586,7 @@ def _on_alarm(signum, frame):
     raise ScenarioTimeout(f"scenario ran longer than {SCENARIO_SECONDS} s")
 
 
-class KivoraTestCase(unittest.TestCase):
+class KivoraTestCase(DriveFiles, unittest.TestCase):
     """A scratch drive folder per test or case, a hard time limit, and no
     program left running afterwards."""
 
@@ -631,14 +632,6 @@ class KivoraTestCase(unittest.TestCase):
         run = Kivora(cwd or self.drive, arguments, self.screen, log, environment, binary, held)
         self.addCleanup(run.stop)
         return run
-
-    def put(self, name, content):
-        with open(os.path.join(self.drive, name), "wb") as file:
-            file.write(content)
-
-    def read(self, name):
-        with open(os.path.join(self.drive, name), "rb") as file:
-            return file.read()
 
     def drive_contents(self):
         """Every entry of the drive folder: name to bytes, or to None for a

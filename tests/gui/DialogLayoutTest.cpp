@@ -232,6 +232,16 @@ TEST_F(DialogWindowTest, TitleNamesTheDrive)
     }
 }
 
+// An id given is the dialog's own; the name stays that of the id the
+// program gives it.
+TEST_F(DialogWindowTest, TakesTheIdItIsGiven)
+{
+    constexpr wxWindowID given = wxID_HIGHEST + 1;
+    kivoraDialog dialog(nullptr, given);
+    EXPECT_EQ(dialog.GetId(), given);
+    EXPECT_EQ(dialog.GetName(), "wxID_ANY");
+}
+
 TEST_F(DialogWindowTest, DescriptionTakesAtMostThirtyCharacters)
 {
     kivoraDialog dialog(nullptr);

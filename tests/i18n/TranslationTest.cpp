@@ -1,10 +1,16 @@
+// The built-in catalog: the rows as the catalog must hold them, and
+// Translate's choice of language.
 #include "i18n/Translation.h"
+#include "i18n/TranslationCatalog.h"
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <cwchar>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -24,77 +30,67 @@ private:
     wxLocale locale;
 };
 
-struct Row
+// Each conversion of a printf format in order, "%s", "%d", "%zu", "%%".
+std::vector<std::wstring> Conversions(const std::wstring& format)
 {
-    const wchar_t* english;
-    const wchar_t* chinese;
-    const wchar_t* japanese;
-};
+    std::vector<std::wstring> conversions;
+    for (size_t at = format.find(L'%'); at != std::wstring::npos; at = format.find(L'%', at))
+    {
+        const size_t end = format.find_first_not_of(L"-+ #0123456789.hlLzjt", at + 1);
+        conversions.push_back(format.substr(at, end == std::wstring::npos ? end : end + 1 - at));
+        at = end == std::wstring::npos ? end : end + 1;
+    }
+    return conversions;
+}
 
-const Row rows[] = {
-    {L"Config", L"高级参数设置", L"設定"},
-    {L"Resolution", L"分辨率", L"録画解像度"},
-    {L"Frame Rate", L"帧率", L"フレームレート"},
-    {L"Record Time", L"最短录像时长", L"録画時間"},
-    {L"10 fps", L"10 帧/秒", L"10fps"},
-    {L"15 fps", L"15 帧/秒", L"15fps"},
-    {L"30 fps", L"30 帧/秒", L"30fps"},
-    {L"30s", L"30秒", L"30秒"},
-    {L"60s", L"60秒", L"60秒"},
-    {L"180s", L"180秒", L"180秒"},
-    {L"Enable indicator light", L"指示灯", L"インジケーターLED"},
-    {L"Enable timestamp", L"时间戳", L"タイムスタンプ"},
-    {L"Enable description mark", L"录像说明", L"画像テキスト"},
-    {L"Description Mark", L"录像说明", L"テキスト(英数)"},
-    {L"Date Time", L"日期和时间", L"日付"},
-    {L"Version", L"版本", L"バージョン"},
-    {L"Description Mark Demo:", L"录像说明预览", L"テキストプレビュー"},
-    {L"OK", L"确定", L"適用"},
-    {L"Quit", L"退出", L"キャンセル"},
-    {L"Set to Default", L"恢复默认", L"初期設定"},
-    {L"No configuration files", L"无法读取配置文件", L"初期設定ファイルを作成します。"},
-    {L"Please reboot the device in 20 seconds to bring the config into effect!",
-     L"请在20秒内重启设备\uFF0C使参数生效\uFF01",
-     L"設定を保存するため\u300120秒以内にカメラを再起動してください\u3002"},
-    {L"%s does not look like the camera's drive. Use it anyway?", L"%s 看起来不像相机存储。仍要使用吗？",
-     L"%s はカメラのドライブではないようです。このまま使いますか？"},
-    {L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again.",
-     L"相机存储已不在 %s。请将相机重新接回原处，然后再次点击“确定”。",
-     L"カメラのドライブが %s にありません。カメラを同じ場所に接続し直してから、もう一度「適用」を押してください。"},
-    {L"the link leads out of the camera's drive", L"链接指向相机存储之外", L"リンク先がカメラのドライブの外にあります"},
-    {L"not a regular file", L"不是普通文件", L"通常のファイルではありません"},
-    {L"the camera's card is full", L"相机存储卡已满", L"カメラのメモリーカードに空きがありません"},
-    {L"the file is read-only", L"文件为只读", L"ファイルは読み取り専用です"},
-    {L"the camera's drive was removed", L"相机存储已被移除", L"カメラのドライブが取り外されました"},
-};
-
-class TranslationTest : public ::testing::Test
+TEST(CatalogTest, EachKeyOnceWithBothTranslations)
 {
-protected:
-    void SetUp() override { BuildTranslationCatalogs(); }
-};
+    std::set<std::wstring> keys;
+    for (const CatalogRow& row : catalogRows)
+    {
+        SCOPED_TRACE(wxString(row.english));
+        EXPECT_TRUE(keys.insert(row.english).second) << "key twice";
+        for (const wchar_t* text : {row.english, row.chinese, row.japanese})
+            EXPECT_NE(std::wcslen(text), 0u);
+    }
+}
 
-TEST_F(TranslationTest, EveryRowInBothLanguages)
+// A translation that drops, adds or reorders a conversion would print the
+// wrong argument or read one that is not there.
+TEST(CatalogTest, TranslationsKeepTheConversionsOfTheEnglish)
+{
+    EXPECT_EQ(Conversions(L"%d of %d characters fit, 100%% %zu %-5s"),
+              (std::vector<std::wstring>{L"%d", L"%d", L"%%", L"%zu", L"%-5s"}));
+    for (const CatalogRow& row : catalogRows)
+    {
+        SCOPED_TRACE(wxString(row.english));
+        EXPECT_EQ(Conversions(row.chinese), Conversions(row.english));
+        EXPECT_EQ(Conversions(row.japanese), Conversions(row.english));
+    }
+}
+
+TEST(TranslationTest, EveryRowInItsLanguages)
 {
     const struct
     {
         int language;
-        const wchar_t* Row::*column;
+        const wchar_t* CatalogRow::*column;
     } languages[] = {
-        {wxLANGUAGE_CHINESE_SIMPLIFIED, &Row::chinese},
-        {wxLANGUAGE_JAPANESE, &Row::japanese},
-        {wxLANGUAGE_JAPANESE_JAPAN, &Row::japanese},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, &CatalogRow::chinese},
+        {wxLANGUAGE_JAPANESE, &CatalogRow::japanese},
+        {wxLANGUAGE_JAPANESE_JAPAN, &CatalogRow::japanese},
     };
     for (const auto& language : languages)
     {
         LocaleLanguage current(language.language);
-        for (const Row& row : rows)
-            EXPECT_EQ(std::wstring(Translate(row.english)), std::wstring(row.*language.column))
+        // The catalog's own text, not a copy.
+        for (const CatalogRow& row : catalogRows)
+            EXPECT_EQ(Translate(row.english), row.*language.column)
                 << "language " << language.language << ", key " << wxString(row.english);
     }
 }
 
-TEST_F(TranslationTest, TextsWithoutEntryComeBackUnchanged)
+TEST(TranslationTest, TextsWithoutEntryComeBackUnchanged)
 {
     const wchar_t* const untranslated[] = {L"VGA(640*480)", L"QVGA(320*240)", L"Failed to write config", L"Error",
                                            L"ok", L"OK ", L"Version:", L""};
@@ -106,7 +102,7 @@ TEST_F(TranslationTest, TextsWithoutEntryComeBackUnchanged)
     }
 }
 
-TEST_F(TranslationTest, AContextHasItsOwnWords)
+TEST(TranslationTest, AContextHasItsOwnWords)
 {
     const struct
     {
@@ -130,7 +126,7 @@ TEST_F(TranslationTest, AContextHasItsOwnWords)
     }
 }
 
-TEST_F(TranslationTest, OtherLanguagesStayEnglish)
+TEST(TranslationTest, OtherLanguagesStayEnglish)
 {
     for (int language : {wxLANGUAGE_CHINESE_TAIWAN, wxLANGUAGE_CHINESE_HONGKONG, wxLANGUAGE_CHINESE,
                          wxLANGUAGE_ENGLISH_US, wxLANGUAGE_GERMAN})
@@ -141,28 +137,14 @@ TEST_F(TranslationTest, OtherLanguagesStayEnglish)
     }
 }
 
-TEST_F(TranslationTest, NoLocaleOrNoTablesMeansEnglish)
+TEST(TranslationTest, NoLocaleMeansEnglish)
 {
     const wchar_t* text = L"Set to Default";
     EXPECT_EQ(wxGetLocale(), nullptr);
     EXPECT_EQ(Translate(text), text);
 
     LocaleLanguage japanese(wxLANGUAGE_JAPANESE);
-    LanguageCatalog.clear();
-    EXPECT_EQ(Translate(text), text);
-    BuildTranslationCatalogs();
     EXPECT_EQ(std::wstring(Translate(text)), std::wstring(L"初期設定"));
-}
-
-TEST(TranslationTableTest, AddReplacesAndEmptyTextIsNoEntry)
-{
-    TranslationTable table;
-    table.Add(L"OK", L"first");
-    table.Add(L"OK", L"second");
-    table.Add(L"Quit", L"");
-    EXPECT_EQ(std::wstring(table.Lookup(L"OK")), L"second");
-    EXPECT_EQ(table.Lookup(L"Quit"), nullptr);
-    EXPECT_EQ(table.Lookup(L"Missing"), nullptr);
 }
 
 } // namespace
