@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace kivora
+{
+
 // The usage fits 80 columns. The parser starts each description after a
 // tab at column 24, and prints a usage text as it is, so the lines that go
 // on with the language's description start there too. The lines on the
@@ -383,3 +386,5 @@ StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments)
         options.drive = arguments[*kept.drive].path;
     return options;
 }
+
+} // namespace kivora

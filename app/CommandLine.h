@@ -9,6 +9,9 @@
 #include <optional>
 #include <vector>
 
+namespace kivora
+{
+
 // The program's options and the usage's lines, up to wxCMD_LINE_NONE.
 const wxCmdLineEntryDesc* CommandLineDescription();
 
@@ -73,3 +76,5 @@ StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments);
 // E:\ (and takes any arguments that came after it in the same command
 // line along, as arguments of their own).
 std::vector<wxString> WithWindowsHabits(const std::vector<wxString>& arguments);
+
+} // namespace kivora

@@ -1,7 +1,10 @@
 #include "app/DriveChoice.h"
 
+namespace kivora
+{
+
 DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
-                        const kivora::DriveSurroundings& surroundings)
+                        const DriveSurroundings& surroundings)
 {
     using Kind = DriveChoice::Kind;
     if (given)
@@ -16,3 +19,5 @@ DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
         return {Kind::Browse, surroundings.mediaFolder, {}};
     return {Kind::WorkingDirectory, surroundings.workingDirectory, {}};
 }
+
+} // namespace kivora

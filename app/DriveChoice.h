@@ -7,6 +7,9 @@
 #include <optional>
 #include <vector>
 
+namespace kivora
+{
+
 struct DriveChoice
 {
     enum class Kind
@@ -34,4 +37,6 @@ struct DriveChoice
 // several; with none, a folder chooser when started from the desktop or in
 // a working directory that does not answer, else the working directory.
 DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
-                        const kivora::DriveSurroundings& surroundings);
+                        const DriveSurroundings& surroundings);
+
+} // namespace kivora

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <thread>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -47,7 +50,7 @@ std::optional<int> ClaimOrAskFirst(const std::filesystem::path& drive, const std
         if (std::chrono::steady_clock::now() >= deadline)
         {
             wxMessageOutput::Get()->Printf("Another kivora shows the drive %s but does not answer\n",
-                                           kivora::PathText(drive));
+                                           PathText(drive));
             return EXIT_FAILURE;
         }
         // The first is between its claim and its answer, or has just ended.
@@ -55,3 +58,5 @@ std::optional<int> ClaimOrAskFirst(const std::filesystem::path& drive, const std
     }
     return std::nullopt;
 }
+
+} // namespace kivora

@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 
+namespace kivora
+{
+
 class DriveInstance
 {
 public:
@@ -48,3 +51,5 @@ std::string DriveInstanceKey(const std::string& canonicalPath);
 // error, when neither has within five seconds.
 std::optional<int> ClaimOrAskFirst(const std::filesystem::path& drive, const std::function<bool()>& claim,
                                    const std::function<bool(std::chrono::steady_clock::time_point)>& askFirst);
+
+} // namespace kivora

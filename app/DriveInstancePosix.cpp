@@ -28,6 +28,9 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace kivora
+{
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -142,7 +145,7 @@ void BringToFront(const std::string& token)
 void ReportUnchecked(const fs::path& folder, const wxString& why)
 {
     wxMessageOutput::Get()->Printf("Cannot tell whether kivora shows this drive already: %s: %s\n",
-                                   kivora::PathText(folder), why);
+                                   PathText(folder), why);
 }
 
 } // namespace
@@ -247,3 +250,5 @@ void DriveInstance::AnswerLaterStarts()
     if (hold && !hold->source)
         hold->source = wxEventLoopBase::AddSourceForFD(hold->listener, hold.get(), wxEVENT_SOURCE_INPUT);
 }
+
+} // namespace kivora

@@ -14,6 +14,9 @@
 
 #include <windows.h>
 
+namespace kivora
+{
+
 namespace fs = std::filesystem;
 
 namespace
@@ -153,3 +156,5 @@ DriveInstance::~DriveInstance() = default;
 
 // The later start brings the window forward itself.
 void DriveInstance::AnswerLaterStarts() {}
+
+} // namespace kivora

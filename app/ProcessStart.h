@@ -7,6 +7,9 @@
 #include <optional>
 #include <vector>
 
+namespace kivora
+{
+
 // The usage's lines on the DRIVE: how this system's camera drives are
 // named, and where kivora looks without one.
 std::vector<const char*> DriveUsageLines();
@@ -38,3 +41,5 @@ bool EndsAtBadOption();
 // for a run with the dialog and gives the status to end with at once.
 // Nothing for the program that shows the dialog itself.
 std::optional<int> HandOverToWindowProgram();
+
+} // namespace kivora

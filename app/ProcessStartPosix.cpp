@@ -2,6 +2,9 @@
 
 #include <wx/msgout.h>
 
+namespace kivora
+{
+
 std::vector<const char*> DriveUsageLines()
 {
     return {
@@ -42,3 +45,5 @@ std::optional<int> HandOverToWindowProgram()
 {
     return std::nullopt;
 }
+
+} // namespace kivora

@@ -11,6 +11,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -183,3 +186,5 @@ std::optional<int> HandOverToWindowProgram()
     CloseHandle(process.hProcess);
     return EXIT_SUCCESS;
 }
+
+} // namespace kivora

@@ -12,10 +12,11 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
+namespace kivora
 {
 
-using namespace kivora;
+namespace
+{
 
 // A command line that cannot be done, as command-line tools say it.
 constexpr int kUsageError = 2;
@@ -116,3 +117,5 @@ int RunScriptCommand(const StartOptions& options, const StartDriveChooser& choos
     }
     return options.show ? Show(*drive, *record, !options.noCheck) : SetClock(*drive, *record);
 }
+
+} // namespace kivora

@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 
+namespace kivora
+{
+
 // The program's choice of drive at start-up: it reports a DRIVE that cannot
 // be used and then gives nothing.
 using StartDriveChooser = std::function<std::optional<DriveChoice>(const StartOptions& options)>;
@@ -21,3 +24,5 @@ bool IsScriptCommand(const StartOptions& options);
 // failure to wxMessageOutput. Gives the exit status: 0 when done, 1 when
 // the drive, its VER.BIN or the write fails, 2 when both options are given.
 int RunScriptCommand(const StartOptions& options, const StartDriveChooser& chooseDrive);
+
+} // namespace kivora

@@ -46,7 +46,7 @@ void ReportNotAnswering(const std::filesystem::path& folder)
 
 // The drive for this run, as far as it needs no question; the DRIVE given
 // must be a folder.
-std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
+std::optional<kivora::DriveChoice> ChooseDriveAtStart(const kivora::StartOptions& options)
 {
     if (options.drive)
     {
@@ -57,21 +57,21 @@ std::optional<DriveChoice> ChooseDriveAtStart(const StartOptions& options)
                                            kivora::PathText(*options.drive), kivora::ReasonText(error));
             return std::nullopt;
         }
-        return ChooseDrive(drive, {});
+        return kivora::ChooseDrive(drive, {});
     }
     const kivora::DriveSurroundings surroundings = kivora::LookAround();
     for (const std::filesystem::path& folder : surroundings.notAnswering)
         ReportNotAnswering(folder);
-    const DriveChoice choice = ChooseDrive(std::nullopt, surroundings);
-    if (choice.kind == DriveChoice::Kind::Found)
-        PrintNote(wxString::Format("Using the camera's drive %s\n", kivora::PathText(choice.drive)));
+    const kivora::DriveChoice choice = kivora::ChooseDrive(std::nullopt, surroundings);
+    if (choice.kind == kivora::DriveChoice::Kind::Found)
+        kivora::PrintNote(wxString::Format("Using the camera's drive %s\n", kivora::PathText(choice.drive)));
     return choice;
 }
 
 // Whether the drive is known only once the user has answered a window.
-bool NeedsQuestion(const DriveChoice& choice)
+bool NeedsQuestion(const kivora::DriveChoice& choice)
 {
-    return choice.kind == DriveChoice::Kind::Ask || choice.kind == DriveChoice::Kind::Browse;
+    return choice.kind == kivora::DriveChoice::Kind::Ask || choice.kind == kivora::DriveChoice::Kind::Browse;
 }
 
 // wxWidgets makes a list of up to three items three rows tall, shorter than
@@ -114,31 +114,31 @@ int main(int argc, char** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::DisableTimestamp();
 
-    ConnectOutput();
-    const StartOptions options = ReadProgramCommandLine(argc, argv);
+    kivora::ConnectOutput();
+    const kivora::StartOptions options = kivora::ReadProgramCommandLine(argc, argv);
     if (!options.usage.empty())
     {
-        PrintResult(options.usage);
+        kivora::PrintResult(options.usage);
         return EXIT_SUCCESS;
     }
     // Reported already, with a hint for a mistaken command.
-    if (options.mistaken || (options.malformed && EndsAtBadOption()))
+    if (options.mistaken || (options.malformed && kivora::EndsAtBadOption()))
         return EXIT_FAILURE;
-    if (IsScriptCommand(options))
-        return RunScriptCommand(options, ChooseDriveAtStart);
-    const std::optional<DriveChoice> drive = ChooseDriveAtStart(options);
+    if (kivora::IsScriptCommand(options))
+        return kivora::RunScriptCommand(options, ChooseDriveAtStart);
+    const std::optional<kivora::DriveChoice> drive = ChooseDriveAtStart(options);
     if (!drive)
         return EXIT_FAILURE;
-    if (const std::optional<int> status = HandOverToWindowProgram())
+    if (const std::optional<int> status = kivora::HandOverToWindowProgram())
         return *status;
     // Every camera file is named by the drive's absolute path from here on.
     kivora::LeaveWorkingDirectory();
     // A second start on a drive whose dialog is open ends here, before the
     // toolkit, as long as no question names the drive.
-    std::unique_ptr<DriveInstance> instance;
+    std::unique_ptr<kivora::DriveInstance> instance;
     if (!NeedsQuestion(*drive))
     {
-        instance = std::make_unique<DriveInstance>(drive->drive);
+        instance = std::make_unique<kivora::DriveInstance>(drive->drive);
         if (const std::optional<int> status = instance->EndStatus())
             return *status;
     }
@@ -150,7 +150,8 @@ int main(int argc, char** argv)
     return wxEntry(argc, argv);
 }
 
-kivoraApp::kivoraApp(const StartOptions& options, const DriveChoice& drive, std::unique_ptr<DriveInstance> instance)
+kivoraApp::kivoraApp(const kivora::StartOptions& options, const kivora::DriveChoice& drive,
+                     std::unique_ptr<kivora::DriveInstance> instance)
     : options(options), drive(drive), instance(std::move(instance))
 {
 }
@@ -159,12 +160,12 @@ kivoraApp::~kivoraApp() = default;
 
 std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
 {
-    using Kind = DriveChoice::Kind;
+    using Kind = kivora::DriveChoice::Kind;
     if (!NeedsQuestion(drive))
         return drive.drive;
     // The windows before the dialog are kivora's too, in the task list and
     // the window switcher.
-    const wxIconBundle icons = ProgramIcon();
+    const wxIconBundle icons = kivora::ProgramIcon();
     if (drive.kind == Kind::Ask)
     {
         wxArrayString items;
@@ -209,7 +210,7 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
 
 wxAppTraits* kivoraApp::CreateTraits()
 {
-    return new kivoraAppTraits;
+    return new kivora::kivoraAppTraits;
 }
 
 bool kivoraApp::OnInit()
@@ -235,7 +236,7 @@ bool kivoraApp::OnInit()
         return false;
     if (!instance)
     {
-        instance = std::make_unique<DriveInstance>(*folder);
+        instance = std::make_unique<kivora::DriveInstance>(*folder);
         endStatus = instance->EndStatus();
         // The run ends without a dialog, with the status OnRun gives.
         if (endStatus)

@@ -17,7 +17,8 @@ public:
     // The command line has been read and the drive chosen by then, as far
     // as that needs no question, and claimed for this run's dialog (see
     // main()); `instance` is empty while a question is still to come.
-    kivoraApp(const StartOptions& options, const DriveChoice& drive, std::unique_ptr<DriveInstance> instance);
+    kivoraApp(const kivora::StartOptions& options, const kivora::DriveChoice& drive,
+              std::unique_ptr<kivora::DriveInstance> instance);
     ~kivoraApp() override;
     // Runs the whole program: the settings dialog, modally. False, so the
     // process ends with status -1 once the dialog has closed; true only
@@ -35,10 +36,10 @@ private:
     // answer; nothing when the user cancels.
     std::optional<std::filesystem::path> AskForDrive() const;
 
-    const StartOptions options;
-    const DriveChoice drive;
+    const kivora::StartOptions options;
+    const kivora::DriveChoice drive;
     // This run's hold on the drive, while its dialog is open.
-    std::unique_ptr<DriveInstance> instance;
+    std::unique_ptr<kivora::DriveInstance> instance;
     std::optional<int> endStatus;
     // The locale of the run; the built-in translations follow its language.
     std::unique_ptr<wxLocale> appLocale;

@@ -2,7 +2,12 @@
 
 #include <wx/log.h>
 
+namespace kivora
+{
+
 wxLog* kivoraAppTraits::CreateLogTarget()
 {
     return new wxLogStderr;
 }
+
+} // namespace kivora

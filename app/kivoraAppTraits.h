@@ -3,6 +3,9 @@
 
 #include <wx/apptrait.h>
 
+namespace kivora
+{
+
 class kivoraAppTraits : public wxGUIAppTraits
 {
 public:
@@ -13,3 +16,5 @@ public:
     // the dialog has closed.
     wxLog* CreateLogTarget() override;
 };
+
+} // namespace kivora

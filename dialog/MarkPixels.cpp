@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -58,3 +61,5 @@ wxBitmap PictureForDisplay(const wxImage& picture, double scale, int magnificati
     bitmap.SetScaleFactor(std::max(scale, 1.0));
     return bitmap;
 }
+
+} // namespace kivora

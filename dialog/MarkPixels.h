@@ -6,6 +6,9 @@
 #include <wx/font.h>
 #include <wx/image.h>
 
+namespace kivora
+{
+
 // The mark's sans-serif font: the largest whose character cell is at most
 // 14 pixels high in a memory DC, where the mark is drawn.
 wxFont MarkFont();
@@ -20,3 +23,5 @@ int PreviewMagnification(int lineHeight);
 // bitmap of scale factor `scale`, so that the control shows it whole at its
 // size in DIPs, `magnification` times the picture's.
 wxBitmap PictureForDisplay(const wxImage& picture, double scale, int magnification = 1);
+
+} // namespace kivora

@@ -4,4 +4,9 @@
 
 #include <wx/iconbndl.h>
 
+namespace kivora
+{
+
 wxIconBundle ProgramIcon();
+
+} // namespace kivora

@@ -9,6 +9,9 @@
 #include <wx/image.h>
 #include <wx/stdpaths.h>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -41,3 +44,5 @@ wxIconBundle ProgramIcon()
     }
     return icons;
 }
+
+} // namespace kivora

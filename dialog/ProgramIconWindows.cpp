@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -18,3 +21,5 @@ wxIconBundle ProgramIcon()
         return {};
     return wxIconBundle(iconName, nullptr);
 }
+
+} // namespace kivora

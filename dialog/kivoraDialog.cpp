@@ -305,7 +305,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     // by the display's scaling, and by whole pixels more beside a large
     // font. It is as large as its picture, so that the frame drawn around
     // it lies outside it on every platform.
-    previewMagnification = PreviewMagnification(ToDIP(GetCharHeight()));
+    previewMagnification = kivora::PreviewMagnification(ToDIP(GetCharHeight()));
     StaticBitmapWM = new wxStaticBitmap(panel, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
                                         FromDIP(wxSize(96, 16) * previewMagnification), 0, "ID_STATICBITMAPWM");
     FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, FromDIP(border));
@@ -361,7 +361,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     ShowPreview();
     DescribePreview(PreviewShows::nothing);
     qvgaCheck = g_qvgaCheck;
-    SetIcons(ProgramIcon());
+    SetIcons(kivora::ProgramIcon());
 
     LoadInitialState();
     // Last, with every line that the camera's files add.

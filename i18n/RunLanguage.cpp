@@ -3,6 +3,9 @@
 #include <wx/intl.h>
 #include <wx/utils.h>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -58,3 +61,5 @@ int ResolveLanguage(int language)
 {
     return language == wxLANGUAGE_DEFAULT ? SystemLanguage() : language;
 }
+
+} // namespace kivora

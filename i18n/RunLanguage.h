@@ -4,6 +4,9 @@
 #include <optional>
 #include <wx/string.h>
 
+namespace kivora
+{
+
 // The language a value of the language option names: a number or a name
 // such as "zh_CN", "ja" or "en". 44 and 110 name Chinese (Simplified) and
 // Japanese, as the camera's users have always typed them; 0 is the system's
@@ -22,3 +25,5 @@ int SystemLanguage();
 // wxLANGUAGE_DEFAULT made concrete, so that the locale reports the language
 // itself rather than "default".
 int ResolveLanguage(int language);
+
+} // namespace kivora

@@ -19,10 +19,10 @@ using TranslationTable = std::unordered_map<std::wstring_view, const wchar_t*>;
 // Language identifier (as wxLocale::GetLanguage returns it) to its table.
 using LanguageCatalog = std::map<int, TranslationTable>;
 
-TranslationTable MakeTable(const wchar_t* CatalogRow::*language)
+TranslationTable MakeTable(const wchar_t* kivora::CatalogRow::*language)
 {
     TranslationTable table;
-    for (const CatalogRow& row : catalogRows)
+    for (const kivora::CatalogRow& row : kivora::catalogRows)
         table.emplace(row.english, row.*language);
     return table;
 }
@@ -31,10 +31,10 @@ TranslationTable MakeTable(const wchar_t* CatalogRow::*language)
 const LanguageCatalog& BuildTranslationCatalogs()
 {
     static const LanguageCatalog catalog = {
-        {wxLANGUAGE_CHINESE_SIMPLIFIED, MakeTable(&CatalogRow::chinese)},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, MakeTable(&kivora::CatalogRow::chinese)},
         // A Japanese desktop is detected as ja_JP; "-l ja" names plain ja.
-        {wxLANGUAGE_JAPANESE, MakeTable(&CatalogRow::japanese)},
-        {wxLANGUAGE_JAPANESE_JAPAN, MakeTable(&CatalogRow::japanese)},
+        {wxLANGUAGE_JAPANESE, MakeTable(&kivora::CatalogRow::japanese)},
+        {wxLANGUAGE_JAPANESE_JAPAN, MakeTable(&kivora::CatalogRow::japanese)},
     };
     return catalog;
 }

@@ -3,6 +3,9 @@
 // and each key is here once (tests/i18n checks both).
 #pragma once
 
+namespace kivora
+{
+
 struct CatalogRow
 {
     const wchar_t* english;
@@ -160,3 +163,5 @@ inline constexpr CatalogRow catalogRows[] = {
      L"WM.BIN 中的图像，相机会将其加入录像。",
      L"WM.BIN の画像で、カメラが映像に入れるものです。"},
 };
+
+} // namespace kivora

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -340,3 +343,5 @@ TEST(WindowsHabitsTest, QuotedDriveIsTheDriveAndTheQuestionMarkTheHelp)
 }
 
 } // namespace
+
+} // namespace kivora

@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -24,7 +27,7 @@ std::string MountLine(const std::string& folder, const std::string& type, const 
 
 // A probe that finds the regular files of `files` and never answers for a
 // file in one of the `stuck` folders.
-kivora::RegularFileProbe Probe(const std::set<std::string>& files, const std::set<std::string>& stuck = {})
+RegularFileProbe Probe(const std::set<std::string>& files, const std::set<std::string>& stuck = {})
 {
     return [=](const std::vector<fs::path>& asked) {
         std::vector<std::optional<bool>> answers;
@@ -118,8 +121,8 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        kivora::DriveSurroundings surroundings = kivora::SurroundingsFromMounts(
-            kivora::ParseMountInfo(c.mounts), c.workingDirectory, "/home/me", Probe(c.files));
+        DriveSurroundings surroundings = SurroundingsFromMounts(
+            ParseMountInfo(c.mounts), c.workingDirectory, "/home/me", Probe(c.files));
         surroundings.mediaFolder = "/media/me";
         const DriveChoice choice = ChooseDrive(c.given, surroundings);
         EXPECT_EQ(choice.kind, c.kind);
@@ -167,8 +170,8 @@ TEST(DriveChoiceTest, AFolderThatDoesNotAnswerIsLeftOutAndNamed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        kivora::DriveSurroundings surroundings = kivora::SurroundingsFromMounts(
-            kivora::ParseMountInfo(c.mounts), c.workingDirectory, "/home/me", Probe(files, c.stuck));
+        DriveSurroundings surroundings = SurroundingsFromMounts(
+            ParseMountInfo(c.mounts), c.workingDirectory, "/home/me", Probe(files, c.stuck));
         surroundings.mediaFolder = "/media/me";
         const DriveChoice choice = ChooseDrive(std::nullopt, surroundings);
         EXPECT_EQ(choice.kind, c.kind);
@@ -179,3 +182,5 @@ TEST(DriveChoiceTest, AFolderThatDoesNotAnswerIsLeftOutAndNamed)
 }
 
 } // namespace
+
+} // namespace kivora

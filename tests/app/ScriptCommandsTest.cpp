@@ -10,6 +10,9 @@
 #include <random>
 #include <string>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -81,3 +84,5 @@ TEST_F(CameraAsWorkingDirectory, EndsBeforeAnyFileWithoutAUsableDrive)
 }
 
 } // namespace
+
+} // namespace kivora

@@ -50,7 +50,7 @@ int MarkWidth(const wxString& text)
 {
     wxBitmap scratch(1, 1);
     wxMemoryDC dc(scratch);
-    dc.SetFont(MarkFont());
+    dc.SetFont(kivora::MarkFont());
     return dc.GetTextExtent(text).x;
 }
 
@@ -209,7 +209,7 @@ TEST_F(MarkRenderingTest, DisplayedPreviewIsTheWholePictureMagnified)
     for (const double scale : {1.0, 1.25, 1.5, 2.0, 3.0})
     {
         SCOPED_TRACE(scale);
-        const wxBitmap shown = PictureForDisplay(camera, scale);
+        const wxBitmap shown = kivora::PictureForDisplay(camera, scale);
         EXPECT_EQ(shown.GetDIPSize(), wxSize(96, 16));
         EXPECT_EQ(shown.GetSize(), wxSize(wxRound(96 * scale), wxRound(16 * scale)));
         EXPECT_TRUE(OnlyColoursOf(shown.ConvertToImage(), camera));

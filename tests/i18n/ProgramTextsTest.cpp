@@ -16,6 +16,9 @@
 #include <set>
 #include <string>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -141,3 +144,5 @@ TEST(ProgramTextsTest, TextsAreReadAsTheCompilerReadsThem)
 }
 
 } // namespace
+
+} // namespace kivora

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace kivora
+{
+
 namespace
 {
 
@@ -148,3 +151,5 @@ TEST(TranslationTest, NoLocaleMeansEnglish)
 }
 
 } // namespace
+
+} // namespace kivora
