@@ -28,7 +28,9 @@ if [ -z "${KIVORA_BENCH_ON_DISPLAY:-}" ]; then
     # A prefix of its own: the Wine server below stays up for the whole
     # run, and tests under Wine meanwhile must not join it.
     KIVORA_WINEPREFIX=$build/wine "$root/scripts/wine-prefix.sh" >/dev/null
-    KIVORA_BENCH_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
+    # -noreset: the X server keeps what one program leaves on the root
+    # window for the next, also when a start finds no other client left.
+    KIVORA_BENCH_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" "$0" "$@"
 fi
 
 # Wine takes its locale from LANG: English (United States) for every program.
