@@ -45,7 +45,9 @@ mkdir -p "$results"
 cd "$build/demo-drive"
 
 # One Wine server for every start, kept up between them (-p), as Windows'
-# own services are up before a program starts; ended with the run.
+# own services are up before a program starts; ended with the run, and a
+# server that a killed run left in this prefix before it.
+wineserver -k 2>/dev/null || true
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k' EXIT
 # The first start sets up Wine's session (its services and the desktop
