@@ -1,29 +1,61 @@
-"""Prints the table of scripts/bench.sh from its raw figures.
+"""Prints the table of scripts/bench.sh or scripts/bench-windows.sh from
+their raw figures.
 
 usage: report.py RUNS_TXT INPROCESS_JSON
+       report.py --windows RUNS_TXT KIVORA_ZIP REFERENCE_ZIP
 
 RUNS_TXT holds one line per start of a program: its name (kivora, bare for
 the empty dialog, controls for the dialog with kivora's 21 controls), then the
 start-up in ms, the peak resident memory in KiB and the
 idle CPU in percent, as startup-probe prints them. INPROCESS_JSON is the
 Google Benchmark output of inprocess-bench, run with repetitions.
+KIVORA_ZIP is the Windows zip, with kivora.exe and kivora.com;
+REFERENCE_ZIP holds bare-dialog.exe, packed the same way.
 """
 
 import json
 import statistics
 import sys
+import zipfile
+
+MIB = 1024 * 1024
 
 
-def main(runs_path, inprocess_path):
+def read_runs(runs_path):
     figures = {}
     with open(runs_path) as runs:
         for line in runs:
             name, startup, rss, cpu = line.split()
             figures.setdefault(name, []).append((float(startup), float(rss) / 1024, float(cpu)))
+    return figures
 
-    def median(name, column):
-        return statistics.median(run[column] for run in figures[name])
 
+def median(figures, name, column):
+    return statistics.median(run[column] for run in figures[name])
+
+
+def goal_rows(figures, goals):
+    # The goals are against the dialog with the same controls: what kivora
+    # costs beyond it is its own.
+    rows = []
+    for label, column, unit, goal in goals:
+        kivora, bare, controls = (median(figures, n, column) for n in ("kivora", "bare", "controls"))
+        ratio = kivora / controls
+        rows.append((f"{label} ({unit})", f"{kivora:.1f}", f"{controls:.1f}", f"{ratio:.3f}",
+                     f"{bare:.1f}", f"≤ {goal:.2f}x", "met" if ratio <= goal else "missed"))
+    return rows
+
+
+def print_table(header, rows, runs):
+    print(f"Medians of {runs} runs.\n")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
+def linux(runs_path, inprocess_path):
+    figures = read_runs(runs_path)
     with open(inprocess_path) as inprocess:
         benchmarks = json.load(inprocess)["benchmarks"]
     medians = {b["run_name"]: b for b in benchmarks if b.get("aggregate_name") == "median"}
@@ -33,21 +65,11 @@ def main(runs_path, inprocess_path):
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
         return b["real_time"] * scale, b["cpu_time"] * scale
 
-    runs = len(figures["kivora"])
-    rows = []
-    # The goals are against the dialog with the same controls: what kivora
-    # costs beyond it is its own.
-    for label, column, unit, goal in (
-        ("start-up to the dialog mapped", 0, "ms", 1.05),
-        ("peak resident memory", 1, "MiB", 1.03),
-    ):
-        kivora, bare, controls = (median(n, column) for n in ("kivora", "bare", "controls"))
-        ratio = kivora / controls
-        rows.append((f"{label} ({unit})", f"{kivora:.1f}", f"{controls:.1f}", f"{ratio:.3f}",
-                     f"{bare:.1f}", f"≤ {goal:.2f}x", "met" if ratio <= goal else "missed"))
-    kivora_cpu = median("kivora", 2)
-    rows.append(("CPU while open for 10 s (%)", f"{kivora_cpu:.2f}", f"{median('controls', 2):.2f}", "",
-                 f"{median('bare', 2):.2f}", "< 0.5 %", "met" if kivora_cpu < 0.5 else "missed"))
+    rows = goal_rows(figures, (("start-up to the dialog mapped", 0, "ms", 1.05),
+                               ("peak resident memory", 1, "MiB", 1.03)))
+    kivora_cpu = median(figures, "kivora", 2)
+    rows.append(("CPU while open for 10 s (%)", f"{kivora_cpu:.2f}", f"{median(figures, 'controls', 2):.2f}", "",
+                 f"{median(figures, 'bare', 2):.2f}", "< 0.5 %", "met" if kivora_cpu < 0.5 else "missed"))
     for name, label in (("Keystroke/everyday_text", "keystroke at 30 characters, everyday text"),
                         ("Keystroke/widest_text", "keystroke at 30 characters, 30 × W")):
         real, cpu = micros(name)
@@ -59,12 +81,31 @@ def main(runs_path, inprocess_path):
         rows.append((f"{label} (µs)", f"{real:.1f}", "", "", "", "", ""))
 
     header = ("figure", "kivora", "same 21 controls", "kivora / same controls", "empty dialog", "goal", "")
-    print(f"Medians of {runs} runs.\n")
-    print("| " + " | ".join(header) + " |")
-    print("|" + "---|" * len(header))
-    for row in rows:
-        print("| " + " | ".join(row) + " |")
+    print_table(header, rows, len(figures["kivora"]))
+
+
+def windows(runs_path, kivora_zip, reference_zip):
+    figures = read_runs(runs_path)
+    rows = goal_rows(figures, (("start-up to the dialog mapped", 0, "ms", 1.05),
+                               ("peak working set", 1, "MiB", 1.05)))
+    with zipfile.ZipFile(reference_zip) as packed:
+        reference = packed.getinfo("bare-dialog.exe")
+    with zipfile.ZipFile(kivora_zip) as packed:
+        for name in ("kivora.exe", "kivora.com"):
+            program = packed.getinfo(name)
+            for label, size in (("", lambda info: info.file_size),
+                                (", packed in the zip", lambda info: info.compress_size)):
+                mine, theirs = size(program) / MIB, size(reference) / MIB
+                # Both bare dialogs are one program.
+                rows.append((f"size of {name}{label} (MiB)", f"{mine:.2f}", f"{theirs:.2f}",
+                             f"{mine / theirs:.3f}", f"{theirs:.2f}", "", ""))
+
+    header = ("figure", "kivora.exe", "same 21 controls", "kivora / same controls", "empty dialog", "goal", "")
+    print_table(header, rows, len(figures["kivora"]))
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    if sys.argv[1] == "--windows":
+        windows(*sys.argv[2:])
+    else:
+        linux(*sys.argv[1:])
