@@ -11,7 +11,8 @@
 //   /proc/PID/stat over IDLE_SECONDS, counted from one second after the
 //   window was mapped (so that the first paint is over);
 // - peak_rss_kib: VmHWM from /proc/PID/status at the end of that time.
-// The program is then killed.
+// The program is then killed. A negative IDLE_SECONDS kills it at the map,
+// for start-up alone: the other two figures are then those of that moment.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -143,9 +144,12 @@ int main(int argc, char** argv)
         }
     }
 
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const bool atMap = idleSeconds < 0;
+    if (!atMap)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     const long ticksBefore = CpuTicks(pid);
-    std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+    if (!atMap)
+        std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     const long ticks = CpuTicks(pid) - ticksBefore;
     const long peak = PeakRssKib(pid);
     kill(pid, SIGKILL);

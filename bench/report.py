@@ -1,7 +1,7 @@
 """Prints the table of scripts/bench.sh or scripts/bench-windows.sh from
 their raw figures.
 
-usage: report.py RUNS_TXT INPROCESS_JSON
+usage: report.py RUNS_TXT INPROCESS_JSON [STARTS_TXT]
        report.py --windows RUNS_TXT KIVORA_ZIP REFERENCE_ZIP
 
 RUNS_TXT holds one line per start of a program: its name (kivora, bare for
@@ -9,6 +9,8 @@ the empty dialog, controls for the dialog with kivora's 21 controls), then the
 start-up in ms, the peak resident memory in KiB and the
 idle CPU in percent, as startup-probe prints them. INPROCESS_JSON is the
 Google Benchmark output of inprocess-bench, run with repetitions.
+STARTS_TXT has lines of the same form from starts ended at the map; when
+given, the start-up figures are its medians.
 KIVORA_ZIP is the Windows zip, with kivora.exe and kivora.com;
 REFERENCE_ZIP holds bare-dialog.exe, packed the same way.
 """
@@ -36,10 +38,11 @@ def median(figures, name, column):
 
 def goal_rows(figures, goals):
     # The goals are against the dialog with the same controls: what kivora
-    # costs beyond it is its own.
+    # costs beyond it is its own. A goal may come with figures of its own.
     rows = []
-    for label, column, unit, goal in goals:
-        kivora, bare, controls = (median(figures, n, column) for n in ("kivora", "bare", "controls"))
+    for label, column, unit, goal, *own in goals:
+        taken = own[0] if own else figures
+        kivora, bare, controls = (median(taken, n, column) for n in ("kivora", "bare", "controls"))
         ratio = kivora / controls
         rows.append((f"{label} ({unit})", f"{kivora:.1f}", f"{controls:.1f}", f"{ratio:.3f}",
                      f"{bare:.1f}", f"≤ {goal:.2f}x", "met" if ratio <= goal else "missed"))
@@ -54,8 +57,9 @@ def print_table(header, rows, runs):
         print("| " + " | ".join(row) + " |")
 
 
-def linux(runs_path, inprocess_path):
+def linux(runs_path, inprocess_path, starts_path=None):
     figures = read_runs(runs_path)
+    starts = read_runs(starts_path) if starts_path else figures
     with open(inprocess_path) as inprocess:
         benchmarks = json.load(inprocess)["benchmarks"]
     medians = {b["run_name"]: b for b in benchmarks if b.get("aggregate_name") == "median"}
@@ -65,7 +69,8 @@ def linux(runs_path, inprocess_path):
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
         return b["real_time"] * scale, b["cpu_time"] * scale
 
-    rows = goal_rows(figures, (("start-up to the dialog mapped", 0, "ms", 1.05),
+    rows = goal_rows(figures, ((f"start-up to the dialog mapped, {len(starts['kivora'])} starts", 0, "ms", 1.05,
+                                starts),
                                ("peak resident memory", 1, "MiB", 1.03)))
     kivora_cpu = median(figures, "kivora", 2)
     rows.append(("CPU while open for 10 s (%)", f"{kivora_cpu:.2f}", f"{median(figures, 'controls', 2):.2f}", "",

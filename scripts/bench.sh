@@ -3,7 +3,8 @@
 # a table of medians; the "Benchmarks" section of docs/development.md says
 # what each figure is and how it is taken. Not part of the tests.
 #   ./scripts/bench.sh [RUNS]   (default 11; each run keeps every program open
-#                                for 11 s, so 11 runs take about 7 minutes)
+#                                for 11 s, then 20 x RUNS short starts of each:
+#                                11 runs take about 10 minutes)
 # Builds into build-bench/ (or $KIVORA_BENCH_BUILD_DIR) with the "bench"
 # preset of CMakePresets.json, and leaves the raw figures there.
 set -euo pipefail
@@ -53,8 +54,23 @@ for run in $(seq "$runs"); do
     done
 done
 
+# A single start varies by a fifth from the next on this kind of machine,
+# far more than the few per cent the start-up goal is about, so start-up
+# has its own series: many starts, each program ended at its map, so that
+# the programs' starts lie a fraction of a second apart.
+starts=$((20 * runs))
+echo "Measuring start-up alone, $starts starts of each program..." >&2
+: >"$results/starts.txt"
+for start in $(seq "$starts"); do
+    for offset in 0 1 2; do
+        index=$(((start + offset) % 3))
+        # shellcheck disable=SC2086
+        echo "${names[$index]} $("$probe" -1 ${programs[$index]})" >>"$results/starts.txt"
+    done
+done
+
 echo "Measuring a keystroke and the WM.BIN codec, $runs repetitions..." >&2
 "$build/bench/inprocess-bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/inprocess.json" --benchmark_out_format=json >"$results/inprocess.log" 2>&1
 
-python3 "$root/bench/report.py" "$results/runs.txt" "$results/inprocess.json"
+python3 "$root/bench/report.py" "$results/runs.txt" "$results/inprocess.json" "$results/starts.txt"
