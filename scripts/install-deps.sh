@@ -17,6 +17,8 @@ if [ "${1:-}" = test ]; then
     packages+=(strace)
     # The fuzzers' compiler and its sanitizer and libFuzzer runtimes.
     packages+=(clang-14 libclang-rt-14-dev)
+    # The check that every C++ file keeps the one style.
+    packages+=(clang-format-14)
 fi
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"
