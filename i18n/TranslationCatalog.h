@@ -13,6 +13,8 @@ struct CatalogRow
     const wchar_t* japanese;
 };
 
+// One row a text, its three languages one under the other.
+// clang-format off
 inline constexpr CatalogRow catalogRows[] = {
     {L"Config",
      L"高级参数设置",
@@ -163,5 +165,6 @@ inline constexpr CatalogRow catalogRows[] = {
      L"WM.BIN 中的图像，相机会将其加入录像。",
      L"WM.BIN の画像で、カメラが映像に入れるものです。"},
 };
+// clang-format on
 
 } // namespace kivora

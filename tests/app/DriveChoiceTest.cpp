@@ -48,6 +48,8 @@ const std::string systemMounts = MountLine("/", "ext4") + MountLine("/proc", "pr
 
 TEST(DriveChoiceTest, FirstRuleThatApplies)
 {
+    // A row a case, wrapped by hand.
+    // clang-format off
     const struct
     {
         const char* what;
@@ -118,6 +120,7 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
         {"a garbled mount table finds nothing", "garbage\n36 25 8:1 / /media/x rw\n", {"/media/x/VER.BIN"},
          "/home/me", {}, Kind::Browse, "/media/me", {}},
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -139,6 +142,8 @@ TEST(DriveChoiceTest, AFolderThatDoesNotAnswerIsLeftOutAndNamed)
                                 MountLine("/mnt/CAM2", "vfat", "8:33");
     const std::set<std::string> files = {"/media/me/CAM/VER.BIN", "/media/me/STUCK/VER.BIN", "/mnt/CAM2/VER.BIN",
                                          "/srv/net/work/VER.BIN"};
+    // A row a case, wrapped by hand.
+    // clang-format off
     const struct
     {
         const char* what;
@@ -167,6 +172,7 @@ TEST(DriveChoiceTest, AFolderThatDoesNotAnswerIsLeftOutAndNamed)
         {"a network share is not even asked", systemMounts + MountLine("/media/nas", "nfs4"), {"/media/nas"},
          "/tmp", Kind::WorkingDirectory, "/tmp", {}, {}},
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
