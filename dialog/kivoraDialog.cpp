@@ -361,7 +361,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     ShowPreview();
     DescribePreview(PreviewShows::nothing);
     qvgaCheck = g_qvgaCheck;
-    SetIcons(kivora::ProgramIcon());
+    SetIcons(kivora::ProgramIcon(this));
 
     LoadInitialState();
     // Last, with every line that the camera's files add.
