@@ -96,9 +96,12 @@ std::vector<fs::path> CandidateDrives()
         const DWORD drives = GetLogicalDrives();
         const std::wstring systemRoot = SystemDriveRoot();
         for (DWORD letter = 0; letter < kDriveLetters; ++letter) {
+            // Under Wine each GetDriveTypeW costs about half a millisecond,
+            // a letter without a drive too.
+            if (!(drives & (1u << letter)))
+                continue;
             const std::wstring root = {static_cast<wchar_t>(L'A' + letter), L':', L'\\'};
-            const UINT type = GetDriveTypeW(root.c_str());
-            if ((drives & (1u << letter)) && type != DRIVE_REMOTE && !SameText(root, systemRoot))
+            if (GetDriveTypeW(root.c_str()) != DRIVE_REMOTE && !SameText(root, systemRoot))
                 roots.emplace_back(root);
         }
         return roots;

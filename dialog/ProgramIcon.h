@@ -4,9 +4,13 @@
 
 #include <wx/iconbndl.h>
 
+class wxWindow;
+
 namespace kivora
 {
 
-wxIconBundle ProgramIcon();
+// Its sizes for `window`'s screen, or the main screen's for none; a window
+// moved to a screen of other scaling asks again.
+wxIconBundle ProgramIcon(const wxWindow* window = nullptr);
 
 } // namespace kivora

@@ -27,7 +27,7 @@ wxString InstalledIcon()
 
 } // namespace
 
-wxIconBundle ProgramIcon()
+wxIconBundle ProgramIcon(const wxWindow*)
 {
     const wxString installed = InstalledIcon();
     // Run from its build tree, the program has nothing installed beside it.

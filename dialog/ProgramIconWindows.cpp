@@ -2,6 +2,8 @@
 // shows too. Programs without it (the test suites) get none.
 #include "dialog/ProgramIcon.h"
 
+#include <wx/msw/private.h>
+
 #include <windows.h>
 
 namespace kivora
@@ -13,13 +15,33 @@ namespace
 // The name kivora.rc gives the icon.
 const wchar_t iconName[] = L"aaaa";
 
+// The icon group's entry nearest `size`, as Windows picks it.
+wxIcon ResourceIcon(int size)
+{
+    wxIcon icon;
+    const auto loaded = static_cast<HICON>(
+        ::LoadImageW(::GetModuleHandleW(nullptr), iconName, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    if (loaded)
+        icon.InitFromHICON(loaded, size, size);
+    return icon;
+}
+
 } // namespace
 
-wxIconBundle ProgramIcon()
+// Only the title bar's and the task bar's sizes: every entry of the group,
+// the 256-pixel PNG among them, costs 11 ms and 0.7 MiB under Wine.
+wxIconBundle ProgramIcon(const wxWindow* window)
 {
     if (!::FindResourceW(nullptr, iconName, RT_GROUP_ICON))
         return {};
-    return wxIconBundle(iconName, nullptr);
+    wxIconBundle icons;
+    for (const int metric : {SM_CXSMICON, SM_CXICON})
+    {
+        const wxIcon icon = ResourceIcon(wxGetSystemMetrics(metric, window));
+        if (icon.IsOk())
+            icons.AddIcon(icon);
+    }
+    return icons;
 }
 
 } // namespace kivora

@@ -341,6 +341,12 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
     Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
     Bind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
+    for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(controlsView),
+                             static_cast<wxWindow*>(controlsPanel)})
+        window->Bind(wxEVT_SIZE, [this, window](wxSizeEvent& event) {
+            event.Skip();
+            resized.insert(window);
+        });
     controlsPanel->Bind(wxEVT_PAINT, &kivoraDialog::OnControlsPaint, this);
     controlsView->Bind(wxEVT_CHILD_FOCUS, &kivoraDialog::OnChildFocus, this);
 
@@ -361,7 +367,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     ShowPreview();
     DescribePreview(PreviewShows::nothing);
     qvgaCheck = g_qvgaCheck;
-    SetIcons(kivora::ProgramIcon());
+    SetIcons(kivora::ProgramIcon(this));
 
     LoadInitialState();
     // Last, with every line that the camera's files add.
@@ -478,12 +484,19 @@ void kivoraDialog::FitWithinScreen()
     }
     controlsView->SetMinSize(wxSize(std::min(controls.x + (down ? barWidth : 0), limit.x),
                                     std::min(controls.y + (across ? barHeight : 0), limit.y)));
+    resized.clear();
     BoxSizerTop->SetSizeHints(this);
-    // A control that grew inside a window of unchanged size is placed anew
-    // only by a layout of its own: no size event comes.
-    Layout();
-    controlsView->FitInside();
-    controlsPanel->Layout();
+    // A window that this resized has laid itself out in its size event: the
+    // dialog placed the view, the view fitted its scrolled area to the
+    // panel, the panel placed the controls; under Wine each again costs
+    // milliseconds. A control that grew inside a window of unchanged size
+    // is placed anew only by a layout of its own: no size event comes.
+    if (!resized.count(this))
+        Layout();
+    if (!resized.count(controlsView))
+        controlsView->FitInside();
+    if (!resized.count(controlsPanel))
+        controlsPanel->Layout();
 }
 
 bool kivoraDialog::WrapWidestRow()

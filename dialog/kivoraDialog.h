@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <system_error>
 
 class wxBoxSizer;
@@ -167,6 +168,9 @@ private:
     // move each hidden control too, which GTK refuses with a warning.
     wxScrolledWindow* controlsView;
     wxPanel* controlsPanel;
+    // Which of the dialog, the view and the panel have had a size event
+    // since FitWithinScreen last asked.
+    std::set<const wxWindow*> resized;
     wxFlexGridSizer* FlexGridSizerSettings;
     wxGridSizer* GridSizerCheckBoxes;
     wxFlexGridSizer* FlexGridSizerLower;

@@ -8,6 +8,7 @@
 #include "device/WatermarkCodec.h"
 #include "dialog/MarkPixels.h"
 #include "dialog/MessageBox.h"
+#include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
 
 #include <wx/bitmap.h>
@@ -179,6 +180,7 @@ void kivoraDialog::ShowPreview()
 void kivoraDialog::OnDpiChanged(wxDPIChangedEvent& event)
 {
     ShowPreview();
+    SetIcons(kivora::ProgramIcon(this));
     event.Skip();
 }
 

@@ -10,6 +10,7 @@ import argparse
 import contextlib
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -196,9 +197,18 @@ class ResourcesTest(unittest.TestCase):
                 self.assertIn("PerMonitorV2", manifest)
 
 
+def icon_sizes(window):
+    """The sizes of the icons that Wine gives the desktop for `window`, the
+    title bar's and the task bar's, smallest first."""
+    icons = subprocess.run(["xprop", "-id", window, "_NET_WM_ICON"], capture_output=True, text=True,
+                           check=True).stdout
+    return sorted(int(width) for width, height in re.findall(r"Icon \((\d+) x (\d+)\)", icons))
+
+
 class DisplayScalingTest(unittest.TestCase):
     """The mark typed at 96, 120, 144 and 192 DPI gives one WM.BIN: the camera
-    gets the same pixels whatever the display's scaling."""
+    gets the same pixels whatever the display's scaling. The window's icons
+    are drawn for that scaling, not scaled from another size."""
 
     MARK = "Hello 2024"
     # Timestamp and description mark on, so that the mark's box is enabled.
@@ -229,6 +239,7 @@ class DisplayScalingTest(unittest.TestCase):
             version.write(bytes(self.SETTINGS).ljust(VERSION_RECORD_SIZE, b"\0"))
         self.set_dpi(dpi)
         with dialog_in(drive, self.environment) as (run, dialog):
+            self.assertEqual(icon_sizes(dialog), [16 * dpi // 96, 32 * dpi // 96], f"{dpi} DPI")
             subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
             subprocess.run(["xdotool", "key", "--clearmodifiers", *["Tab"] * self.TABS_TO_MARK], check=True)
             subprocess.run(["xdotool", "type", "--delay", "50", self.MARK], check=True)
