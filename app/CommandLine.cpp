@@ -22,21 +22,18 @@ const wxCmdLineEntryDesc* CommandLineDescription()
 {
     static const std::vector<wxCmdLineEntryDesc> description = [] {
         std::vector<wxCmdLineEntryDesc> entries = {
-            {wxCMD_LINE_SWITCH, "h", "help", "Display this help and exit", wxCMD_LINE_VAL_NONE,
-             wxCMD_LINE_OPTION_HELP},
-            {wxCMD_LINE_SWITCH, "v", "version", "Show kivora's version in a box before the dialog",
-             wxCMD_LINE_VAL_NONE, 0},
+            {wxCMD_LINE_SWITCH, "h", "help", "Display this help and exit", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
+            {wxCMD_LINE_SWITCH, "v", "version", "Show kivora's version in a box before the dialog", wxCMD_LINE_VAL_NONE,
+             0},
             {wxCMD_LINE_SWITCH, "n", "no-check", "Allow the timestamp and the description mark with QVGA",
              wxCMD_LINE_VAL_NONE, 0},
             // A number or a language name, hence a string.
             {wxCMD_LINE_OPTION, "l", "language", "Language: 44 or zh_CN for Chinese (Simplified),",
              wxCMD_LINE_VAL_STRING, 0},
             {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-             "                        110 or ja for Japanese, 0 for the system's language,", wxCMD_LINE_VAL_NONE,
-             0},
+             "                        110 or ja for Japanese, 0 for the system's language,", wxCMD_LINE_VAL_NONE, 0},
             {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-             "                        or any other language name, e.g. de (English texts)", wxCMD_LINE_VAL_NONE,
-             0},
+             "                        or any other language name, e.g. de (English texts)", wxCMD_LINE_VAL_NONE, 0},
             // For scripts: no window, no display needed (app/ScriptCommands.h).
             {wxCMD_LINE_SWITCH, nullptr, "show", "Print the camera's settings and exit", wxCMD_LINE_VAL_NONE, 0},
             {wxCMD_LINE_SWITCH, nullptr, "set-clock", "Set the camera's clock as OK would, and exit",
@@ -258,7 +255,7 @@ bool IsBlank(wxUniChar c)
     return c == ' ' || c == '\t';
 }
 
-} // namespace
+}  // namespace
 
 std::optional<wxString> MistakenCommand(const wxString& argument)
 {
@@ -387,4 +384,4 @@ StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments)
     return options;
 }
 
-} // namespace kivora
+}  // namespace kivora

@@ -77,4 +77,4 @@ StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments);
 // line along, as arguments of their own).
 std::vector<wxString> WithWindowsHabits(const std::vector<wxString>& arguments);
 
-} // namespace kivora
+}  // namespace kivora

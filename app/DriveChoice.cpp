@@ -3,8 +3,7 @@
 namespace kivora
 {
 
-DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
-                        const DriveSurroundings& surroundings)
+DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given, const DriveSurroundings& surroundings)
 {
     using Kind = DriveChoice::Kind;
     if (given)
@@ -20,4 +19,4 @@ DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
     return {Kind::WorkingDirectory, surroundings.workingDirectory, {}};
 }
 
-} // namespace kivora
+}  // namespace kivora

@@ -36,7 +36,6 @@ struct DriveChoice
 // is a camera's drive; the one camera drive mounted, or a question among
 // several; with none, a folder chooser when started from the desktop or in
 // a working directory that does not answer, else the working directory.
-DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given,
-                        const DriveSurroundings& surroundings);
+DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given, const DriveSurroundings& surroundings);
 
-} // namespace kivora
+}  // namespace kivora

@@ -21,7 +21,7 @@ namespace
 constexpr auto answerTime = std::chrono::seconds(5);
 constexpr auto retryTime = std::chrono::milliseconds(50);
 
-} // namespace
+}  // namespace
 
 // FNV-1a: the same in every run and build, as std::hash need not be.
 std::string DriveInstanceKey(const std::string& canonicalPath)
@@ -49,8 +49,7 @@ std::optional<int> ClaimOrAskFirst(const std::filesystem::path& drive, const std
             return EXIT_SUCCESS;
         if (std::chrono::steady_clock::now() >= deadline)
         {
-            wxMessageOutput::Get()->Printf("Another kivora shows the drive %s but does not answer\n",
-                                           PathText(drive));
+            wxMessageOutput::Get()->Printf("Another kivora shows the drive %s but does not answer\n", PathText(drive));
             return EXIT_FAILURE;
         }
         // The first is between its claim and its answer, or has just ended.
@@ -59,4 +58,4 @@ std::optional<int> ClaimOrAskFirst(const std::filesystem::path& drive, const std
     return std::nullopt;
 }
 
-} // namespace kivora
+}  // namespace kivora

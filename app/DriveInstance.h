@@ -52,4 +52,4 @@ std::string DriveInstanceKey(const std::string& canonicalPath);
 std::optional<int> ClaimOrAskFirst(const std::filesystem::path& drive, const std::function<bool()>& claim,
                                    const std::function<bool(std::chrono::steady_clock::time_point)>& askFirst);
 
-} // namespace kivora
+}  // namespace kivora

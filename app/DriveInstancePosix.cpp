@@ -144,11 +144,11 @@ void BringToFront(const std::string& token)
 // Better a second dialog than none.
 void ReportUnchecked(const fs::path& folder, const wxString& why)
 {
-    wxMessageOutput::Get()->Printf("Cannot tell whether kivora shows this drive already: %s: %s\n",
-                                   PathText(folder), why);
+    wxMessageOutput::Get()->Printf("Cannot tell whether kivora shows this drive already: %s: %s\n", PathText(folder),
+                                   why);
 }
 
-} // namespace
+}  // namespace
 
 struct DriveInstance::Hold : wxEventLoopSourceHandler
 {
@@ -251,4 +251,4 @@ void DriveInstance::AnswerLaterStarts()
         hold->source = wxEventLoopBase::AddSourceForFD(hold->listener, hold.get(), wxEVENT_SOURCE_INPUT);
 }
 
-} // namespace kivora
+}  // namespace kivora

@@ -96,7 +96,7 @@ bool BringForward(DWORD process)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 struct DriveInstance::Hold
 {
@@ -118,7 +118,8 @@ struct DriveInstance::Hold
 DriveInstance::DriveInstance(const fs::path& drive)
 {
     // Local\: the user's session, where the dialog is.
-    const std::wstring name = L"Local\\kivora-" + wxString::FromUTF8(DriveInstanceKey(CanonicalPath(drive))).ToStdWstring();
+    const std::wstring name = L"Local\\kivora-" +
+                              wxString::FromUTF8(DriveInstanceKey(CanonicalPath(drive))).ToStdWstring();
     const std::wstring sectionName = name + L"-process";
     auto claim = std::make_unique<Hold>();
     claim->mutex = CreateMutexW(nullptr, FALSE, name.c_str());
@@ -157,4 +158,4 @@ DriveInstance::~DriveInstance() = default;
 // The later start brings the window forward itself.
 void DriveInstance::AnswerLaterStarts() {}
 
-} // namespace kivora
+}  // namespace kivora

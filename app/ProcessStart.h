@@ -42,4 +42,4 @@ bool EndsAtBadOption();
 // Nothing for the program that shows the dialog itself.
 std::optional<int> HandOverToWindowProgram();
 
-} // namespace kivora
+}  // namespace kivora

@@ -46,4 +46,4 @@ std::optional<int> HandOverToWindowProgram()
     return std::nullopt;
 }
 
-} // namespace kivora
+}  // namespace kivora

@@ -103,7 +103,7 @@ std::wstring ArgumentsText(const wchar_t* commandLine)
     return end == std::wstring::npos ? std::wstring() : line.substr(line[0] == L'"' ? end + 1 : end);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<const char*> DriveUsageLines()
 {
@@ -173,8 +173,7 @@ std::optional<int> HandOverToWindowProgram()
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                         nullptr, &startup, &process))
     {
-        wxMessageOutput::Get()->Printf("Cannot start '%s': %s\n", program.wstring(),
-                                       wxSysErrorMsgStr(GetLastError()));
+        wxMessageOutput::Get()->Printf("Cannot start '%s': %s\n", program.wstring(), wxSysErrorMsgStr(GetLastError()));
         return EXIT_FAILURE;
     }
     // Left alone, kivora.exe would attach to this console while this
@@ -187,4 +186,4 @@ std::optional<int> HandOverToWindowProgram()
     return EXIT_SUCCESS;
 }
 
-} // namespace kivora
+}  // namespace kivora

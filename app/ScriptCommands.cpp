@@ -44,10 +44,11 @@ std::optional<std::filesystem::path> DriveWithoutQuestion(const DriveChoice& cho
 int Show(const std::filesystem::path& drive, const VersionRecord& record, bool qvgaCheck)
 {
     std::vector<uint8_t> watermark;
-    const bool markPicture = ReadWatermarkFile(drive, watermark) && WatermarkShowsMark(watermark.data(), watermark.size());
+    const bool markPicture = ReadWatermarkFile(drive, watermark) &&
+                             WatermarkShowsMark(watermark.data(), watermark.size());
     const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive);
     PrintResult(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
-          WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt));
+                WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt));
     return EXIT_SUCCESS;
 }
 
@@ -80,13 +81,13 @@ int SetClock(const std::filesystem::path& drive, const VersionRecord& record)
     // outside the years a record can hold makes a record it refuses.
     const std::optional<ConfigContents> holds = ParseConfigRecord(config.data(), config.size());
     PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
-                           PathText(CameraFile(drive, kConfigFileName)),
-                           holds ? ConfigRecordSummary(*holds) : wxString("a clock the camera refuses"),
-                           waiting ? ", the settings that wait for the camera kept" : ""));
+                                 PathText(CameraFile(drive, kConfigFileName)),
+                                 holds ? ConfigRecordSummary(*holds) : wxString("a clock the camera refuses"),
+                                 waiting ? ", the settings that wait for the camera kept" : ""));
     return EXIT_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 bool IsScriptCommand(const StartOptions& options)
 {
@@ -118,4 +119,4 @@ int RunScriptCommand(const StartOptions& options, const StartDriveChooser& choos
     return options.show ? Show(*drive, *record, !options.noCheck) : SetClock(*drive, *record);
 }
 
-} // namespace kivora
+}  // namespace kivora

@@ -25,4 +25,4 @@ bool IsScriptCommand(const StartOptions& options);
 // the drive, its VER.BIN or the write fails, 2 when both options are given.
 int RunScriptCommand(const StartOptions& options, const StartDriveChooser& chooseDrive);
 
-} // namespace kivora
+}  // namespace kivora

@@ -101,7 +101,7 @@ bool TakeFolderAnyway(const std::filesystem::path& folder, const wxIconBundle& i
     return question.ShowModal() == wxID_YES;
 }
 
-} // namespace
+}  // namespace
 
 // The command line is read before the toolkit starts, which on GTK opens
 // the display: the usage and a drive that cannot be used need none.
@@ -171,8 +171,8 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
         wxArrayString items;
         for (const std::filesystem::path& found : drive.found)
             items.Add(kivora::DriveDisplayName(found));
-        wxSingleChoiceDialog question(nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"),
-                                      "kivora", items);
+        wxSingleChoiceDialog question(
+            nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"), "kivora", items);
         // The toolkit words its own buttons from catalogs that kivora.exe
         // does not carry; kivora's own follow the dialog's language.
         question.FindWindow(wxID_OK)->SetLabel(Translate(L"question", L"OK"));

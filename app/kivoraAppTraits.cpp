@@ -10,4 +10,4 @@ wxLog* kivoraAppTraits::CreateLogTarget()
     return new wxLogStderr;
 }
 
-} // namespace kivora
+}  // namespace kivora

@@ -17,4 +17,4 @@ public:
     wxLog* CreateLogTarget() override;
 };
 
-} // namespace kivora
+}  // namespace kivora

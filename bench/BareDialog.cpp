@@ -160,7 +160,7 @@ void AddControls(wxDialog& dialog)
     markText->Enable(false);
 }
 
-} // namespace
+}  // namespace
 
 class BareApp : public wxApp
 {

@@ -82,7 +82,8 @@ void Keystroke(benchmark::State& state, const char* text)
         state.ResumeTiming();
         field->AppendText(last);
     }
-    state.counters["handler_runs"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+    state.counters["handler_runs"] = benchmark::Counter(static_cast<double>(events),
+                                                        benchmark::Counter::kAvgIterations);
     if (field->GetValue() != text)
         state.SkipWithError("the field did not take the text");
 }
@@ -117,8 +118,8 @@ BENCHMARK(EncodeWatermarkFile)->Unit(benchmark::kMicrosecond);
 void DecodeWatermarkFile(benchmark::State& state)
 {
     const std::vector<uint8_t> picture = MarkPicture();
-    const std::vector<uint8_t> file =
-        kivora::EncodeWatermark(picture.data(), kivora::kMarkPictureWidth, kivora::kMarkPictureHeight);
+    const std::vector<uint8_t> file = kivora::EncodeWatermark(picture.data(), kivora::kMarkPictureWidth,
+                                                              kivora::kMarkPictureHeight);
     for (auto _ : state)
         benchmark::DoNotOptimize(kivora::DecodeWatermark(file.data(), file.size()));
 }
@@ -137,7 +138,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 

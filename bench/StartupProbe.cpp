@@ -95,7 +95,7 @@ long PeakRssKib(pid_t pid)
     Fail("no VmHWM");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 // A path's own text: bytes on POSIX, UTF-16 on Windows. Each system uses one.
 [[maybe_unused]] wxString NativeText(const std::string& bytes)
@@ -81,19 +83,22 @@ SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const Driv
 {
     SettingsWrite result;
     const HeldDrive held(drive, steps);
-    if (held.OpenError() == DriveError::DriveRemoved || (!held.OpenError() && !StillInPlace(atLoad, held.Look()))) {
+    if (held.OpenError() == DriveError::DriveRemoved || (!held.OpenError() && !StillInPlace(atLoad, held.Look())))
+    {
         result.driveLeft = true;
         return result;
     }
     result.error = held.OpenError();
     if (!result.error)
         result.error = WriteFileAtomically(held, kConfigFileName, config.data(), config.size());
-    if (result.error) {
+    if (result.error)
+    {
         result.failedFile = kConfigFileName;
         return result;
     }
     result.settingsWritten = true;
-    if (watermark) {
+    if (watermark)
+    {
         result.error = WriteFileAtomically(held, kWatermarkFileName, watermark->data(), watermark->size());
         if (result.error)
             result.failedFile = kWatermarkFileName;

@@ -15,7 +15,8 @@
 
 #include <wx/string.h>
 
-namespace kivora {
+namespace kivora
+{
 
 class FileWriteSteps;
 
@@ -35,7 +36,8 @@ std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive)
 // Settings that OK or --set-clock wrote and the camera has not taken over
 // yet: a valid CONFIG.BIN whose clock is past the time the camera last
 // wrote VER.BIN, on the camera's own clock (SettingsWaitForCamera).
-struct WaitingSettings {
+struct WaitingSettings
+{
     ConfigContents contents;
     // When CONFIG.BIN was written.
     std::chrono::system_clock::time_point written;
@@ -49,7 +51,8 @@ std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& 
 bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes);
 
 // What a write of the camera's settings came to.
-struct SettingsWrite {
+struct SettingsWrite
+{
     // The drive's folder was no longer the camera's when the write began
     // (see StillInPlace): nothing was written.
     bool driveLeft = false;

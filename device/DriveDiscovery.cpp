@@ -3,7 +3,8 @@
 
 #include "device/CameraFiles.h"
 
-namespace kivora {
+namespace kivora
+{
 
 wxString DriveFolderName(const std::filesystem::path& drive)
 {

@@ -10,10 +10,12 @@
 
 #include <wx/string.h>
 
-namespace kivora {
+namespace kivora
+{
 
 // What kivora sees around it when it is started without a drive.
-struct DriveSurroundings {
+struct DriveSurroundings
+{
     std::filesystem::path workingDirectory;
     // The folder kivora was started in when that is itself a camera's drive.
     std::optional<std::filesystem::path> startedOnDrive;

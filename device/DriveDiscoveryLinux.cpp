@@ -12,9 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -31,8 +33,10 @@ fs::path MediaFolder()
 {
     std::error_code error;
     const passwd* user = getpwuid(getuid());
-    if (user && user->pw_name) {
-        for (const char* top : {"/run/media", "/media"}) {
+    if (user && user->pw_name)
+    {
+        for (const char* top : {"/run/media", "/media"})
+        {
             const fs::path folder = fs::path(top) / user->pw_name;
             if (fs::is_directory(folder, error))
                 return folder;
@@ -66,8 +70,8 @@ std::vector<Mount> MountTable()
 DriveSurroundings LookAround()
 {
     std::error_code error;
-    DriveSurroundings surroundings =
-        SurroundingsFromMounts(MountTable(), fs::current_path(error), HomeFolder(), AreRegularFiles);
+    DriveSurroundings surroundings = SurroundingsFromMounts(MountTable(), fs::current_path(error), HomeFolder(),
+                                                            AreRegularFiles);
     surroundings.mediaFolder = MediaFolder();
     return surroundings;
 }

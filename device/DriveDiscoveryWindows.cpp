@@ -11,9 +11,11 @@
 
 #include <windows.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -44,8 +46,7 @@ fs::path ProgramFolder()
 
 // Runs `look` so that an empty card reader does not ask "There is no disk
 // in the drive".
-template <typename Look>
-auto WithoutDriveErrorBoxes(Look look)
+template <typename Look> auto WithoutDriveErrorBoxes(Look look)
 {
     DWORD previousMode = 0;
     SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previousMode);
@@ -65,7 +66,7 @@ std::wstring FileSystemName(const std::wstring& root)
 {
     std::array<wchar_t, MAX_PATH + 1> name{};
     if (root.empty() || !GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, name.data(),
-                                                static_cast<DWORD>(name.size())))
+                                               static_cast<DWORD>(name.size())))
         return {};
     return name.data();
 }
@@ -95,7 +96,8 @@ std::vector<fs::path> CandidateDrives()
         std::vector<fs::path> roots;
         const DWORD drives = GetLogicalDrives();
         const std::wstring systemRoot = SystemDriveRoot();
-        for (DWORD letter = 0; letter < kDriveLetters; ++letter) {
+        for (DWORD letter = 0; letter < kDriveLetters; ++letter)
+        {
             // Under Wine each GetDriveTypeW costs about half a millisecond,
             // a letter without a drive too.
             if (!(drives & (1u << letter)))
@@ -115,7 +117,8 @@ std::vector<fs::path> CandidateDrives()
 std::vector<std::optional<bool>> HoldVersionFile(const std::vector<fs::path>& folders, size_t firstDrive)
 {
     std::vector<std::function<bool()>> looks;
-    for (size_t n = 0; n < folders.size(); ++n) {
+    for (size_t n = 0; n < folders.size(); ++n)
+    {
         const fs::path folder = folders[n];
         const bool driveLetter = n >= firstDrive;
         looks.emplace_back([folder, driveLetter] {
@@ -154,8 +157,8 @@ std::wstring OwnVolumeRoot(const fs::path& folder)
 std::wstring VolumeLabel(const fs::path& root)
 {
     std::array<wchar_t, MAX_PATH + 1> label{};
-    if (!GetVolumeInformationW(root.c_str(), label.data(), static_cast<DWORD>(label.size()), nullptr, nullptr,
-                               nullptr, nullptr, 0))
+    if (!GetVolumeInformationW(root.c_str(), label.data(), static_cast<DWORD>(label.size()), nullptr, nullptr, nullptr,
+                               nullptr, 0))
         return {};
     return label.data();
 }
@@ -188,7 +191,8 @@ DriveSurroundings LookAround()
     folders.insert(folders.end(), drives.begin(), drives.end());
     const std::vector<std::optional<bool>> answers = HoldVersionFile(folders, starts);
     surroundings.workingDirectoryAnswers = answers.front().has_value();
-    for (size_t n = 0; n < folders.size(); ++n) {
+    for (size_t n = 0; n < folders.size(); ++n)
+    {
         if (!answers[n])
             surroundings.notAnswering.push_back(folders[n]);
         else if (*answers[n] && n >= starts)
@@ -250,10 +254,10 @@ bool IsMountPoint(const fs::path& folder)
 std::optional<bool> LooksLikeCameraDrive(const fs::path& folder)
 {
     return LookWithin({[folder] {
-        return WithoutDriveErrorBoxes([&] {
-            return HoldsVersionFile(folder) || IsFatFileSystem(FileSystemName(OwnVolumeRoot(folder)));
-        });
-    }}).front();
+               return WithoutDriveErrorBoxes(
+                   [&] { return HoldsVersionFile(folder) || IsFatFileSystem(FileSystemName(OwnVolumeRoot(folder))); });
+           }})
+        .front();
 }
 
 // In the system's words: a letter with no drive, an empty card reader.

@@ -6,9 +6,11 @@
 
 #include <wx/translation.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -23,7 +25,8 @@ constexpr size_t kMaxProcessDigits = 10;
 
 std::atomic<unsigned> g_scratchCounter{0};
 
-class DriveErrorCategory : public std::error_category {
+class DriveErrorCategory : public std::error_category
+{
 public:
     const char* name() const noexcept override { return "kivora-drive"; }
 
@@ -31,7 +34,8 @@ public:
     // catalog's tests); the command line as they are.
     std::string message(int code) const override
     {
-        switch (static_cast<DriveError>(code)) {
+        switch (static_cast<DriveError>(code))
+        {
         case DriveError::LeadsOut:
             return wxTRANSLATE("the link leads out of the camera's drive");
         case DriveError::NotRegular:
@@ -105,8 +109,7 @@ bool Interrupted(const std::error_code& error)
 
 // Calls `step` again while a signal interrupts it before it has done
 // anything.
-template <typename Step>
-std::error_code Uninterrupted(Step step)
+template <typename Step> std::error_code Uninterrupted(Step step)
 {
     std::error_code error;
     do
@@ -119,7 +122,8 @@ std::error_code CreateScratch(const FileWriteSteps::Place& place, const fs::path
                               fs::path& scratch, FileWriteSteps::Handle& handle, FileWriteSteps::Handle& claim)
 {
     std::error_code error;
-    for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt)
+    {
         scratch = ScratchName(name);
         error = Uninterrupted([&] { return steps.Create(place, scratch, handle, claim); });
         if (error != std::errc::file_exists)
@@ -130,7 +134,8 @@ std::error_code CreateScratch(const FileWriteSteps::Place& place, const fs::path
 
 std::error_code WriteAll(FileWriteSteps::Handle handle, const uint8_t* data, size_t size, FileWriteSteps& steps)
 {
-    while (size > 0) {
+    while (size > 0)
+    {
         size_t written = 0;
         const std::error_code error = steps.Write(handle, data, size, written);
         if (Interrupted(error))
@@ -208,7 +213,8 @@ bool MayMeanPulled(const std::error_code& error)
 }
 
 // Lets go of the place's folder however the write ends.
-class HeldPlace {
+class HeldPlace
+{
 public:
     explicit HeldPlace(FileWriteSteps& steps) : steps_(steps) {}
     ~HeldPlace() { steps_.Release(place); }
@@ -237,7 +243,8 @@ std::error_code ReplaceInFolder(const HeldDrive& drive, const fs::path& name, co
     RemoveLeftovers(place, own, steps);
 
     error = ReplaceWithCopy(place, own, data, size, steps);
-    if (IsOutOfRoom(error)) {
+    if (IsOutOfRoom(error))
+    {
         const bool rewritable = place.exists && place.size == size && place.links == 1;
         error = rewritable ? RewriteInPlace(place, data, size, steps) : std::error_code();
         if (!rewritable || IsOutOfRoom(error))

@@ -17,10 +17,12 @@
 
 #include <wx/string.h>
 
-namespace kivora {
+namespace kivora
+{
 
 // The writer's and reader's own reasons, beside the system's.
-enum class DriveError {
+enum class DriveError
+{
     // A link that points outside the drive's folder.
     LeadsOut = 1,
     // A folder, device or pipe where a camera file belongs.
@@ -53,7 +55,8 @@ bool ReadFileHead(const std::filesystem::path& path, size_t maxBytes, std::vecto
 // The platform's file calls that the writer is made of. The defaults are
 // this system's own calls; tests override single steps to record them or
 // make them fail. Each step returns the system's error, or none.
-class FileWriteSteps {
+class FileWriteSteps
+{
 public:
     // A descriptor, or a HANDLE on Windows.
     using Handle = std::intptr_t;
@@ -61,7 +64,8 @@ public:
     // Where a write lands: the folder that holds the file, open where the
     // system allows (so that nothing can move it between the checks and the
     // replace), and the file's name in it.
-    struct Place {
+    struct Place
+    {
         Handle folder = -1;
         std::filesystem::path folderPath;
         std::filesystem::path name;
@@ -88,8 +92,8 @@ public:
     // Finds the place of `name` inside the held folder, following links
     // that stay in the drive. An existing file must be regular, and one that
     // the user may not write is refused here.
-    virtual std::error_code Resolve(const std::filesystem::path& drive, Handle folder, const std::filesystem::path& name,
-                                    Place& place);
+    virtual std::error_code Resolve(const std::filesystem::path& drive, Handle folder,
+                                    const std::filesystem::path& name, Place& place);
     // Lets go of the place's folder.
     virtual void Release(Place& place);
     // Creates the new file `name` in the place's folder, which must not
@@ -125,7 +129,8 @@ public:
 };
 
 // The camera's drive folder, held open for one write (see OpenDrive).
-class HeldDrive {
+class HeldDrive
+{
 public:
     HeldDrive(const std::filesystem::path& drive, FileWriteSteps& steps);
     ~HeldDrive();
@@ -170,7 +175,9 @@ unsigned long CurrentProcessId();
 
 }  // namespace kivora
 
-namespace std {
-template <>
-struct is_error_code_enum<kivora::DriveError> : true_type {};
+namespace std
+{
+template <> struct is_error_code_enum<kivora::DriveError> : true_type
+{
+};
 }  // namespace std

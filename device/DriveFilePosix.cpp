@@ -20,9 +20,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -40,14 +42,16 @@ std::error_code Checked(int result)
 }
 
 // Owns one descriptor.
-class Descriptor {
+class Descriptor
+{
 public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor() { Reset(); }
     Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
     Descriptor& operator=(Descriptor&& other) noexcept
     {
-        if (this != &other) {
+        if (this != &other)
+        {
             Reset();
             fd_ = other.Release();
         }
@@ -73,11 +77,14 @@ private:
 };
 
 // A file's place inside the drive: its folder, open, and its name there.
-struct Found {
+struct Found
+{
     Descriptor folder;
     std::string name;
     bool exists = false;
-    struct stat info {};
+    struct stat info
+    {
+    };
 };
 
 void Append(std::deque<std::string>& pending, const fs::path& path)
@@ -94,11 +101,13 @@ bool InsideDrive(const fs::path& link, const fs::path& drive, fs::path& rest)
 {
     std::error_code error;
     const fs::path target = link.lexically_normal();
-    for (const fs::path& base : {fs::absolute(drive, error).lexically_normal(), fs::canonical(drive, error)}) {
+    for (const fs::path& base : {fs::absolute(drive, error).lexically_normal(), fs::canonical(drive, error)})
+    {
         if (base.empty())
             continue;
         const fs::path relative = target.lexically_relative(base);
-        if (!relative.empty() && *relative.begin() != "..") {
+        if (!relative.empty() && *relative.begin() != "..")
+        {
             rest = relative;
             return true;
         }
@@ -118,12 +127,14 @@ std::error_code FindInDrive(const fs::path& drive, Descriptor root, const fs::pa
     std::deque<std::string> pending;
     Append(pending, name);
     int hops = 0;
-    while (!pending.empty()) {
+    while (!pending.empty())
+    {
         const std::string part = pending.front();
         pending.pop_front();
         if (part.empty() || part == ".")
             continue;
-        if (part == "..") {
+        if (part == "..")
+        {
             if (folders.size() == 1)
                 return DriveError::LeadsOut;
             folders.pop_back();
@@ -131,13 +142,15 @@ std::error_code FindInDrive(const fs::path& drive, Descriptor root, const fs::pa
         }
         const int folder = folders.back().Get();
         struct stat info;
-        if (fstatat(folder, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fstatat(folder, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
             if (errno != ENOENT || !pending.empty())
                 return LastError();
             found = Found{std::move(folders.back()), part, false, {}};
             return {};
         }
-        if (S_ISLNK(info.st_mode)) {
+        if (S_ISLNK(info.st_mode))
+        {
             if (++hops > kMaxLinkHops)
                 return std::make_error_code(std::errc::too_many_symbolic_link_levels);
             std::array<char, 4096> text;
@@ -147,7 +160,8 @@ std::error_code FindInDrive(const fs::path& drive, Descriptor root, const fs::pa
             if (static_cast<size_t>(length) == text.size())
                 return std::make_error_code(std::errc::filename_too_long);
             fs::path link(std::string(text.data(), static_cast<size_t>(length)));
-            if (link.is_absolute()) {
+            if (link.is_absolute())
+            {
                 if (!InsideDrive(link, drive, link))
                     return DriveError::LeadsOut;
                 folders.resize(1);
@@ -155,7 +169,8 @@ std::error_code FindInDrive(const fs::path& drive, Descriptor root, const fs::pa
             Append(pending, link);
             continue;
         }
-        if (pending.empty()) {
+        if (pending.empty())
+        {
             found = Found{std::move(folders.back()), part, true, info};
             return {};
         }
@@ -180,9 +195,8 @@ std::error_code FindFile(const fs::path& path, Found& found)
 
 std::chrono::system_clock::time_point ModificationTime(const struct stat& info)
 {
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(info.st_mtim.tv_sec) +
-                                                                        std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
 }
 
 int FolderOf(const FileWriteSteps::Place& place)
@@ -237,8 +251,8 @@ bool FileWriteSteps::StillLeadsTo(const fs::path& drive, Handle folder)
 std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle folder, const fs::path& name, Place& place)
 {
     Found found;
-    if (const std::error_code error =
-            FindInDrive(drive, Descriptor(fcntl(static_cast<int>(folder), F_DUPFD_CLOEXEC, 0)), name, found))
+    if (const std::error_code error = FindInDrive(
+            drive, Descriptor(fcntl(static_cast<int>(folder), F_DUPFD_CLOEXEC, 0)), name, found))
         return error;
     if (found.exists && S_ISDIR(found.info.st_mode))
         return std::make_error_code(std::errc::is_a_directory);
@@ -321,7 +335,8 @@ void FileWriteSteps::CopyAttributes(const Place& place, Handle handle)
     if (!place.exists || fstatat(FolderOf(place), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     // The owner first: a change of owner may clear permission bits.
-    if (fchown(static_cast<int>(handle), info.st_uid, info.st_gid) != 0) {
+    if (fchown(static_cast<int>(handle), info.st_uid, info.st_gid) != 0)
+    {
         // Only root may give a file away; the group alone may still be ours.
         [[maybe_unused]] const int group = fchown(static_cast<int>(handle), static_cast<uid_t>(-1), info.st_gid);
     }
@@ -348,7 +363,8 @@ std::vector<fs::path> FileWriteSteps::FolderNames(const Place& place)
     std::vector<fs::path> names;
     const int copy = openat(FolderOf(place), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* folder = copy >= 0 ? fdopendir(copy) : nullptr;
-    if (!folder) {
+    if (!folder)
+    {
         if (copy >= 0)
             close(copy);
         return names;
@@ -411,12 +427,14 @@ bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& o
     struct stat info;
     bool ok = fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode);
     std::array<uint8_t, 4096> chunk;
-    while (ok && out.size() < maxBytes) {
+    while (ok && out.size() < maxBytes)
+    {
         const size_t want = std::min(chunk.size(), maxBytes - out.size());
         const ssize_t got = read(file.Get(), chunk.data(), want);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
+        if (got <= 0)
+        {
             ok = got == 0;
             break;
         }

@@ -15,9 +15,11 @@
 
 #include <windows.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -48,8 +50,7 @@ bool VolumeGone(const fs::path& path)
 // gone is the drive removed, as the user should hear it.
 std::error_code FromWin32(DWORD code, const fs::path& at = {})
 {
-    if (MeansRemoved(code) ||
-        ((code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND) && VolumeGone(at)))
+    if (MeansRemoved(code) || ((code == ERROR_PATH_NOT_FOUND || code == ERROR_FILE_NOT_FOUND) && VolumeGone(at)))
         return DriveError::DriveRemoved;
     return Win32Error(code);
 }
@@ -140,7 +141,8 @@ std::chrono::system_clock::time_point ModificationTime(const FILETIME& time)
 // resolved: its volume, by serial, and its path on that volume. Asked by
 // FileNameInfo, which serves paths of any length (Wine's
 // GetFinalPathNameByHandleW fails past about 260 characters).
-struct Location {
+struct Location
+{
     DWORD volume = 0;
     fs::path name;
 };
@@ -154,7 +156,7 @@ std::optional<Location> LocationOf(HANDLE handle)
         !GetFileInformationByHandleEx(handle, FileNameInfo, buffer.data(), static_cast<DWORD>(buffer.size())))
         return std::nullopt;
     return Location{info.dwVolumeSerialNumber,
-                 fs::path(std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t)))};
+                    fs::path(std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t)))};
 }
 
 // Whether the open file `file` lies inside `folder` (the working directory
@@ -179,14 +181,16 @@ bool OpenedInFolder(HANDLE file, const fs::path& folder)
 // serial, and the same folder on it, by its file id.
 bool SameFolder(const fs::path& path, HANDLE held)
 {
-    const HANDLE now = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE now = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (now == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION heldInfo, nowInfo;
     const bool same = GetFileInformationByHandle(held, &heldInfo) && GetFileInformationByHandle(now, &nowInfo) &&
                       heldInfo.dwVolumeSerialNumber == nowInfo.dwVolumeSerialNumber &&
-                      heldInfo.nFileIndexHigh == nowInfo.nFileIndexHigh && heldInfo.nFileIndexLow == nowInfo.nFileIndexLow;
+                      heldInfo.nFileIndexHigh == nowInfo.nFileIndexHigh &&
+                      heldInfo.nFileIndexLow == nowInfo.nFileIndexLow;
     CloseHandle(now);
     return same;
 }
@@ -250,7 +254,8 @@ std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle, const fs:
     place.folderPath = resolved.parent_path();
     place.name = resolved.filename();
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(resolved.c_str(), GetFileExInfoStandard, &data)) {
+    if (!GetFileAttributesExW(resolved.c_str(), GetFileExInfoStandard, &data))
+    {
         const DWORD code = GetLastError();
         return code == ERROR_FILE_NOT_FOUND ? std::error_code() : FromWin32(code, resolved);
     }
@@ -295,7 +300,8 @@ std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
         error = DriveError::NotRegular;
     else if (info.nNumberOfLinks != 1)
         error = DriveError::CardFull;
-    if (error) {
+    if (error)
+    {
         CloseHandle(file);
         return error;
     }
@@ -339,7 +345,8 @@ std::error_code FileWriteSteps::Replace(const Place& place, const fs::path& name
 {
     const fs::path from = place.folderPath / name;
     const fs::path to = place.folderPath / place.name;
-    for (int attempt = 1;; ++attempt) {
+    for (int attempt = 1;; ++attempt)
+    {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return {};
         const DWORD code = GetLastError();
@@ -401,7 +408,8 @@ bool ReadFileHead(const fs::path& path, size_t maxBytes, std::vector<uint8_t>& o
     bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
               !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && OpenedInFolder(file, path.parent_path());
     std::array<uint8_t, 4096> chunk;
-    while (ok && out.size() < maxBytes) {
+    while (ok && out.size() < maxBytes)
+    {
         const DWORD want = static_cast<DWORD>(std::min(chunk.size(), maxBytes - out.size()));
         DWORD got = 0;
         ok = ReadFile(file, chunk.data(), want, &got, nullptr);

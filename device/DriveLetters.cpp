@@ -3,7 +3,8 @@
 // types and is in DriveDiscoveryWindows.cpp.
 #include "device/DriveLetters.h"
 
-namespace kivora {
+namespace kivora
+{
 
 wxString VolumeDisplayName(const std::wstring& label, const std::filesystem::path& root)
 {

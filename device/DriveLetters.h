@@ -8,7 +8,8 @@
 
 #include <wx/string.h>
 
-namespace kivora {
+namespace kivora
+{
 
 // How Windows names a volume to its users: the label and the root without
 // its last backslash, "CAM (E:)", or "(E:)" for a volume without a label.

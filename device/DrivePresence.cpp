@@ -3,7 +3,8 @@
 #include "device/CameraFiles.h"
 #include "device/DriveDiscovery.h"
 
-namespace kivora {
+namespace kivora
+{
 
 DrivePresence LookAtDrive(const std::filesystem::path& drive)
 {

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 
-namespace kivora {
+namespace kivora
+{
 
 // What marks the drive's folder as the camera's, seen at one moment.
-struct DrivePresence {
+struct DrivePresence
+{
     // VER.BIN is a regular file in the folder.
     bool versionFile = false;
     // The folder is where a file system is mounted.

@@ -11,9 +11,11 @@
 
 #include <wx/datetime.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kKernelFatTypes[] = {"vfat", "msdos", "fat"};
 
@@ -21,7 +23,8 @@ constexpr std::string_view kKernelFatTypes[] = {"vfat", "msdos", "fat"};
 // an empty text; nothing when it is not there.
 std::optional<std::string_view> Option(std::string_view options, std::string_view name)
 {
-    while (!options.empty()) {
+    while (!options.empty())
+    {
         const size_t end = std::min(options.find(','), options.size());
         const std::string_view option = options.substr(0, end);
         options.remove_prefix(std::min(end + 1, options.size()));
@@ -49,8 +52,9 @@ FileTimeFrame MountTimeFrame(const Mount& mount, int kernelMinutesWest)
     const std::string_view options = mount.superOptions;
     const std::int64_t kernelZone = -std::int64_t{kernelMinutesWest} * 60;
     // The kernel shows tz=UTC for time_offset=0.
-    const std::optional<std::int64_t> offsetMinutes =
-        Option(options, "tz") == std::string_view("UTC") ? 0 : MinutesOption(options, "time_offset");
+    const std::optional<std::int64_t> offsetMinutes = Option(options, "tz") == std::string_view("UTC")
+                                                          ? 0
+                                                          : MinutesOption(options, "time_offset");
     if (std::find(std::begin(kKernelFatTypes), std::end(kKernelFatTypes), mount.type) != std::end(kKernelFatTypes))
         return {offsetMinutes ? *offsetMinutes * 60 : kernelZone};
     // The kernel's exFAT reads a stamp without a zone in UTC unless told

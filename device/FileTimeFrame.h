@@ -17,12 +17,14 @@
 #include <filesystem>
 #include <optional>
 
-namespace kivora {
+namespace kivora
+{
 
 // One entry of Linux's mount table (device/MountTable.h).
 struct Mount;
 
-struct FileTimeFrame {
+struct FileTimeFrame
+{
     // The zone the system read the stamps in, in seconds east of UTC; none
     // when it reports real moments, whose stamp is their local time.
     std::optional<std::int64_t> offset;

@@ -15,9 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 // The zone the FAT driver reads stamps in when no mount option names one.
 // The C library calls the zone argument of gettimeofday obsolete and may
@@ -25,7 +27,9 @@ namespace {
 int KernelMinutesWest()
 {
     timeval now{};
-    struct timezone zone {};
+    struct timezone zone
+    {
+    };
     return syscall(SYS_gettimeofday, &now, &zone) == 0 ? zone.tz_minuteswest : 0;
 }
 
@@ -39,11 +43,11 @@ FileTimeFrame DriveTimeFrame(const std::filesystem::path& drive)
         return {};
     const std::string device = std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
     std::ifstream table("/proc/self/mountinfo");
-    const std::vector<Mount> mounts =
-        ParseMountInfo(std::string{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()});
+    const std::vector<Mount> mounts = ParseMountInfo(
+        std::string{std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()});
     // Every mount of one file system shows its options.
-    const auto mount =
-        std::find_if(mounts.rbegin(), mounts.rend(), [&](const Mount& each) { return each.device == device; });
+    const auto mount = std::find_if(mounts.rbegin(), mounts.rend(),
+                                    [&](const Mount& each) { return each.device == device; });
     return mount == mounts.rend() ? FileTimeFrame{} : MountTimeFrame(*mount, KernelMinutesWest());
 }
 

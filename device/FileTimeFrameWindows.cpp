@@ -6,16 +6,19 @@
 
 #include <windows.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 // The bias Windows turns a FAT stamp into a moment with, in minutes west of
 // UTC: the zone's as it is now, whatever the stamp's date.
 LONG CurrentBias()
 {
     TIME_ZONE_INFORMATION zone{};
-    switch (GetTimeZoneInformation(&zone)) {
+    switch (GetTimeZoneInformation(&zone))
+    {
     case TIME_ZONE_ID_DAYLIGHT:
         return zone.Bias + zone.DaylightBias;
     case TIME_ZONE_ID_STANDARD:

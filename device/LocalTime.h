@@ -4,7 +4,8 @@
 
 #include <wx/datetime.h>
 
-namespace kivora {
+namespace kivora
+{
 
 // The local date and time at `moment`. On Windows this is the zone set in
 // Windows, whatever TZ says: the C runtime reads TZ, and a Unix-style value

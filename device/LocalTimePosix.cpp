@@ -1,6 +1,7 @@
 #include "device/LocalTime.h"
 
-namespace kivora {
+namespace kivora
+{
 
 wxDateTime::Tm LocalTime(const wxDateTime& moment)
 {

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 // FILETIME counts 100 ns from 1601; wxDateTime counts milliseconds from
 // 1970, both in UTC.

@@ -7,12 +7,15 @@
 #include <system_error>
 #include <thread>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 // Shared by the caller and every look's thread; the last of them frees it.
-struct Answers {
+struct Answers
+{
     std::mutex lock;
     std::condition_variable answered;
     std::vector<std::optional<bool>> answers;
@@ -27,7 +30,8 @@ std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> l
     const auto shared = std::make_shared<Answers>();
     shared->answers.resize(looks.size());
     shared->pending = looks.size();
-    for (size_t place = 0; place < looks.size(); ++place) {
+    for (size_t place = 0; place < looks.size(); ++place)
+    {
         const auto run = [shared, place, look = std::move(looks[place])] {
             const bool answer = look();
             const std::lock_guard<std::mutex> hold(shared->lock);
@@ -35,9 +39,12 @@ std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> l
             --shared->pending;
             shared->answered.notify_all();
         };
-        try {
+        try
+        {
             std::thread(run).detach();
-        } catch (const std::system_error&) {
+        }
+        catch (const std::system_error&)
+        {
             // No thread to be had: look here, without a limit.
             run();
         }

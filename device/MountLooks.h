@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-namespace kivora {
+namespace kivora
+{
 
 // How long finding the camera waits for a mount to answer.
 inline constexpr std::chrono::milliseconds kMountAnswerLimit{1000};

@@ -8,9 +8,11 @@
 #include <iterator>
 #include <tuple>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -19,13 +21,12 @@ constexpr std::string_view kFatTypes[] = {"vfat", "msdos", "exfat", "fuse.exfat"
 // Never looked into: network file systems can hang on a dead server, and
 // automount points mount one on first look.
 constexpr std::string_view kNeverProbed[] = {
-    "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs", "lustre", "davfs",
-    "autofs", "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs", "tracefs",
-    "configfs", "fusectl", "mqueue", "hugetlbfs", "bpf", "pstore", "binfmt_misc", "efivarfs", "rpc_pipefs",
-    "nsfs", "selinuxfs", "ramfs", "overlay", "squashfs"};
+    "nfs",       "nfs4",        "cifs",     "smb3",       "smbfs",    "ncpfs",     "afs",      "9p",        "ceph",
+    "glusterfs", "lustre",      "davfs",    "autofs",     "proc",     "sysfs",     "devtmpfs", "devpts",    "cgroup",
+    "cgroup2",   "securityfs",  "debugfs",  "tracefs",    "configfs", "fusectl",   "mqueue",   "hugetlbfs", "bpf",
+    "pstore",    "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",     "selinuxfs", "ramfs",    "overlay",   "squashfs"};
 
-template <typename List>
-bool Contains(const List& list, std::string_view value)
+template <typename List> bool Contains(const List& list, std::string_view value)
 {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
@@ -51,12 +52,16 @@ bool IsOctalDigit(char c)
 std::string Unescape(std::string_view field)
 {
     std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
+    for (size_t i = 0; i < field.size(); ++i)
+    {
         if (field[i] == '\\' && i + 3 < field.size() &&
-            std::all_of(field.begin() + i + 1, field.begin() + i + 4, IsOctalDigit)) {
+            std::all_of(field.begin() + i + 1, field.begin() + i + 4, IsOctalDigit))
+        {
             out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
             i += 3;
-        } else {
+        }
+        else
+        {
             out += field[i];
         }
     }
@@ -68,7 +73,8 @@ std::vector<std::string_view> Words(std::string_view line)
 {
     std::vector<std::string_view> words;
     constexpr std::string_view blanks = " \t";
-    for (size_t start = line.find_first_not_of(blanks); start != std::string_view::npos;) {
+    for (size_t start = line.find_first_not_of(blanks); start != std::string_view::npos;)
+    {
         const size_t end = std::min(line.find_first_of(blanks, start), line.size());
         words.push_back(line.substr(start, end - start));
         start = line.find_first_not_of(blanks, end);
@@ -81,7 +87,8 @@ std::vector<std::string_view> Words(std::string_view line)
 std::vector<Mount> ParseMountInfo(std::string_view text)
 {
     std::vector<Mount> mounts;
-    while (!text.empty()) {
+    while (!text.empty())
+    {
         const size_t end = std::min(text.find('\n'), text.size());
         const std::vector<std::string_view> words = Words(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
@@ -113,8 +120,9 @@ bool IsFatRoot(const std::vector<Mount>& mounts, const fs::path& folder)
 {
     // "/media/me/CAM/" is the folder of the mount at /media/me/CAM.
     const fs::path wanted = (folder / "").lexically_normal();
-    const auto last = std::find_if(mounts.rbegin(), mounts.rend(),
-                                   [&](const Mount& mount) { return (mount.folder / "").lexically_normal() == wanted; });
+    const auto last = std::find_if(mounts.rbegin(), mounts.rend(), [&](const Mount& mount) {
+        return (mount.folder / "").lexically_normal() == wanted;
+    });
     return last != mounts.rend() && IsFat(last->type);
 }
 
@@ -124,7 +132,8 @@ DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const
     // A look into a folder mounted over sees only its last mount.
     std::vector<fs::path> seen;
     std::vector<size_t> candidates;
-    for (size_t place = mounts.size(); place-- > 0;) {
+    for (size_t place = mounts.size(); place-- > 0;)
+    {
         const Mount& mount = mounts[place];
         if (std::find(seen.begin(), seen.end(), mount.folder) != seen.end())
             continue;
@@ -150,7 +159,8 @@ DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const
     surroundings.startedFromDesktop = workingDirectory == fs::path("/") || (!home.empty() && workingDirectory == home);
 
     std::vector<size_t> cameras;
-    for (size_t n = 0; n < candidates.size(); ++n) {
+    for (size_t n = 0; n < candidates.size(); ++n)
+    {
         const std::optional<bool> answer = answers[n + 2];
         if (!answer)
             surroundings.notAnswering.push_back(mounts[candidates[n]].folder);

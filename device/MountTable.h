@@ -12,10 +12,12 @@
 #include <string_view>
 #include <vector>
 
-namespace kivora {
+namespace kivora
+{
 
 // One entry of the kernel's mount table.
-struct Mount {
+struct Mount
+{
     std::filesystem::path folder;
     std::string type;
     // The file system's device number, major:minor, and the folder of it
@@ -52,7 +54,8 @@ using RegularFileProbe =
 // One file system mounted at several folders is one camera, under its
 // shortest folder. A mount or working directory that does not answer the
 // probe is left out and named in `notAnswering`.
-DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const std::filesystem::path& workingDirectory,
+DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts,
+                                         const std::filesystem::path& workingDirectory,
                                          const std::filesystem::path& home, const RegularFileProbe& areRegularFiles);
 
 }  // namespace kivora

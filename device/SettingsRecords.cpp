@@ -8,9 +8,11 @@
 
 #include <wx/strconv.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 constexpr size_t kFirmwareOffset = 5;
 constexpr wxLongLong_t kStampLeadMs = 20000;
@@ -100,8 +102,7 @@ ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& sett
     record[6] = static_cast<uint8_t>(settings.resolution);
     record[7] = static_cast<uint8_t>(settings.frameRate);
     record[8] = static_cast<uint8_t>(settings.recordTime);
-    record[9] = static_cast<uint8_t>((settings.timestamp ? 0x01 : 0) |
-                                     (settings.descriptionMark ? 0x02 : 0));
+    record[9] = static_cast<uint8_t>((settings.timestamp ? 0x01 : 0) | (settings.descriptionMark ? 0x02 : 0));
     record[10] = settings.indicatorLight ? 1 : 0;
 
     uint8_t checksum = 0;
@@ -165,8 +166,8 @@ std::int64_t WallClockSeconds(unsigned year, unsigned month, unsigned day, unsig
 // computer's and the camera's, hours apart outside UTC.
 bool SettingsWaitForCamera(const ConfigContents& config, std::int64_t versionStamp)
 {
-    const std::int64_t clock =
-        WallClockSeconds(config.year, config.month, config.day, config.hour, config.minute, config.second);
+    const std::int64_t clock = WallClockSeconds(config.year, config.month, config.day, config.hour, config.minute,
+                                                config.second);
     return clock - versionStamp >= kWaitingMarginSeconds;
 }
 

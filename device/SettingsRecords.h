@@ -10,12 +10,14 @@
 #include <wx/string.h>
 #include <wx/translation.h>
 
-namespace kivora {
+namespace kivora
+{
 
 // Radio indices as the dialog's radio boxes number their items:
 // resolution 0 VGA, 1 QVGA; frame rate 0/1/2 = 10/15/30 fps;
 // record time 0/1/2 = 30/60/180 s.
-struct CameraSettings {
+struct CameraSettings
+{
     unsigned resolution = 0;
     unsigned frameRate = 0;
     unsigned recordTime = 0;
@@ -49,7 +51,8 @@ inline constexpr unsigned kRecordTimeFallback = 0;  // 30 s
 // The camera's VER.BIN: current settings and firmware version.
 // The index bytes are kept as the camera wrote them; RadioItemFromIndex
 // turns them into a valid selection.
-struct VersionRecord {
+struct VersionRecord
+{
     uint8_t resolutionIndex = 0;
     uint8_t frameRateIndex = 0;
     uint8_t recordTimeIndex = 0;
@@ -83,7 +86,8 @@ ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& sett
 
 // What a CONFIG.BIN that the camera would take holds: the local time it
 // sets the clock to, and the settings.
-struct ConfigContents {
+struct ConfigContents
+{
     unsigned year = 2000;
     unsigned month = 1;
     unsigned day = 1;

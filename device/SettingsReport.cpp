@@ -1,12 +1,13 @@
 #include "device/SettingsReport.h"
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 // An index beyond the items is shown as its number: nothing is hidden.
-template <size_t Items>
-wxString ItemText(const std::array<const wchar_t*, Items>& texts, unsigned item)
+template <size_t Items> wxString ItemText(const std::array<const wchar_t*, Items>& texts, unsigned item)
 {
     return item < texts.size() ? wxString(texts[item]) : wxString::Format("%u", item);
 }
@@ -42,8 +43,8 @@ wxString SettingLines(const CameraSettings& settings, const char* prefix)
 // The time a record sets the camera's clock to, "2024-03-05 14:07:09".
 wxString ClockText(const ConfigContents& contents)
 {
-    return wxString::Format("%04u-%02u-%02u %02u:%02u:%02u", contents.year, contents.month, contents.day,
-                            contents.hour, contents.minute, contents.second);
+    return wxString::Format("%04u-%02u-%02u %02u:%02u:%02u", contents.year, contents.month, contents.day, contents.hour,
+                            contents.minute, contents.second);
 }
 
 }  // namespace
@@ -70,8 +71,9 @@ wxString ConfigRecordSummary(const ConfigContents& contents)
     const CameraSettings& settings = contents.settings;
     return wxString::Format("clock %s, %s, %s, %s, timestamp %s, description mark %s, indicator light %s",
                             ClockText(contents), ItemText(kResolutionTexts, settings.resolution),
-                            ItemText(kFrameRateTexts, settings.frameRate), ItemText(kRecordTimeTexts, settings.recordTime),
-                            OnOff(settings.timestamp), OnOff(settings.descriptionMark), OnOff(settings.indicatorLight));
+                            ItemText(kFrameRateTexts, settings.frameRate),
+                            ItemText(kRecordTimeTexts, settings.recordTime), OnOff(settings.timestamp),
+                            OnOff(settings.descriptionMark), OnOff(settings.indicatorLight));
 }
 
 }  // namespace kivora

@@ -7,7 +7,8 @@
 
 #include <wx/string.h>
 
-namespace kivora {
+namespace kivora
+{
 
 // What `kivora --show` prints: one "key: value" line a setting, in this
 // order and with these keys, which scripts may rely on: resolution,

@@ -1,6 +1,7 @@
 #include "device/Utf8.h"
 
-namespace kivora {
+namespace kivora
+{
 
 size_t Utf8SequenceLength(std::string_view text)
 {
@@ -11,22 +12,30 @@ size_t Utf8SequenceLength(std::string_view text)
     size_t length = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
         length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
         length = 3;
         low = lead == 0xE0 ? 0xA0 : low;
         high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
         length = 4;
         low = lead == 0xF0 ? 0x90 : low;
         high = lead == 0xF4 ? 0x8F : high;
-    } else {
+    }
+    else
+    {
         return 0;
     }
     if (text.size() < length || byte(1) < low || byte(1) > high)
         return 0;
-    for (size_t n = 2; n < length; ++n) {
+    for (size_t n = 2; n < length; ++n)
+    {
         if (byte(n) < 0x80 || byte(n) > 0xBF)
             return 0;
     }
@@ -36,11 +45,15 @@ size_t Utf8SequenceLength(std::string_view text)
 std::string EscapedUtf8(std::string_view bytes)
 {
     std::string text;
-    while (!bytes.empty()) {
+    while (!bytes.empty())
+    {
         const size_t length = Utf8SequenceLength(bytes);
-        if (length > 0) {
+        if (length > 0)
+        {
             text.append(bytes.substr(0, length));
-        } else {
+        }
+        else
+        {
             static constexpr char kDigits[] = "0123456789ABCDEF";
             const auto byte = static_cast<unsigned char>(bytes.front());
             text += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
@@ -52,7 +65,8 @@ std::string EscapedUtf8(std::string_view bytes)
 
 bool IsWellFormedUtf8(std::string_view text)
 {
-    while (!text.empty()) {
+    while (!text.empty())
+    {
         const size_t length = Utf8SequenceLength(text);
         if (length == 0)
             return false;

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace kivora {
+namespace kivora
+{
 
 // The length of the well-formed UTF-8 sequence `text` starts with, or 0:
 // no overlong forms, UTF-16 surrogates or code points past U+10FFFF. The

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
 // BT.601 in its analogue scaling. Each product and sum is rounded to double
 // on its own, in this order: truncation makes the bytes depend on the last
@@ -43,8 +45,7 @@ void StoreDecodedPixel(int y, int u, int v, uint8_t* out)
 {
     const long double luma = y;
     out[0] = ClampedChannel(luma + static_cast<long double>(1.13983) * v);
-    out[1] = ClampedChannel((luma - static_cast<long double>(0.39465) * u) -
-                            static_cast<long double>(0.5806) * v);
+    out[1] = ClampedChannel((luma - static_cast<long double>(0.39465) * u) - static_cast<long double>(0.5806) * v);
     out[2] = ClampedChannel(luma + static_cast<long double>(2.03211) * u);
 }
 
@@ -57,9 +58,11 @@ std::vector<uint8_t> EncodeWatermark(const uint8_t* rgb, int width, int height)
 
     std::vector<uint8_t> out;
     out.reserve(kWatermarkRowBytes * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height; ++y)
+    {
         const uint8_t* row = rgb + static_cast<size_t>(y) * width * 3;
-        for (int x = 0; x < width; x += 2) {
+        for (int x = 0; x < width; x += 2)
+        {
             const uint8_t* left = row + x * 3;
             const uint8_t* right = left + 3;
             const double lumaLeft = Luma(left);
@@ -80,7 +83,8 @@ std::vector<uint8_t> DecodeWatermark(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> rgb(static_cast<size_t>(kWatermarkFileWidth) * kWatermarkFileHeight * 3, 0);
     const size_t groups = std::min(size, kWatermarkFileSize) / 4;
-    for (size_t g = 0; g < groups; ++g) {
+    for (size_t g = 0; g < groups; ++g)
+    {
         const uint8_t* group = data + 4 * g;
         const int u = group[0] - 128;
         const int v = group[2] - 128;
@@ -95,8 +99,10 @@ std::vector<uint8_t> DecodeWatermark(const uint8_t* data, size_t size)
 
 bool WatermarkShowsMark(const uint8_t* data, size_t size)
 {
-    for (int y = kMarkTextTop; y < kMarkTextTop + kMarkTextRows; ++y) {
-        for (int x = 0; x < kMarkPictureWidth; x += 2) {
+    for (int y = kMarkTextTop; y < kMarkTextTop + kMarkTextRows; ++y)
+    {
+        for (int x = 0; x < kMarkPictureWidth; x += 2)
+        {
             const size_t at = static_cast<size_t>(y) * kWatermarkRowBytes + 2 * static_cast<size_t>(x);
             // Later groups lie further on: none of them is in the data either.
             if (at + 4 > size)

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace kivora {
+namespace kivora
+{
 
 // WM.BIN: 64 rows of 120 pixels in packed YUV 4:2:2, UYVY byte order,
 // no header.

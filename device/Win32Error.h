@@ -3,7 +3,8 @@
 
 #include <system_error>
 
-namespace kivora {
+namespace kivora
+{
 
 // `code`, a GetLastError value, with the system's text in the user's
 // language, as UTF-8 and without the closing full stop (see ReasonText).

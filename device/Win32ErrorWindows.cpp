@@ -7,11 +7,14 @@
 
 #include <windows.h>
 
-namespace kivora {
+namespace kivora
+{
 
-namespace {
+namespace
+{
 
-class Win32Category : public std::error_category {
+class Win32Category : public std::error_category
+{
 public:
     const char* name() const noexcept override { return "win32"; }
 
@@ -33,7 +36,8 @@ public:
 
     std::error_condition default_error_condition(int code) const noexcept override
     {
-        switch (code) {
+        switch (code)
+        {
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS:
             return std::errc::file_exists;

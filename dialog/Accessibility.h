@@ -8,7 +8,8 @@ class wxRadioBox;
 class wxString;
 class wxWindow;
 
-namespace kivora {
+namespace kivora
+{
 
 // `label` names `control` and nothing else, from now on whatever the
 // toolkit guesses; a null control: nothing. Once per label. The label's

@@ -33,11 +33,10 @@ struct Gtk
     void* (*binChild)(void*) = Find<void*(void*)>("gtk_bin_get_child");
     GList* (*children)(void*) = Find<GList*(void*)>("gtk_container_get_children");
     void (*freeList)(GList*) = Find<void(GList*)>("g_list_free");
-    void (*childGet)(void*, void*, const char*, ...) = Find<void(void*, void*, const char*, ...)>(
-        "gtk_container_child_get");
+    void (*childGet)(void*, void*, const char*,
+                     ...) = Find<void(void*, void*, const char*, ...)>("gtk_container_child_get");
     void (*remove)(void*, void*) = Find<void(void*, void*)>("gtk_container_remove");
-    void (*attach)(void*, void*, int, int, int, int) = Find<void(void*, void*, int, int, int, int)>(
-        "gtk_grid_attach");
+    void (*attach)(void*, void*, int, int, int, int) = Find<void(void*, void*, int, int, int, int)>("gtk_grid_attach");
     void* (*ref)(void*) = Find<void*(void*)>("g_object_ref");
     void (*unref)(void*) = Find<void(void*)>("g_object_unref");
     void* (*accessible)(void*) = Find<void*(void*)>("gtk_widget_get_accessible");
@@ -58,13 +57,32 @@ struct Gtk
 
     bool Complete() const
     {
-        return kivora::gtk::AllFound({(void*)labelType, (void*)frameType, (void*)gridType, (void*)isA,
-                                      (void*)setMnemonicWidget, (void*)mnemonicWidget, (void*)frameLabel,
-                                      (void*)binChild, (void*)children, (void*)freeList, (void*)childGet,
-                                      (void*)remove, (void*)attach, (void*)ref, (void*)unref, (void*)accessible,
-                                      (void*)setName, (void*)setDescription, (void*)isActive, (void*)setActive,
-                                      (void*)connect, (void*)connectObject, (void*)relationType,
-                                      (void*)addRelationship, (void*)relationSet, (void*)scrolledWindowType,
+        return kivora::gtk::AllFound({(void*)labelType,
+                                      (void*)frameType,
+                                      (void*)gridType,
+                                      (void*)isA,
+                                      (void*)setMnemonicWidget,
+                                      (void*)mnemonicWidget,
+                                      (void*)frameLabel,
+                                      (void*)binChild,
+                                      (void*)children,
+                                      (void*)freeList,
+                                      (void*)childGet,
+                                      (void*)remove,
+                                      (void*)attach,
+                                      (void*)ref,
+                                      (void*)unref,
+                                      (void*)accessible,
+                                      (void*)setName,
+                                      (void*)setDescription,
+                                      (void*)isActive,
+                                      (void*)setActive,
+                                      (void*)connect,
+                                      (void*)connectObject,
+                                      (void*)relationType,
+                                      (void*)addRelationship,
+                                      (void*)relationSet,
+                                      (void*)scrolledWindowType,
                                       (void*)setOverlayScrolling});
     }
 };
@@ -84,8 +102,7 @@ void* RadioGrid(const Gtk* gtk, wxRadioBox* box)
     return grid && gtk->isA(grid, gtk->gridType()) ? grid : nullptr;
 }
 
-template <typename Visit>
-void ForEachRadioItem(const Gtk* gtk, void* grid, Visit visit)
+template <typename Visit> void ForEachRadioItem(const Gtk* gtk, void* grid, Visit visit)
 {
     if (!grid)
         return;
@@ -156,9 +173,10 @@ int ChooseOnFocus(void* button, void*, void*)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
-namespace kivora {
+namespace kivora
+{
 
 void RelateLabel(wxWindow* label, wxWindow* control)
 {
@@ -193,8 +211,7 @@ void RelateLabel(wxWindow* label, wxWindow* control)
         gtk->connectObject(item, "toggled", reinterpret_cast<void*>(&FollowChoice), widget, 0);
     });
     KeepPointingAtChosenItem(widget, nullptr, grid);
-    gtk->connectObject(widget, "notify::mnemonic-widget", reinterpret_cast<void*>(&KeepPointingAtChosenItem), grid,
-                       0);
+    gtk->connectObject(widget, "notify::mnemonic-widget", reinterpret_cast<void*>(&KeepPointingAtChosenItem), grid, 0);
 }
 
 void PutRadioItemsInOrder(wxRadioBox* box)

@@ -8,7 +8,8 @@
 #include <wx/control.h>
 #include <wx/toplevel.h>
 
-namespace kivora {
+namespace kivora
+{
 
 // The key is taken before the dialog manager's own handling of a static
 // text's access key, which moves to whatever control comes next, and the
@@ -28,24 +29,14 @@ void RelateLabel(wxWindow* label, wxWindow* control)
     });
 }
 
-void PutRadioItemsInOrder(wxRadioBox*)
-{
-}
+void PutRadioItemsInOrder(wxRadioBox*) {}
 
-void ChooseRadioItemsWithArrows(wxRadioBox*)
-{
-}
+void ChooseRadioItemsWithArrows(wxRadioBox*) {}
 
-void DescribePicture(wxWindow*, const wxString&, const wxString&)
-{
-}
+void DescribePicture(wxWindow*, const wxString&, const wxString&) {}
 
-void DescribeControl(wxWindow*, const wxString&)
-{
-}
+void DescribeControl(wxWindow*, const wxString&) {}
 
-void ShowScrollBars(wxWindow*)
-{
-}
+void ShowScrollBars(wxWindow*) {}
 
 }  // namespace kivora

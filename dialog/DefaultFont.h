@@ -13,4 +13,4 @@ namespace kivora
 // its own for everything else.
 void SettleDefaultFont();
 
-} // namespace kivora
+}  // namespace kivora

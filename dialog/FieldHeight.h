@@ -5,7 +5,8 @@
 
 class wxTextCtrl;
 
-namespace kivora {
+namespace kivora
+{
 
 int FieldHeight(const wxTextCtrl* field);
 

@@ -7,13 +7,14 @@
 
 #include <dlfcn.h>
 
-namespace kivora {
+namespace kivora
+{
 
 int FieldHeight(const wxTextCtrl* field)
 {
     using PreferredHeight = void(void*, int*, int*);
-    static auto* const preferredHeight =
-        reinterpret_cast<PreferredHeight*>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+    static auto* const preferredHeight = reinterpret_cast<PreferredHeight*>(
+        dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
     if (!preferredHeight)
         return field->GetSizeFromTextSize(0).y;
     int minimum = 0;

@@ -4,7 +4,8 @@
 
 #include <wx/textctrl.h>
 
-namespace kivora {
+namespace kivora
+{
 
 int FieldHeight(const wxTextCtrl* field)
 {

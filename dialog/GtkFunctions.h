@@ -9,13 +9,13 @@
 #include <cstddef>
 #include <initializer_list>
 
-namespace kivora::gtk {
+namespace kivora::gtk
+{
 
 using GType = std::size_t;
 
 // The function of this name, or null when this GTK has none.
-template <typename Function>
-Function* Find(const char* name)
+template <typename Function> Function* Find(const char* name)
 {
     return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
 }
@@ -28,8 +28,7 @@ inline bool AllFound(std::initializer_list<const void*> functions)
 
 // A table of functions, a struct whose Complete() says whether all were
 // found: looked up once, and null when one is missing.
-template <typename Table>
-const Table* Functions()
+template <typename Table> const Table* Functions()
 {
     static const Table table;
     return table.Complete() ? &table : nullptr;

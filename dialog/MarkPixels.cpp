@@ -18,7 +18,7 @@ constexpr int previewRows = 16;
 // 120 DPI on. Sizes are tried in those pixels and measured in such a DC.
 constexpr double pointsPerPixel = 72.0 / 96.0;
 
-} // namespace
+}  // namespace
 
 wxFont MarkFont()
 {
@@ -62,4 +62,4 @@ wxBitmap PictureForDisplay(const wxImage& picture, double scale, int magnificati
     return bitmap;
 }
 
-} // namespace kivora
+}  // namespace kivora

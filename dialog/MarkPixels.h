@@ -24,4 +24,4 @@ int PreviewMagnification(int lineHeight);
 // size in DIPs, `magnification` times the picture's.
 wxBitmap PictureForDisplay(const wxImage& picture, double scale, int magnification = 1);
 
-} // namespace kivora
+}  // namespace kivora

@@ -4,7 +4,8 @@
 class wxString;
 class wxWindow;
 
-namespace kivora {
+namespace kivora
+{
 
 // wxMessageBox, except that a box captioned "Message" carries that title
 // too: wxWidgets leaves such a box untitled on GTK, "Message" being its

@@ -31,8 +31,7 @@ struct Gtk
     bool Complete() const
     {
         return kivora::gtk::AllFound({(void*)widgetType, (void*)messageDialogType, (void*)isA, (void*)lookUp,
-                                      (void*)addHook, (void*)removeHook, (void*)object, (void*)title,
-                                      (void*)setTitle});
+                                      (void*)addHook, (void*)removeHook, (void*)object, (void*)title, (void*)setTitle});
     }
 };
 
@@ -57,9 +56,10 @@ int TitleUntitledBox(void*, unsigned, const void* values, void* caption)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
-namespace kivora {
+namespace kivora
+{
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
 {
@@ -68,8 +68,8 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style,
         return wxMessageBox(message, caption, style, parent);
     const wxScopedCharBuffer title = caption.utf8_str();
     const unsigned show = gtk->lookUp("show", gtk->widgetType());
-    const unsigned long hook =
-        gtk->addHook(show, 0, reinterpret_cast<void*>(&TitleUntitledBox), const_cast<char*>(title.data()), nullptr);
+    const unsigned long hook = gtk->addHook(show, 0, reinterpret_cast<void*>(&TitleUntitledBox),
+                                            const_cast<char*>(title.data()), nullptr);
     const int answer = wxMessageBox(message, caption, style, parent);
     gtk->removeHook(show, hook);
     return answer;

@@ -3,7 +3,8 @@
 
 #include <wx/msgdlg.h>
 
-namespace kivora {
+namespace kivora
+{
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
 {

@@ -13,4 +13,4 @@ namespace kivora
 // moved to a screen of other scaling asks again.
 wxIconBundle ProgramIcon(const wxWindow* window = nullptr);
 
-} // namespace kivora
+}  // namespace kivora

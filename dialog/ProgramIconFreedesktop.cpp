@@ -25,7 +25,7 @@ wxString InstalledIcon()
     return wxPathOnly(wxStandardPaths::Get().GetExecutablePath()) + wxFILE_SEP_PATH + installedIconPath;
 }
 
-} // namespace
+}  // namespace
 
 wxIconBundle ProgramIcon(const wxWindow*)
 {
@@ -45,4 +45,4 @@ wxIconBundle ProgramIcon(const wxWindow*)
     return icons;
 }
 
-} // namespace kivora
+}  // namespace kivora

@@ -26,7 +26,7 @@ wxIcon ResourceIcon(int size)
     return icon;
 }
 
-} // namespace
+}  // namespace
 
 // Only the title bar's and the task bar's sizes: every entry of the group,
 // the 256-pixel PNG among them, costs 11 ms and 0.7 MiB under Wine.
@@ -44,4 +44,4 @@ wxIconBundle ProgramIcon(const wxWindow* window)
     return icons;
 }
 
-} // namespace kivora
+}  // namespace kivora

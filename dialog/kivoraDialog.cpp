@@ -127,8 +127,8 @@ wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, const std:
     wxArrayString choices;
     for (const wchar_t* text : texts)
         choices.Add(Tr(text));
-    return new wxRadioBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, choices, 1,
-                          wxRA_SPECIFY_ROWS, wxDefaultValidator, name);
+    return new wxRadioBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, choices, 1, wxRA_SPECIFY_ROWS,
+                          wxDefaultValidator, name);
 }
 
 // The control at least `width` DIPs wide. A fixed width would cut a text
@@ -163,12 +163,10 @@ wxStaticText* AddHiddenLine(wxWindow* parent, wxSizer* sizer, const char* name)
 
 wxTextCtrl* MakeTextCtrl(wxWindow* parent, long id, const char* name, long style)
 {
-    return new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
-                          wxDefaultValidator, name);
+    return new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name);
 }
 
-wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text,
-                    int buttonBorder)
+wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text, int buttonBorder)
 {
     auto* control = new wxButton(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, name);
@@ -219,7 +217,7 @@ int StepsToShow(int from, int to, int low, int high, int unit)
     return pixels < 0 ? -((unit - 1 - pixels) / unit) : (pixels + unit - 1) / unit;
 }
 
-} // namespace
+}  // namespace
 
 kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::path drive)
     : clock([] { return wxDateTime::UNow(); }), drive(std::move(drive))
@@ -280,7 +278,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     // the preview.
     FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
     auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
-    StaticText7 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7", wxTRANSLATE(L"Description Mark"));
+    StaticText7 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7",
+                           wxTRANSLATE(L"Description Mark"));
     Widen(StaticText7, labelWidth);
     TextCtrlWatermark = MakeTextCtrl(panel, ID_TEXTCTRLWATERMARK, "ID_TEXTCTRLWATERMARK", 0);
     TextCtrlWatermark->SetMaxLength(30);
@@ -300,7 +299,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, FromDIP(border));
 
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
-    StaticText4 = AddLabel(panel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4", wxTRANSLATE(L"Description Mark Demo:"));
+    StaticText4 = AddLabel(panel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4",
+                           wxTRANSLATE(L"Description Mark Demo:"));
     // Sized in DIPs: the preview shows the camera's 96x16 pixels magnified
     // by the display's scaling, and by whole pixels more beside a large
     // font. It is as large as its picture, so that the frame drawn around
@@ -321,7 +321,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", wxTRANSLATE(L"OK"), 4);
     ButtonOK->SetDefault();
     ButtonQuit = AddButton(this, BoxSizerButtons, ID_BUTTONQUIT, "ID_BUTTONQUIT", wxTRANSLATE(L"Quit"), 4);
-    ButtonDefault = AddButton(this, BoxSizerButtons, ID_BUTTONDEFAULT, "ID_BUTTONDEFAULT", wxTRANSLATE(L"Set to Default"), 5);
+    ButtonDefault = AddButton(this, BoxSizerButtons, ID_BUTTONDEFAULT, "ID_BUTTONDEFAULT",
+                              wxTRANSLATE(L"Set to Default"), 5);
     BoxSizerTop->Add(BoxSizerButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
     AddDriveLine();
 
@@ -341,8 +342,8 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
     Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
     Bind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
-    for (wxWindow* window : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(controlsView),
-                             static_cast<wxWindow*>(controlsPanel)})
+    for (wxWindow* window :
+         {static_cast<wxWindow*>(this), static_cast<wxWindow*>(controlsView), static_cast<wxWindow*>(controlsPanel)})
         window->Bind(wxEVT_SIZE, [this, window](wxSizeEvent& event) {
             event.Skip();
             resized.insert(window);
@@ -391,8 +392,8 @@ void kivoraDialog::AddDriveLine()
         return;
     const wxString path = kivora::PathText(drive);
     // An "&" in the path is shown, not taken for an access key.
-    auto* line = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(path), wxDefaultPosition,
-                                  wxDefaultSize, wxST_ELLIPSIZE_MIDDLE, "ID_STATICTEXTDRIVE");
+    auto* line = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(path), wxDefaultPosition, wxDefaultSize,
+                                  wxST_ELLIPSIZE_MIDDLE, "ID_STATICTEXTDRIVE");
     // A long path is shortened in its middle rather than widening the
     // dialog; then, and only then, the line's own tooltip has it whole.
     line->SetMinSize(wxSize(FromDIP(60), -1));
@@ -450,8 +451,8 @@ void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
 void kivoraDialog::FitWithinScreen()
 {
     const int display = wxDisplay::GetFromWindow(this);
-    const wxSize room = WindowToClientSize(wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display))
-                                               .GetClientArea().GetSize());
+    const wxSize room = WindowToClientSize(
+        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea().GetSize());
     // A line across the dialog, such as the one that says that settings
     // wait for the camera, breaks where the screen is too narrow for it.
     for (wxSizerItem* item : BoxSizerTop->GetChildren())
@@ -610,8 +611,7 @@ void kivoraDialog::DescribePreview(PreviewShows shown)
                                 Tr(L"The camera burns no description mark into the video."));
         break;
     case PreviewShows::typedMark:
-        kivora::DescribePicture(StaticBitmapWM,
-                                wxString::Format(Tr(L"Description mark preview: %s"), markText),
+        kivora::DescribePicture(StaticBitmapWM, wxString::Format(Tr(L"Description mark preview: %s"), markText),
                                 Tr(L"The text as the camera will burn it into the video."));
         break;
     case PreviewShows::storedMark:

@@ -133,7 +133,12 @@ private:
     // with, and a line that says so.
     void ShowWaitingSettings(const kivora::WaitingSettings& waiting);
     // What a screen reader says the preview shows.
-    enum class PreviewShows { nothing, typedMark, storedMark };
+    enum class PreviewShows
+    {
+        nothing,
+        typedMark,
+        storedMark
+    };
     void DescribePreview(PreviewShows shown);
     // Hands previewBitmap to StaticBitmapWM, scaled for the screen.
     void ShowPreview();

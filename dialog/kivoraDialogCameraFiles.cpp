@@ -44,7 +44,7 @@ void PrepareCanvas(wxMemoryDC& dc)
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
-} // namespace
+}  // namespace
 
 void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten)
 {
@@ -94,10 +94,10 @@ void kivoraDialog::ShowWaitingSettings(const WaitingSettings& waiting)
 {
     const wxDateTime written(std::chrono::system_clock::to_time_t(waiting.written));
     const wxString text = wxString::Format(
-        wxString(Translate(L"The settings written on %s at %s wait for the camera's restart.")),
-        written.Format("%x"), written.Format("%X"));
+        wxString(Translate(L"The settings written on %s at %s wait for the camera's restart.")), written.Format("%x"),
+        written.Format("%X"));
     auto* waitingLine = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(text), wxDefaultPosition,
-                                   wxDefaultSize, 0, "ID_STATICTEXTWAITING");
+                                         wxDefaultSize, 0, "ID_STATICTEXTWAITING");
     // Between the controls and the buttons, across the dialog.
     BoxSizerTop->Insert(1, waitingLine, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
     BoxSizerTop->SetSizeHints(this);
@@ -172,8 +172,8 @@ wxImage kivoraDialog::RenderMarkPicture()
 // The camera's pixels stay as drawn; only what the screen shows is scaled.
 void kivoraDialog::ShowPreview()
 {
-    StaticBitmapWM->SetBitmap(PictureForDisplay(previewBitmap.ConvertToImage(), StaticBitmapWM->GetDPIScaleFactor(),
-                                                previewMagnification));
+    StaticBitmapWM->SetBitmap(
+        PictureForDisplay(previewBitmap.ConvertToImage(), StaticBitmapWM->GetDPIScaleFactor(), previewMagnification));
 }
 
 // Moved to a screen of other scaling.
@@ -214,7 +214,8 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
         watermark = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());
     }
 
-    const SettingsWrite written = WriteCameraSettings(drive, presence, record, watermark.empty() ? nullptr : &watermark);
+    const SettingsWrite written = WriteCameraSettings(drive, presence, record,
+                                                      watermark.empty() ? nullptr : &watermark);
     if (written.driveLeft)
     {
         ReportDriveLeft();

@@ -36,7 +36,7 @@ bool WellFormedUtf8(const uint8_t* text, size_t size)
     return converted && inLeft == 0;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -48,10 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A heap copy of exactly one record: reading past it is an ASan report.
     const std::vector<uint8_t> head(data, data + kVersionRecordSize);
     const std::optional<VersionRecord> fromHead = ParseVersionRecord(head.data(), head.size());
-    FUZZ_CHECK(fromHead && fromHead->firmware == record->firmware &&
-               fromHead->resolutionIndex == record->resolutionIndex &&
-               fromHead->frameRateIndex == record->frameRateIndex &&
-               fromHead->recordTimeIndex == record->recordTimeIndex);
+    FUZZ_CHECK(
+        fromHead && fromHead->firmware == record->firmware && fromHead->resolutionIndex == record->resolutionIndex &&
+        fromHead->frameRateIndex == record->frameRateIndex && fromHead->recordTimeIndex == record->recordTimeIndex);
 
     FUZZ_CHECK(RadioItemFromIndex(record->resolutionIndex, kResolutionItems, kResolutionFallback) < kResolutionItems);
     FUZZ_CHECK(RadioItemFromIndex(record->frameRateIndex, kFrameRateItems, kFrameRateFallback) < kFrameRateItems);

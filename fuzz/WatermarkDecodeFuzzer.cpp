@@ -31,7 +31,7 @@ std::vector<uint8_t> Decode(const uint8_t* data, size_t size, size_t& coveredByt
     return rgb;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -45,7 +45,8 @@ std::vector<uint8_t> Encode(const std::vector<uint8_t>& rgb)
     std::vector<uint8_t> file = EncodeWatermark(rgb.data(), width, height);
     FUZZ_CHECK(file.size() == kWatermarkFileSize);
 
-    const std::vector<uint8_t> mark = EncodeWatermark(LeftColumns(rgb, kMarkPictureWidth).data(), kMarkPictureWidth, height);
+    const std::vector<uint8_t> mark = EncodeWatermark(LeftColumns(rgb, kMarkPictureWidth).data(), kMarkPictureWidth,
+                                                      height);
     FUZZ_CHECK(mark.size() == kWatermarkFileSize);
     const size_t markRowBytes = 2 * kMarkPictureWidth;
     for (size_t row = 0; row < kWatermarkFileSize; row += kWatermarkRowBytes)
@@ -80,7 +81,7 @@ void CheckRoundTrip(const uint8_t* before, const std::vector<uint8_t>& rgb, cons
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

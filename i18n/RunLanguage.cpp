@@ -13,7 +13,7 @@ namespace
 constexpr long legacyChinese = 44;
 constexpr long legacyJapanese = 110;
 
-} // namespace
+}  // namespace
 
 std::optional<int> LanguageFromOption(const wxString& value)
 {
@@ -62,4 +62,4 @@ int ResolveLanguage(int language)
     return language == wxLANGUAGE_DEFAULT ? SystemLanguage() : language;
 }
 
-} // namespace kivora
+}  // namespace kivora

@@ -26,4 +26,4 @@ int SystemLanguage();
 // itself rather than "default".
 int ResolveLanguage(int language);
 
-} // namespace kivora
+}  // namespace kivora

@@ -39,7 +39,7 @@ const LanguageCatalog& BuildTranslationCatalogs()
     return catalog;
 }
 
-} // namespace
+}  // namespace
 
 const wchar_t* Translate(const wchar_t* text)
 {

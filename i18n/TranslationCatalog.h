@@ -167,4 +167,4 @@ inline constexpr CatalogRow catalogRows[] = {
 };
 // clang-format on
 
-} // namespace kivora
+}  // namespace kivora

@@ -172,7 +172,7 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
     const struct
     {
         const char* argument;
-        const char* meant; // nullptr: reported and skipped
+        const char* meant;  // nullptr: reported and skipped
     } cases[] = {
         // One or two typing mistakes, case aside.
         {"--shw", "--show"},
@@ -235,7 +235,7 @@ TEST(MistakenCommandTest, EndsTheRunWithTheHintAfterTheReport)
     const struct
     {
         std::vector<std::string> args;
-        const char* hint; // nullptr: not mistaken
+        const char* hint;  // nullptr: not mistaken
         std::optional<std::filesystem::path> drive = std::nullopt;
     } cases[] = {
         {{"--set-clok", "E"}, "Unknown long option 'set-clok'\ndid you mean --set-clock?\n", "E"},
@@ -342,6 +342,6 @@ TEST(WindowsHabitsTest, QuotedDriveIsTheDriveAndTheQuestionMarkTheHelp)
     EXPECT_FALSE(read({"/help"}).usage.empty());
 }
 
-} // namespace
+}  // namespace
 
-} // namespace kivora
+}  // namespace kivora

@@ -42,9 +42,8 @@ RegularFileProbe Probe(const std::set<std::string>& files, const std::set<std::s
     };
 }
 
-const std::string systemMounts = MountLine("/", "ext4") + MountLine("/proc", "proc") +
-                                 MountLine("/sys", "sysfs") + MountLine("/home", "ext4") +
-                                 MountLine("/run/user/1000", "tmpfs");
+const std::string systemMounts = MountLine("/", "ext4") + MountLine("/proc", "proc") + MountLine("/sys", "sysfs") +
+                                 MountLine("/home", "ext4") + MountLine("/run/user/1000", "tmpfs");
 
 TEST(DriveChoiceTest, FirstRuleThatApplies)
 {
@@ -124,8 +123,8 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        DriveSurroundings surroundings = SurroundingsFromMounts(
-            ParseMountInfo(c.mounts), c.workingDirectory, "/home/me", Probe(c.files));
+        DriveSurroundings surroundings = SurroundingsFromMounts(ParseMountInfo(c.mounts), c.workingDirectory,
+                                                                "/home/me", Probe(c.files));
         surroundings.mediaFolder = "/media/me";
         const DriveChoice choice = ChooseDrive(c.given, surroundings);
         EXPECT_EQ(choice.kind, c.kind);
@@ -176,8 +175,8 @@ TEST(DriveChoiceTest, AFolderThatDoesNotAnswerIsLeftOutAndNamed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        DriveSurroundings surroundings = SurroundingsFromMounts(
-            ParseMountInfo(c.mounts), c.workingDirectory, "/home/me", Probe(files, c.stuck));
+        DriveSurroundings surroundings = SurroundingsFromMounts(ParseMountInfo(c.mounts), c.workingDirectory,
+                                                                "/home/me", Probe(files, c.stuck));
         surroundings.mediaFolder = "/media/me";
         const DriveChoice choice = ChooseDrive(std::nullopt, surroundings);
         EXPECT_EQ(choice.kind, c.kind);
@@ -187,6 +186,6 @@ TEST(DriveChoiceTest, AFolderThatDoesNotAnswerIsLeftOutAndNamed)
     }
 }
 
-} // namespace
+}  // namespace
 
-} // namespace kivora
+}  // namespace kivora

@@ -83,6 +83,6 @@ TEST_F(CameraAsWorkingDirectory, EndsBeforeAnyFileWithoutAUsableDrive)
     }
 }
 
-} // namespace
+}  // namespace
 
-} // namespace kivora
+}  // namespace kivora

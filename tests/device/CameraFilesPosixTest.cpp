@@ -6,12 +6,15 @@
 
 #include <filesystem>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 TEST(PathTextTest, ShowsUtf8AsTextAndEscapesEveryOtherByte)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         const char* bytes;
         const char* text;  // UTF-8
@@ -22,7 +25,10 @@ TEST(PathTextTest, ShowsUtf8AsTextAndEscapesEveryOtherByte)
         {"a last byte 0xFF", "/media/me/CAM\xff", "/media/me/CAM\\xFF"},
         {"Latin-1", "K\xe4mera", "K\\xE4mera"},
         {"EUC-JP", "\xa5\xab\xa5\xe1\xa5\xe9", "\\xA5\\xAB\\xA5\\xE1\\xA5\\xE9"},
-        {"a sequence cut short, then ASCII", "\xe2\x82" "A", "\\xE2\\x82A"},
+        {"a sequence cut short, then ASCII",
+         "\xe2\x82"
+         "A",
+         "\\xE2\\x82A"},
         {"a sequence cut short by the end", "CAM\xf0\x9f\x93", "CAM\\xF0\\x9F\\x93"},
         {"a bad byte before a good sequence", "\xff\xc3\xa4", "\\xFF\xc3\xa4"},
         {"an overlong slash", "\xc0\xaf", "\\xC0\\xAF"},
@@ -32,7 +38,8 @@ TEST(PathTextTest, ShowsUtf8AsTextAndEscapesEveryOtherByte)
         {"the last code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
         {"a lone continuation byte", "a\x80z", "a\\x80z"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(PathText(std::filesystem::path(c.bytes)).utf8_string(), c.text);
     }

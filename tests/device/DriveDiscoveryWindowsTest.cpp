@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 TEST(DriveLetterTest, RemovableOrFatButNeverTheSystemOrTheNetwork)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         unsigned type;
         bool systemDrive;
@@ -40,13 +43,15 @@ TEST(DriveLetterTest, RemovableOrFatButNeverTheSystemOrTheNetwork)
         {"a network drive", DRIVE_REMOTE, false, L"FAT32", false, false},
         {"no drive", DRIVE_NO_ROOT_DIR, false, L"", false, true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         bool asked = false;
-        EXPECT_EQ(DriveLetterMayHoldCamera(c.type, c.systemDrive, [&] {
-                      asked = true;
-                      return std::wstring(c.fileSystem);
-                  }),
+        EXPECT_EQ(DriveLetterMayHoldCamera(c.type, c.systemDrive,
+                                           [&] {
+                                               asked = true;
+                                               return std::wstring(c.fileSystem);
+                                           }),
                   c.counts);
         EXPECT_EQ(asked, c.fileSystemAsked);
     }

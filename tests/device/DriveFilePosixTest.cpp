@@ -29,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -41,7 +43,8 @@ int RunInChild(const std::function<int()>& body)
     const pid_t pid = fork();
     if (pid == 0)
         _exit(body());
-    for (int waited = 0; waited < 500; ++waited) {
+    for (int waited = 0; waited < 500; ++waited)
+    {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid)
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -97,7 +100,8 @@ TEST_F(ReadFileHeadTest, NotARegularFileIsUnreadable)
     ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0644), 0);
     ASSERT_EQ(symlink(PathOf("gone").c_str(), PathOf("dangling").c_str()), 0);
 
-    const struct {
+    const struct
+    {
         const char* name;
         fs::path path;
     } cases[] = {
@@ -109,7 +113,8 @@ TEST_F(ReadFileHeadTest, NotARegularFileIsUnreadable)
         // A regular file whose reading fails with EIO.
         {"read error", "/proc/self/mem"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         // In a child, so that a read that blocks fails the test instead of
         // hanging it.
@@ -130,7 +135,8 @@ TEST_F(WriteFileAtomicallyTest, MissingFolderInTheCLibrarysWords)
     // A folder missing inside the drive, which is still there.
     FileWriteSteps steps;
     const HeldDrive drive(dir_, steps);
-    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(), record.size());
+    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(),
+                                                      record.size());
     EXPECT_EQ(ReasonText(error), "No such file or directory");
 }
 
@@ -147,7 +153,8 @@ TEST_F(WriteFileAtomicallyTest, NewAndReplacedFilesHaveTheUsualMode)
 
     ASSERT_TRUE(replaced);
     ASSERT_TRUE(created);
-    for (const char* name : {"WM.BIN", "CONFIG.BIN"}) {
+    for (const char* name : {"WM.BIN", "CONFIG.BIN"})
+    {
         struct stat info;
         ASSERT_EQ(stat(PathOf(name).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0644u) << name;
@@ -185,7 +192,8 @@ TEST_F(WriteFileAtomicallyTest, ProtectionModeAndLinksAreKept)
     ASSERT_EQ(mkdir(PathOf("real").c_str(), 0777), 0);
     ASSERT_EQ(chmod(PathOf("real").c_str(), 0777), 0);
     const std::vector<uint8_t> old = Pattern(12);
-    for (const char* name : {"CONFIG.BIN", "WM.BIN", "real/VER.BIN"}) {
+    for (const char* name : {"CONFIG.BIN", "WM.BIN", "real/VER.BIN"})
+    {
         Put(name, old);
         ASSERT_EQ(lchown(PathOf(name).c_str(), UnprivilegedUser(), UnprivilegedGroup()), 0);
     }
@@ -195,7 +203,8 @@ TEST_F(WriteFileAtomicallyTest, ProtectionModeAndLinksAreKept)
     ASSERT_EQ(symlink(PathOf("real/NEW.BIN").c_str(), PathOf("NEW.BIN").c_str()), 0);
     const std::vector<uint8_t> fresh(12, 0x5A);
 
-    const struct {
+    const struct
+    {
         const char* name;
         int expected;  // 0: written, else the errno of the refusal
     } cases[] = {
@@ -204,7 +213,8 @@ TEST_F(WriteFileAtomicallyTest, ProtectionModeAndLinksAreKept)
         {"VER.BIN", 0},
         {"NEW.BIN", 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const int status = RunAsUnprivileged([&] {
             std::error_code error;
@@ -234,23 +244,27 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
 {
     const fs::path drive = PathOf("drive");
     const fs::path outside = PathOf("home");
-    for (const fs::path& folder : {drive, outside, drive / "sub"}) {
+    for (const fs::path& folder : {drive, outside, drive / "sub"})
+    {
         ASSERT_TRUE(fs::create_directory(folder));
         ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
     }
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     const std::vector<uint8_t> precious = Pattern(30);
-    for (const char* name : {"home/thesis.txt", "home/.profile", "drive/sub/real.bin", "drive/inside.bin"}) {
+    for (const char* name : {"home/thesis.txt", "home/.profile", "drive/sub/real.bin", "drive/inside.bin"})
+    {
         Put(name, precious);
         ASSERT_EQ(chmod(PathOf(name).c_str(), 0666), 0);
     }
     // Only root makes device nodes; the write itself runs unprivileged.
     const bool root = geteuid() == 0;
-    if (root) {
+    if (root)
+    {
         ASSERT_EQ(mknod((drive / "node").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     }
 
-    const struct {
+    const struct
+    {
         const char* name;
         std::string link;
         std::error_code expected;  // none: written through the link
@@ -270,9 +284,11 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
         {"inside, not there yet", "sub/new.bin", {}, "drive/sub/new.bin", false},
     };
     const std::vector<uint8_t> record(12, 0x5A);
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
-        if (c.needsNode && !root) {
+        if (c.needsNode && !root)
+        {
             std::cout << "Skipped '" << c.name << "': only root makes a device node\n";
             continue;
         }
@@ -303,7 +319,8 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
     for (const auto& entry : fs::directory_iterator(drive))
         names.insert(entry.path().filename().string());
     std::set<std::string> expected{"CONFIG.BIN", "inside.bin", "sub"};
-    if (root) {
+    if (root)
+    {
         EXPECT_FALSE(fs::is_regular_file(drive / "node"));
         expected.insert("node");
     }
@@ -336,7 +353,8 @@ TEST_F(WriteFileAtomicallyTest, ASwappedDriveTakesNothingIntoTheFolderLeftBehind
     const std::vector<uint8_t> version = Pattern(32);
     const ConfigRecord config{24, 3, 5, 14, 7, 9, 0, 1, 1, 1, 1, 0xBE};
     const std::vector<uint8_t> mark(15360, 0x80);
-    const struct {
+    const struct
+    {
         const char* what;
         std::string swapBefore;
         bool driveLeft;
@@ -348,7 +366,8 @@ TEST_F(WriteFileAtomicallyTest, ASwappedDriveTakesNothingIntoTheFolderLeftBehind
         {"before the settings replace the old ones", "Replace", false, "CONFIG.BIN", false},
         {"between the files", "Resolve WM.BIN", false, "WM.BIN", true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         fs::remove_all(drive);
         fs::remove_all(away);
@@ -367,7 +386,8 @@ TEST_F(WriteFileAtomicallyTest, ASwappedDriveTakesNothingIntoTheFolderLeftBehind
 
         EXPECT_EQ(written.driveLeft, c.driveLeft);
         EXPECT_STREQ(written.failedFile, c.failedFile);
-        if (c.failedFile) {
+        if (c.failedFile)
+        {
             EXPECT_EQ(written.error, DriveError::DriveRemoved);
         }
         EXPECT_EQ(written.settingsWritten, c.settingsWritten);
@@ -396,7 +416,8 @@ TEST_F(WriteFileAtomicallyTest, ALockedOrLiveScratchFileStays)
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();
-    if (holder == 0) {
+    if (holder == 0)
+    {
         const int file = open(PathOf(locked).c_str(), O_RDONLY);
         const char done = file >= 0 && flock(file, LOCK_EX) == 0 ? 'y' : 'n';
         [[maybe_unused]] const ssize_t told = write(ready[1], &done, 1);
@@ -428,7 +449,8 @@ TEST_F(ReadFileHeadTest, LinksOutOfTheDriveAreUnreadable)
 {
     ASSERT_EQ(symlink("/proc/self/environ", PathOf("VER.BIN").c_str()), 0);
     ASSERT_EQ(symlink("../../etc/hostname", PathOf("WM.BIN").c_str()), 0);
-    for (const char* name : {"VER.BIN", "WM.BIN"}) {
+    for (const char* name : {"VER.BIN", "WM.BIN"})
+    {
         std::vector<uint8_t> out;
         EXPECT_FALSE(ReadFileHead(PathOf(name), 32, out)) << name;
         EXPECT_TRUE(out.empty());

@@ -18,8 +18,10 @@
 
 // The writer and reader on every system: the same cases on Linux and
 // under Wine.
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -27,7 +29,8 @@ using ReadFileHeadTest = DriveFolder;
 
 TEST_F(ReadFileHeadTest, ReadsUpToTheLimit)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         size_t fileSize, maxBytes, expected;
     } cases[] = {
@@ -36,7 +39,8 @@ TEST_F(ReadFileHeadTest, ReadsUpToTheLimit)
         {"short file", 10, 32, 10},
         {"empty file", 0, 32, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Put("VER.BIN", Pattern(c.fileSize));
         std::vector<uint8_t> out;
@@ -46,7 +50,8 @@ TEST_F(ReadFileHeadTest, ReadsUpToTheLimit)
     }
 }
 
-struct FaultCase {
+struct FaultCase
+{
     const char* name;
     Step step;
     int error;
@@ -58,7 +63,9 @@ void PrintTo(const FaultCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class WriteFaultTest : public DriveFolder, public ::testing::WithParamInterface<FaultCase> {};
+class WriteFaultTest : public DriveFolder, public ::testing::WithParamInterface<FaultCase>
+{
+};
 
 TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporaryAndSaysWhy)
 {
@@ -78,15 +85,11 @@ TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporaryAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, WriteFaultTest,
-    ::testing::Values(FaultCase{"OpenDrive", Step::OpenDrive, EACCES},
-                      FaultCase{"Resolve", Step::Resolve, EACCES},
+    ::testing::Values(FaultCase{"OpenDrive", Step::OpenDrive, EACCES}, FaultCase{"Resolve", Step::Resolve, EACCES},
                       FaultCase{"Create", Step::Create, EACCES},
-                      FaultCase{"CreateNameAlwaysTaken", Step::Create, EEXIST},
-                      FaultCase{"Write", Step::Write, EIO},
-                      FaultCase{"ShortWriteThenError", Step::ShortWrite, EIO},
-                      FaultCase{"Sync", Step::Sync, EIO},
-                      FaultCase{"Close", Step::Close, EIO},
-                      FaultCase{"Replace", Step::Replace, EXDEV}),
+                      FaultCase{"CreateNameAlwaysTaken", Step::Create, EEXIST}, FaultCase{"Write", Step::Write, EIO},
+                      FaultCase{"ShortWriteThenError", Step::ShortWrite, EIO}, FaultCase{"Sync", Step::Sync, EIO},
+                      FaultCase{"Close", Step::Close, EIO}, FaultCase{"Replace", Step::Replace, EXDEV}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 using WriteFileAtomicallyTest = DriveFolder;
@@ -97,7 +100,8 @@ using WriteFileAtomicallyTest = DriveFolder;
 // may lead anywhere): rewriting it would change the other file too.
 TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         Step full;
         size_t oldSize;
@@ -112,7 +116,8 @@ TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
         {"a file with another name", Step::Create, 12, true, false},
     };
     const std::vector<uint8_t> fresh(12, 0xAB);
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> old = Pattern(c.oldSize);
         Put("CONFIG.BIN", old);
@@ -124,12 +129,14 @@ TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
         EXPECT_EQ(WriteInFolder(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps), c.written);
 
         EXPECT_EQ(Contents("CONFIG.BIN"), c.written ? fresh : old);
-        if (!c.written) {
+        if (!c.written)
+        {
             EXPECT_EQ(error, DriveError::CardFull);
             EXPECT_EQ(error.message(), "the camera's card is full");
             EXPECT_EQ(steps.inPlace, 0);
         }
-        if (c.linked) {
+        if (c.linked)
+        {
             EXPECT_EQ(Contents("thesis.odt"), old);
             fs::remove(PathOf("thesis.odt"));
         }
@@ -146,11 +153,16 @@ TEST_F(WriteFileAtomicallyTest, OnlyScratchFilesOfWritersGoneAreRemoved)
     const std::string running = std::to_string(CurrentProcessId());
     const std::string gone = "CONFIG.BIN.kivora-4294967295-17.tmp";
     const std::string live = "CONFIG.BIN.kivora-" + running + "-7.tmp";
-    const std::set<std::string> alike = {"holiday.kivora-2024-06.tmp",  "thesis.odt.kivora-1-2.tmp",
-                                         "WM.BIN.kivora-4294967295-1.tmp", "CONFIG.BIN.kivora-x-0.tmp",
-                                         "CONFIG.BIN.kivora-1-.tmp",      "CONFIG.BIN.kivora--1.tmp",
-                                         "CONFIG.BIN.kivora-12345678901-0.tmp", "CONFIG.BIN.kivora-1-2.tmp.txt",
-                                         ".kivora-1-2.tmp",               "VER.BIN"};
+    const std::set<std::string> alike = {"holiday.kivora-2024-06.tmp",
+                                         "thesis.odt.kivora-1-2.tmp",
+                                         "WM.BIN.kivora-4294967295-1.tmp",
+                                         "CONFIG.BIN.kivora-x-0.tmp",
+                                         "CONFIG.BIN.kivora-1-.tmp",
+                                         "CONFIG.BIN.kivora--1.tmp",
+                                         "CONFIG.BIN.kivora-12345678901-0.tmp",
+                                         "CONFIG.BIN.kivora-1-2.tmp.txt",
+                                         ".kivora-1-2.tmp",
+                                         "VER.BIN"};
     for (const std::string& name : alike)
         Put(name, Pattern(5));
     Put(gone, Pattern(5));
@@ -182,7 +194,8 @@ TEST_F(WriteFileAtomicallyTest, ReplacesOrCreatesAsAPlainFile)
         lineEnds[i] = 0x0D;
     const fs::path camera = fs::u8path(u8"K\u00e4mera \u76f8\u673a");
     ASSERT_TRUE(fs::create_directory(dir_ / camera));
-    const struct {
+    const struct
+    {
         const char* name;
         std::string file;
         std::vector<uint8_t> bytes;
@@ -193,7 +206,8 @@ TEST_F(WriteFileAtomicallyTest, ReplacesOrCreatesAsAPlainFile)
         {"non-ASCII folder", (camera / "CONFIG.BIN").u8string(), Pattern(12)},
     };
     Put("WM.BIN", Pattern(100));
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const fs::path path = dir_ / fs::u8path(c.file);
         std::error_code error;
@@ -210,7 +224,8 @@ TEST_F(WriteFileAtomicallyTest, MissingFolderInsideTheDriveSaysSo)
     const std::vector<uint8_t> record(12, 1);
     FileWriteSteps steps;
     const HeldDrive drive(dir_, steps);
-    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(), record.size());
+    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(),
+                                                      record.size());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     // In the system's own words, which the test of each system checks.
     EXPECT_FALSE(ReasonText(error).empty());
@@ -221,7 +236,8 @@ TEST_F(WriteFileAtomicallyTest, MissingFolderInsideTheDriveSaysSo)
 // descriptor is gone whatever close says.
 TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
 {
-    class Unlucky : public FileWriteSteps {
+    class Unlucky : public FileWriteSteps
+    {
     public:
         std::error_code OpenDrive(const fs::path& drive, Handle& folder) override
         {
@@ -292,7 +308,8 @@ TEST_F(WriteFileAtomicallyTest, TargetThatIsAFolderStays)
 // OK and --set-clock: both files through the one folder held open, each
 // step in its place. Leaving any out (the sync of the file or the folder,
 // the check that the drive is still there) fails here.
-class CameraSettingsTest : public DriveFolder {
+class CameraSettingsTest : public DriveFolder
+{
 protected:
     void SetUp() override
     {
@@ -315,8 +332,8 @@ protected:
 
 TEST_F(CameraSettingsTest, EveryStepInItsOrder)
 {
-    const std::vector<std::string> oneFile = {"Create", "Write", "Sync", "Close", "Replace", "Unclaim",
-                                              "SyncFolder", "StillLeadsTo"};
+    const std::vector<std::string> oneFile = {"Create",  "Write",   "Sync",       "Close",
+                                              "Replace", "Unclaim", "SyncFolder", "StillLeadsTo"};
     std::vector<std::string> both = {"OpenDrive", "LookAtHeldDrive", "Resolve CONFIG.BIN"};
     both.insert(both.end(), oneFile.begin(), oneFile.end());
     both.push_back("Resolve WM.BIN");
@@ -337,16 +354,17 @@ TEST_F(CameraSettingsTest, EveryStepInItsOrder)
     // the drive checked all the same.
     RecordingSteps full(Step::Create, ENOSPC);
     EXPECT_TRUE(Write(full, false).Done());
-    EXPECT_EQ(full.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldDrive", "Resolve CONFIG.BIN", "Create",
-                                                    "OpenExisting", "Write", "Sync", "Close", "SyncFolder",
-                                                    "StillLeadsTo", "CloseDrive"}));
+    EXPECT_EQ(full.taken,
+              (std::vector<std::string>{"OpenDrive", "LookAtHeldDrive", "Resolve CONFIG.BIN", "Create", "OpenExisting",
+                                        "Write", "Sync", "Close", "SyncFolder", "StillLeadsTo", "CloseDrive"}));
 }
 
 // A folder that no longer looks as it did at load (the card pulled, its
 // empty mount point left) takes nothing, and nothing is tried in it.
 TEST_F(CameraSettingsTest, AFolderNoLongerTheCamerasTakesNothing)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         DrivePresence atLoad;
         bool removeVersion;
@@ -354,7 +372,8 @@ TEST_F(CameraSettingsTest, AFolderNoLongerTheCamerasTakesNothing)
         {"VER.BIN gone", {true, false}, true},
         {"no longer a mount point", {false, true}, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         if (c.removeVersion)
             fs::remove(PathOf("VER.BIN"));
@@ -376,7 +395,8 @@ TEST_F(CameraSettingsTest, AFolderNoLongerTheCamerasTakesNothing)
 // Where the drive is still there, an error keeps its own words.
 TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         std::string pullBefore;
         int pullError;
@@ -387,7 +407,8 @@ TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
         bool settingsWritten;
     } cases[] = {
         {"gone as the folder is opened", "OpenDrive", ENOENT, Step::None, 0, nullptr, {}, false},
-        {"gone as the settings are written", "Write", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"gone as the settings are written", "Write", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved,
+         false},
         {"its FUSE driver cut off", "Create", ENOTCONN, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
         {"unmounted lazily under the write", "Sync", 0, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
         {"gone before the folder's sync", "SyncFolder", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved,
@@ -399,7 +420,8 @@ TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
         {"the folder's sync failing on a card still there", "", 0, Step::SyncFolder, EIO, "CONFIG.BIN",
          DriveError::Unsynced, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         Put("CONFIG.BIN", oldConfig);
         fs::remove(PathOf("WM.BIN"));
@@ -412,7 +434,8 @@ TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
         EXPECT_FALSE(written.Done());
         EXPECT_EQ(written.driveLeft, !c.failedFile);
         EXPECT_STREQ(written.failedFile, c.failedFile);
-        if (c.failedFile) {
+        if (c.failedFile)
+        {
             EXPECT_EQ(written.error, c.expected);
         }
         EXPECT_EQ(written.settingsWritten, c.settingsWritten);

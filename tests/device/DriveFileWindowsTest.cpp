@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -29,7 +31,8 @@ TEST_F(ReadFileHeadTest, DeviceNamesAndFoldersAreUnreadable)
     const fs::path cases[] = {
         "CON", "NUL", "COM1", "CONIN$", "nul.txt", dir_ / "CON", dir_ / "com1.bin", PathOf("folder"), PathOf("VER.BIN"),
     };
-    for (const fs::path& path : cases) {
+    for (const fs::path& path : cases)
+    {
         SCOPED_TRACE(path.u8string());
         // On a thread of its own, so that a read that blocks fails the test
         // instead of hanging it.
@@ -73,7 +76,8 @@ TEST_F(ReadFileHeadTest, LinksAreReadOnlyInsideTheDrive)
     Put("outside/secret.txt", secret);
     Put("drive/sub/real.bin", secret);
 
-    const struct {
+    const struct
+    {
         const char* name;
         fs::path target;
         bool readable;
@@ -87,7 +91,8 @@ TEST_F(ReadFileHeadTest, LinksAreReadOnlyInsideTheDrive)
         {"inside, absolute", drive / "sub" / "real.bin", true},
     };
     int number = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const fs::path link = drive / ("LINK" + std::to_string(number++) + ".BIN");
         if (!MakeLink(link, c.target))
@@ -108,7 +113,8 @@ TEST_F(WriteFileAtomicallyTest, MissingFolderInWindowsWords)
     // A folder missing inside the drive, which is still there.
     FileWriteSteps steps;
     const HeldDrive drive(dir_, steps);
-    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(), record.size());
+    const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(),
+                                                      record.size());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     const wxString reason = ReasonText(error);
     EXPECT_NE(reason, "No such file or directory");
@@ -137,7 +143,8 @@ TEST_F(WriteFileAtomicallyTest, ReadOnlyFileIsRefusedAndKept)
 // is waited out, a long one fails with a reason that says so.
 TEST_F(WriteFileAtomicallyTest, FileHeldByAnotherProgram)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         std::chrono::milliseconds hold;
         bool written;
@@ -146,12 +153,13 @@ TEST_F(WriteFileAtomicallyTest, FileHeldByAnotherProgram)
         {"held on", std::chrono::milliseconds(5000), false},
     };
     const std::vector<uint8_t> fresh(12, 0x5A);
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> old = Pattern(12);
         Put("CONFIG.BIN", old);
-        const HANDLE held =
-            CreateFileW(PathOf("CONFIG.BIN").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE held = CreateFileW(PathOf("CONFIG.BIN").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                        nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         std::thread release([&] {
             std::this_thread::sleep_for(c.hold);
@@ -165,8 +173,10 @@ TEST_F(WriteFileAtomicallyTest, FileHeldByAnotherProgram)
         EXPECT_EQ(written, c.written) << error.message();
         EXPECT_EQ(Contents("CONFIG.BIN"), c.written ? fresh : old);
         // Windows says access denied or sharing violation, by version.
-        if (!c.written) {
-            EXPECT_TRUE(error == std::errc::permission_denied || error.message().find("another process") != std::string::npos)
+        if (!c.written)
+        {
+            EXPECT_TRUE(error == std::errc::permission_denied ||
+                        error.message().find("another process") != std::string::npos)
                 << error.message();
         }
         EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-namespace kivora {
+namespace kivora
+{
 
-class DriveFolder : public ::testing::Test {
+class DriveFolder : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -70,7 +72,7 @@ private:
 // Replaces the file `path` as the camera's files are replaced, through its
 // folder held open.
 inline bool WriteInFolder(const std::filesystem::path& path, const uint8_t* data, size_t size, std::error_code& error,
-                        FileWriteSteps& steps)
+                          FileWriteSteps& steps)
 {
     const HeldDrive folder(path.parent_path(), steps);
     error = folder.OpenError() ? folder.OpenError() : WriteFileAtomically(folder, path.filename(), data, size);

@@ -17,18 +17,23 @@
 
 #include <gtest/gtest.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
 // A base class name is looked up among types only, so this is the test
 // folder and not the function of the same name.
-class DriveLookTest : public DriveFolder {};
+class DriveLookTest : public DriveFolder
+{
+};
 
 TEST_F(DriveLookTest, AFolderWithoutFatLooksLikeACameraOnlyByItsVersionFile)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         void (*make)(const fs::path& file);
         bool camera;
@@ -37,7 +42,8 @@ TEST_F(DriveLookTest, AFolderWithoutFatLooksLikeACameraOnlyByItsVersionFile)
         {"VER.BIN absent", [](const fs::path&) {}, false},
         {"a folder named VER.BIN", [](const fs::path& file) { fs::create_directory(file); }, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         const fs::path folder = PathOf(c.what);
         ASSERT_TRUE(fs::create_directory(folder));
@@ -96,7 +102,8 @@ TEST(LookWithinTest, LooksThatAnswerAreNotKeptWaitingForTheLimit)
 
 TEST(VolumeDisplayNameTest, LabelThenTheLetterAsExplorerShowsThem)
 {
-    const struct {
+    const struct
+    {
         const wchar_t* label;
         const wchar_t* root;
         const wchar_t* shown;
@@ -113,7 +120,8 @@ TEST(VolumeDisplayNameTest, LabelThenTheLetterAsExplorerShowsThem)
 
 TEST(StillInPlaceTest, WhatMarkedTheDriveAtLoadMustMarkItStill)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         DrivePresence atLoad, now;
         bool inPlace;
@@ -127,7 +135,8 @@ TEST(StillInPlaceTest, WhatMarkedTheDriveAtLoadMustMarkItStill)
         {"a plain folder that gained VER.BIN", {false, false}, {true, false}, true},
         {"a folder with VER.BIN that is no mount", {true, false}, {true, false}, true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(StillInPlace(c.atLoad, c.now), c.inPlace);
     }

@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
-std::chrono::system_clock::time_point Utc(unsigned year, unsigned month, unsigned day, unsigned hour,
-                                          unsigned minute, unsigned second)
+std::chrono::system_clock::time_point Utc(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                                          unsigned second)
 {
     return std::chrono::system_clock::time_point(
         std::chrono::seconds(WallClockSeconds(year, month, day, hour, minute, second)));
@@ -25,8 +27,8 @@ std::chrono::system_clock::time_point Utc(unsigned year, unsigned month, unsigne
 
 Mount MountOf(const std::string& type, const std::string& superOptions)
 {
-    const std::vector<Mount> mounts =
-        ParseMountInfo("34 27 254:0 / /media/u/CAM rw,relatime - " + type + " /dev/vda " + superOptions + "\n");
+    const std::vector<Mount> mounts = ParseMountInfo("34 27 254:0 / /media/u/CAM rw,relatime - " + type + " /dev/vda " +
+                                                     superOptions + "\n");
     return mounts.at(0);
 }
 
@@ -34,7 +36,8 @@ TEST(FileTimeFrameTest, KernelFatAndExfatStampsReadBack)
 {
     constexpr int kTokyo = -540;   // minutes west of UTC
     constexpr int kNewYork = 300;  // in March, before daylight saving
-    const struct {
+    const struct
+    {
         const char* what;
         const char* type;
         const char* superOptions;
@@ -44,8 +47,8 @@ TEST(FileTimeFrameTest, KernelFatAndExfatStampsReadBack)
     } cases[] = {
         {"vfat, the kernel in UTC", "vfat", "rw,fmask=0022,dmask=0022,codepage=437,utf8,errors=remount-ro", 0,
          Utc(2024, 3, 5, 14, 7, 30), WallClockSeconds(2024, 3, 5, 14, 7, 30)},
-        {"vfat, the kernel in Tokyo", "vfat", "rw,fmask=0022,utf8,errors=remount-ro", kTokyo,
-         Utc(2024, 3, 5, 5, 7, 30), WallClockSeconds(2024, 3, 5, 14, 7, 30)},
+        {"vfat, the kernel in Tokyo", "vfat", "rw,fmask=0022,utf8,errors=remount-ro", kTokyo, Utc(2024, 3, 5, 5, 7, 30),
+         WallClockSeconds(2024, 3, 5, 14, 7, 30)},
         {"vfat, the kernel in New York", "vfat", "rw,fmask=0022,utf8,errors=remount-ro", kNewYork,
          Utc(2024, 3, 5, 19, 7, 30), WallClockSeconds(2024, 3, 5, 14, 7, 30)},
         {"vfat, tz=UTC over the kernel's zone", "vfat", "rw,fmask=0022,utf8,tz=UTC,errors=remount-ro", kTokyo,
@@ -54,8 +57,8 @@ TEST(FileTimeFrameTest, KernelFatAndExfatStampsReadBack)
          Utc(2024, 3, 5, 5, 7, 30), WallClockSeconds(2024, 3, 5, 14, 7, 30)},
         {"vfat, time_offset=-300", "vfat", "rw,fmask=0022,utf8,time_offset=-300,errors=remount-ro", kTokyo,
          Utc(2024, 3, 5, 19, 7, 30), WallClockSeconds(2024, 3, 5, 14, 7, 30)},
-        {"msdos, the kernel in Tokyo", "msdos", "rw,fmask=0022,errors=remount-ro", kTokyo,
-         Utc(2024, 3, 5, 5, 7, 30), WallClockSeconds(2024, 3, 5, 14, 7, 30)},
+        {"msdos, the kernel in Tokyo", "msdos", "rw,fmask=0022,errors=remount-ro", kTokyo, Utc(2024, 3, 5, 5, 7, 30),
+         WallClockSeconds(2024, 3, 5, 14, 7, 30)},
         // exFAT leaves the kernel's zone alone unless mounted with sys_tz.
         {"exfat, the kernel in Tokyo", "exfat", "rw,fmask=0022,dmask=0022,iocharset=utf8,errors=remount-ro", kTokyo,
          Utc(2024, 3, 5, 14, 7, 31), WallClockSeconds(2024, 3, 5, 14, 7, 31)},
@@ -69,7 +72,8 @@ TEST(FileTimeFrameTest, KernelFatAndExfatStampsReadBack)
         {"vfat, the kernel in Tokyo, New Year", "vfat", "rw,utf8", kTokyo, Utc(2024, 12, 31, 15, 0, 0),
          WallClockSeconds(2025, 1, 1, 0, 0, 0)},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         const FileTimeFrame frame = MountTimeFrame(MountOf(c.type, c.superOptions), c.kernelMinutesWest);
         ASSERT_TRUE(frame.offset.has_value());
@@ -83,7 +87,8 @@ TEST(FileTimeFrameTest, KernelFatAndExfatStampsReadBack)
 // time, which the local-time tests show in several zones.
 TEST(FileTimeFrameTest, RealMomentsHaveNoFixedZone)
 {
-    for (const char* type : {"ext4", "tmpfs", "fuse.exfat", "fuseblk", "ntfs3", "btrfs"}) {
+    for (const char* type : {"ext4", "tmpfs", "fuse.exfat", "fuseblk", "ntfs3", "btrfs"})
+    {
         SCOPED_TRACE(type);
         EXPECT_FALSE(MountTimeFrame(MountOf(type, "rw,time_offset=540"), -540).offset.has_value());
     }

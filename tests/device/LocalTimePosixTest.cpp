@@ -13,11 +13,14 @@
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 // TZ set to `zone` for the scope, as the user's session sets it.
-class Zone {
+class Zone
+{
 public:
     explicit Zone(const char* zone)
     {
@@ -56,7 +59,8 @@ TEST(ConfigRecordTest, StampIsLocalTime)
 // local time, daylight saving as it was at that moment.
 TEST(FileTimeFrameTest, RealMomentsReadBackInLocalTime)
 {
-    const struct {
+    const struct
+    {
         const char* zone;
         std::int64_t reported;  // UTC, as WallClockSeconds
         std::int64_t stamp;
@@ -68,7 +72,8 @@ TEST(FileTimeFrameTest, RealMomentsReadBackInLocalTime)
         {"America/New_York", WallClockSeconds(2024, 7, 5, 18, 7, 8), WallClockSeconds(2024, 7, 5, 14, 7, 8)},
         {"America/New_York", WallClockSeconds(2025, 1, 1, 4, 59, 59), WallClockSeconds(2024, 12, 31, 23, 59, 59)},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(::testing::Message() << c.zone << " " << c.reported);
         const Zone zone(c.zone);
         const std::chrono::system_clock::time_point reported{std::chrono::seconds(c.reported)};

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 std::string MountLine(const std::string& folder, const std::string& type)
 {
@@ -54,7 +56,8 @@ TEST(MountInfoTest, LinesAsTheKernelWritesThem)
 // tests/support/without-drives hides what this rule lets kivora look into.
 TEST(MayHoldCameraTest, FatAnywhereOtherLocalFileSystemsWhereMediaMount)
 {
-    const struct {
+    const struct
+    {
         const char* type;
         const char* folder;
         bool mayHold;
@@ -86,7 +89,8 @@ TEST(MayHoldCameraTest, FatAnywhereOtherLocalFileSystemsWhereMediaMount)
         {"overlay", "/mnt/overlay", false},
         {"squashfs", "/media/me/snap", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(std::string(c.type) + " at " + c.folder);
         EXPECT_EQ(MayHoldCamera(ParseMountInfo(MountLine(c.folder, c.type)).at(0)), c.mayHold);
     }
@@ -95,7 +99,8 @@ TEST(MayHoldCameraTest, FatAnywhereOtherLocalFileSystemsWhereMediaMount)
 TEST(FatRootTest, TheLastMountAtTheFolderCounts)
 {
     const std::string root = MountLine("/", "ext4");
-    const struct {
+    const struct
+    {
         const char* what;
         std::string mounts;
         const char* folder;
@@ -112,12 +117,12 @@ TEST(FatRootTest, TheLastMountAtTheFolderCounts)
         {"a card mounted over something else", MountLine("/media/me/CAM", "tmpfs") + MountLine("/media/me/CAM", "vfat"),
          "/media/me/CAM", true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(IsFatRoot(ParseMountInfo(c.mounts), c.folder), c.fatRoot);
     }
 }
-
 
 }  // namespace
 }  // namespace kivora

@@ -10,16 +10,30 @@
 #include <system_error>
 #include <vector>
 
-namespace kivora {
+namespace kivora
+{
 
-enum class Step { OpenDrive, Resolve, Create, Write, ShortWrite, Sync, Close, Replace, SyncFolder, None };
+enum class Step
+{
+    OpenDrive,
+    Resolve,
+    Create,
+    Write,
+    ShortWrite,
+    Sync,
+    Close,
+    Replace,
+    SyncFolder,
+    None
+};
 
 inline std::error_code Error(int code)
 {
     return {code, std::generic_category()};
 }
 
-class RecordingSteps : public FileWriteSteps {
+class RecordingSteps : public FileWriteSteps
+{
 public:
     explicit RecordingSteps(Step failing = Step::None, int error = 0) : failing_(failing), error_(Error(error)) {}
 

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 TEST(ConfigRecordTest, WorkedExample)
 {
@@ -28,8 +30,7 @@ TEST(ConfigRecordTest, WorkedExample)
 
 TEST(ConfigRecordTest, StepsBackAcrossYearEnd)
 {
-    const ConfigRecord record =
-        BuildConfigRecord(wxDateTime(1, wxDateTime::Jan, 2025, 0, 0, 10), CameraSettings{});
+    const ConfigRecord record = BuildConfigRecord(wxDateTime(1, wxDateTime::Jan, 2025, 0, 0, 10), CameraSettings{});
 
     const std::vector<uint8_t> stamp(record.begin(), record.begin() + 6);
     EXPECT_EQ(stamp, (std::vector<uint8_t>{24, 12, 31, 23, 59, 50}));
@@ -37,11 +38,13 @@ TEST(ConfigRecordTest, StepsBackAcrossYearEnd)
 
 TEST(ConfigRecordTest, YearIsStoredModulo256)
 {
-    const struct {
+    const struct
+    {
         int year;
         uint8_t stored;
     } cases[] = {{2024, 24}, {2099, 99}, {2255, 255}, {2256, 0}, {1999, 255}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.year);
         const wxDateTime now(15, wxDateTime::Jun, c.year, 12, 0, 0);
         EXPECT_EQ(BuildConfigRecord(now, CameraSettings{})[0], c.stored);
@@ -54,7 +57,8 @@ TEST(ConfigRecordTest, EverySettingsCombinationIsCarriedAndSumsToZero)
     for (unsigned resolution = 0; resolution < kResolutionItems; ++resolution)
         for (unsigned frameRate = 0; frameRate < kFrameRateItems; ++frameRate)
             for (unsigned recordTime = 0; recordTime < kRecordTimeItems; ++recordTime)
-                for (unsigned flags = 0; flags < 8; ++flags) {
+                for (unsigned flags = 0; flags < 8; ++flags)
+                {
                     CameraSettings s;
                     s.resolution = resolution;
                     s.frameRate = frameRate;
@@ -62,8 +66,7 @@ TEST(ConfigRecordTest, EverySettingsCombinationIsCarriedAndSumsToZero)
                     s.timestamp = flags & 1;
                     s.descriptionMark = flags & 2;
                     s.indicatorLight = flags & 4;
-                    SCOPED_TRACE(::testing::Message() << resolution << frameRate << recordTime
-                                                      << " flags " << flags);
+                    SCOPED_TRACE(::testing::Message() << resolution << frameRate << recordTime << " flags " << flags);
 
                     const ConfigRecord r = BuildConfigRecord(now, s);
                     unsigned sum = 0;
@@ -78,8 +81,7 @@ TEST(ConfigRecordTest, EverySettingsCombinationIsCarriedAndSumsToZero)
                 }
 }
 
-std::vector<uint8_t> VerBytes(std::vector<uint8_t> head, const std::string& firmware,
-                              size_t size = kVersionRecordSize)
+std::vector<uint8_t> VerBytes(std::vector<uint8_t> head, const std::string& firmware, size_t size = kVersionRecordSize)
 {
     head.resize(5);
     head.insert(head.end(), firmware.begin(), firmware.end());
@@ -87,7 +89,8 @@ std::vector<uint8_t> VerBytes(std::vector<uint8_t> head, const std::string& firm
     return head;
 }
 
-struct ParseCase {
+struct ParseCase
+{
     const char* name;
     std::vector<uint8_t> bytes;
     bool parsed;
@@ -112,7 +115,8 @@ TEST(ConfigRecordTest, ParsesOnlyWhatOkWrites)
     longer.push_back(0);
     std::vector<uint8_t> badSum(example.begin(), example.end());
     badSum[11] ^= 1;
-    const struct {
+    const struct
+    {
         const char* name;
         std::vector<uint8_t> bytes;
     } invalid[] = {
@@ -132,19 +136,21 @@ TEST(ConfigRecordTest, ParsesOnlyWhatOkWrites)
         {"unknown flag", with(9, 4)},
         {"light 2", with(10, 2)},
     };
-    for (const auto& c : invalid) {
+    for (const auto& c : invalid)
+    {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(ParseConfigRecord(c.bytes.data(), c.bytes.size()).has_value());
     }
 
     const auto parsed = ParseConfigRecord(example.data(), example.size());
     ASSERT_TRUE(parsed.has_value());
-    EXPECT_EQ((std::vector<unsigned>{parsed->year, parsed->month, parsed->day, parsed->hour, parsed->minute,
-                                     parsed->second}),
-              (std::vector<unsigned>{2024, 3, 5, 14, 7, 9}));
+    EXPECT_EQ(
+        (std::vector<unsigned>{parsed->year, parsed->month, parsed->day, parsed->hour, parsed->minute, parsed->second}),
+        (std::vector<unsigned>{2024, 3, 5, 14, 7, 9}));
     // Every record BuildConfigRecord makes reads back as its settings.
     const wxDateTime now(31, wxDateTime::Dec, 2099, 23, 59, 59);
-    for (unsigned combination = 0; combination < 2 * 3 * 3 * 8; ++combination) {
+    for (unsigned combination = 0; combination < 2 * 3 * 3 * 8; ++combination)
+    {
         CameraSettings settings;
         settings.resolution = combination % 2;
         settings.frameRate = combination / 2 % 3;
@@ -167,35 +173,25 @@ TEST(ConfigRecordTest, ParsesOnlyWhatOkWrites)
 // 31 February through.
 TEST(ConfigRecordTest, OnlyARealDateAndTimeIsARecord)
 {
-    const struct {
+    const struct
+    {
         std::vector<uint8_t> clock;  // year - 2000, month, day, hour, minute, second
         bool real;
     } cases[] = {
-        {{24, 2, 29, 12, 0, 0}, true},     // 2024 is a leap year
-        {{24, 2, 30, 12, 0, 0}, false},
-        {{24, 2, 31, 12, 0, 0}, false},
-        {{23, 2, 28, 12, 0, 0}, true},
-        {{23, 2, 29, 12, 0, 0}, false},
-        {{0, 2, 29, 12, 0, 0}, true},      // 2000: divisible by 400
-        {{100, 2, 29, 12, 0, 0}, false},   // 2100: by 100, not by 400
-        {{100, 2, 28, 12, 0, 0}, true},
-        {{200, 2, 29, 12, 0, 0}, false},   // 2200
-        {{204, 2, 29, 12, 0, 0}, true},    // 2204
-        {{24, 4, 30, 12, 0, 0}, true},
-        {{24, 4, 31, 12, 0, 0}, false},
-        {{24, 6, 31, 12, 0, 0}, false},
-        {{24, 9, 31, 12, 0, 0}, false},
-        {{24, 11, 31, 12, 0, 0}, false},
-        {{24, 1, 31, 12, 0, 0}, true},
-        {{24, 7, 31, 12, 0, 0}, true},
-        {{24, 8, 31, 12, 0, 0}, true},
-        {{255, 12, 31, 23, 59, 59}, true},
-        {{0, 1, 1, 0, 0, 0}, true},
-        {{24, 3, 5, 24, 0, 0}, false},
-        {{24, 3, 5, 23, 60, 0}, false},
+        {{24, 2, 29, 12, 0, 0}, true},  // 2024 is a leap year
+        {{24, 2, 30, 12, 0, 0}, false},  {{24, 2, 31, 12, 0, 0}, false},  {{23, 2, 28, 12, 0, 0}, true},
+        {{23, 2, 29, 12, 0, 0}, false},  {{0, 2, 29, 12, 0, 0}, true},     // 2000: divisible by 400
+        {{100, 2, 29, 12, 0, 0}, false},                                   // 2100: by 100, not by 400
+        {{100, 2, 28, 12, 0, 0}, true},  {{200, 2, 29, 12, 0, 0}, false},  // 2200
+        {{204, 2, 29, 12, 0, 0}, true},                                    // 2204
+        {{24, 4, 30, 12, 0, 0}, true},   {{24, 4, 31, 12, 0, 0}, false},  {{24, 6, 31, 12, 0, 0}, false},
+        {{24, 9, 31, 12, 0, 0}, false},  {{24, 11, 31, 12, 0, 0}, false}, {{24, 1, 31, 12, 0, 0}, true},
+        {{24, 7, 31, 12, 0, 0}, true},   {{24, 8, 31, 12, 0, 0}, true},   {{255, 12, 31, 23, 59, 59}, true},
+        {{0, 1, 1, 0, 0, 0}, true},      {{24, 3, 5, 24, 0, 0}, false},   {{24, 3, 5, 23, 60, 0}, false},
         {{24, 3, 5, 23, 59, 60}, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         std::vector<uint8_t> record = c.clock;
         record.insert(record.end(), {0x00, 0x01, 0x01, 0x01, 0x01});
         uint8_t checksum = 0;
@@ -212,7 +208,8 @@ TEST(ConfigRecordTest, OnlyARealDateAndTimeIsARecord)
 // the record's clock with the camera's stamp rests on.
 TEST(WallClockTest, SecondsOfTheCalendar)
 {
-    const struct {
+    const struct
+    {
         std::vector<unsigned> clock;
         std::int64_t seconds;
     } cases[] = {
@@ -224,7 +221,8 @@ TEST(WallClockTest, SecondsOfTheCalendar)
         {{2100, 3, 1, 0, 0, 0}, 4107542400},
         {{2255, 12, 31, 23, 59, 59}, 9025257599},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const auto& t = c.clock;
         EXPECT_EQ(WallClockSeconds(t[0], t[1], t[2], t[3], t[4], t[5]), c.seconds) << t[0] << "-" << t[1];
     }
@@ -243,7 +241,8 @@ TEST(SettingsWaitTest, TheRecordsClockTwoSecondsPastTheCameraStamp)
     config.minute = 7;
     config.second = 9;
     const std::int64_t clock = WallClockSeconds(2024, 3, 5, 14, 7, 9);
-    const struct {
+    const struct
+    {
         const char* what;
         std::int64_t stamp;
         bool waits;
@@ -258,7 +257,8 @@ TEST(SettingsWaitTest, TheRecordsClockTwoSecondsPastTheCameraStamp)
         {"a camera's clock that never was set", WallClockSeconds(2000, 1, 1, 0, 0, 0), true},
         {"started the day before, 23:59:58", WallClockSeconds(2024, 3, 4, 23, 59, 58), true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(SettingsWaitForCamera(config, c.stamp), c.waits);
     }
@@ -269,35 +269,28 @@ TEST(VersionRecordTest, ParsesTable)
     const std::string printable27 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ!";
     const ParseCase cases[] = {
         {"31 bytes", VerBytes({0, 1, 1, 1, 1}, "V1", 31), false, 0, 0, 0, false, false, false, ""},
-        {"all flags on", VerBytes({0x00, 0x02, 0x02, 0x03, 0x01}, "V1.0"), true,
-         0, 2, 2, true, true, true, "V1.0"},
-        {"indices out of range kept raw", VerBytes({2, 3, 3, 0x01, 0}, ""), true,
-         2, 3, 3, true, false, false, ""},
-        {"index 255", VerBytes({0, 255, 0, 0x02, 0}, ""), true,
-         0, 255, 0, false, true, false, ""},
-        {"high flag bits ignored", VerBytes({1, 0, 1, 0xFC, 0x80}, "x"), true,
-         1, 0, 1, false, false, true, "x"},
-        {"27 chars, no zero, 40 bytes", VerBytes({0, 1, 0, 0, 0}, printable27 + "12345678", 40),
-         true, 0, 1, 0, false, false, false, printable27},
-        {"text ends at first zero", VerBytes({0, 1, 0, 0, 0}, std::string("V2\0junk", 7)), true,
-         0, 1, 0, false, false, false, "V2"},
-        {"UTF-8 text", VerBytes({0, 1, 0, 0, 0}, "\xE7\x89\x88\xE6\x9C\xAC 1.2"), true,
-         0, 1, 0, false, false, false, wxString::FromUTF8("\xE7\x89\x88\xE6\x9C\xAC 1.2")},
-        {"invalid UTF-8", VerBytes({0, 1, 0, 0, 1}, "V1\xC3\x28"), true,
-         0, 1, 0, false, false, true, ""},
-        {"truncated UTF-8 sequence", VerBytes({0, 1, 0, 0, 1}, "V1\xE7\x89"), true,
-         0, 1, 0, false, false, true, ""},
+        {"all flags on", VerBytes({0x00, 0x02, 0x02, 0x03, 0x01}, "V1.0"), true, 0, 2, 2, true, true, true, "V1.0"},
+        {"indices out of range kept raw", VerBytes({2, 3, 3, 0x01, 0}, ""), true, 2, 3, 3, true, false, false, ""},
+        {"index 255", VerBytes({0, 255, 0, 0x02, 0}, ""), true, 0, 255, 0, false, true, false, ""},
+        {"high flag bits ignored", VerBytes({1, 0, 1, 0xFC, 0x80}, "x"), true, 1, 0, 1, false, false, true, "x"},
+        {"27 chars, no zero, 40 bytes", VerBytes({0, 1, 0, 0, 0}, printable27 + "12345678", 40), true, 0, 1, 0, false,
+         false, false, printable27},
+        {"text ends at first zero", VerBytes({0, 1, 0, 0, 0}, std::string("V2\0junk", 7)), true, 0, 1, 0, false, false,
+         false, "V2"},
+        {"UTF-8 text", VerBytes({0, 1, 0, 0, 0}, "\xE7\x89\x88\xE6\x9C\xAC 1.2"), true, 0, 1, 0, false, false, false,
+         wxString::FromUTF8("\xE7\x89\x88\xE6\x9C\xAC 1.2")},
+        {"invalid UTF-8", VerBytes({0, 1, 0, 0, 1}, "V1\xC3\x28"), true, 0, 1, 0, false, false, true, ""},
+        {"truncated UTF-8 sequence", VerBytes({0, 1, 0, 0, 1}, "V1\xE7\x89"), true, 0, 1, 0, false, false, true, ""},
         // Forms the toolkit's converter lets through; found by fuzzing.
-        {"overlong three-byte form", VerBytes({0, 1, 0, 0, 1}, "V1\xE0\x9C\xAC"), true,
-         0, 1, 0, false, false, true, ""},
-        {"UTF-16 surrogate", VerBytes({0, 1, 0, 0, 1}, "V1\xED\xA0\x80"), true,
-         0, 1, 0, false, false, true, ""},
-        {"beyond U+10FFFF", VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x90\x80\x80"), true,
-         0, 1, 0, false, false, true, ""},
-        {"highest code point", VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x8F\xBF\xBF"), true,
-         0, 1, 0, false, false, true, wxString::FromUTF8("V1\xF4\x8F\xBF\xBF")},
+        {"overlong three-byte form", VerBytes({0, 1, 0, 0, 1}, "V1\xE0\x9C\xAC"), true, 0, 1, 0, false, false, true,
+         ""},
+        {"UTF-16 surrogate", VerBytes({0, 1, 0, 0, 1}, "V1\xED\xA0\x80"), true, 0, 1, 0, false, false, true, ""},
+        {"beyond U+10FFFF", VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x90\x80\x80"), true, 0, 1, 0, false, false, true, ""},
+        {"highest code point", VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x8F\xBF\xBF"), true, 0, 1, 0, false, false, true,
+         wxString::FromUTF8("V1\xF4\x8F\xBF\xBF")},
     };
-    for (const ParseCase& c : cases) {
+    for (const ParseCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const auto record = ParseVersionRecord(c.bytes.data(), c.bytes.size());
         ASSERT_EQ(record.has_value(), c.parsed);
@@ -315,18 +308,17 @@ TEST(VersionRecordTest, ParsesTable)
 
 TEST(VersionRecordTest, RadioItemFallsBackWhenIndexHasNoItem)
 {
-    const struct {
+    const struct
+    {
         uint8_t raw;
         unsigned items, fallback, expected;
     } cases[] = {
-        {1, kResolutionItems, kResolutionFallback, 1},
-        {2, kResolutionItems, kResolutionFallback, 0},
-        {2, kFrameRateItems, kFrameRateFallback, 2},
-        {3, kFrameRateItems, kFrameRateFallback, 1},
-        {255, kFrameRateItems, kFrameRateFallback, 1},
-        {3, kRecordTimeItems, kRecordTimeFallback, 0},
+        {1, kResolutionItems, kResolutionFallback, 1}, {2, kResolutionItems, kResolutionFallback, 0},
+        {2, kFrameRateItems, kFrameRateFallback, 2},   {3, kFrameRateItems, kFrameRateFallback, 1},
+        {255, kFrameRateItems, kFrameRateFallback, 1}, {3, kRecordTimeItems, kRecordTimeFallback, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(::testing::Message() << int(c.raw) << " of " << c.items);
         EXPECT_EQ(RadioItemFromIndex(c.raw, c.items, c.fallback), c.expected);
     }

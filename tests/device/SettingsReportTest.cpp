@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -47,36 +49,53 @@ TEST_F(ScriptReportFileTest, VersionFileToShownSettingsAndConfigRecord)
 {
     // The stamp of this clock is 2024-03-05 14:07:09: 18 03 05 0E 07 09.
     const wxDateTime now(5, wxDateTime::Mar, 2024, 14, 7, 29);
-    const struct {
+    const struct
+    {
         const char* what;
         std::optional<std::string> file;
         bool qvgaCheck;
         std::optional<std::string> report;
         ConfigRecord config;
     } cases[] = {
-        {"VGA, everything on", VersionFile({0x00, 0x02, 0x02, 0x03, 0x01}, "V1.0"), true,
+        {"VGA, everything on",
+         VersionFile({0x00, 0x02, 0x02, 0x03, 0x01}, "V1.0"),
+         true,
          Report("VGA(640*480)", "30 fps", "180s", "on", "on", "on", "V1.0"),
          {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 2, 2, 3, 1, 0xBA}},
         // Resolution 2 falls back to VGA, so the QVGA rule does not apply.
-        {"indices beyond the items fall back", VersionFile({0x02, 0x03, 0x03, 0x01, 0x80}, "V1.0"), true,
+        {"indices beyond the items fall back",
+         VersionFile({0x02, 0x03, 0x03, 0x01, 0x80}, "V1.0"),
+         true,
          Report("VGA(640*480)", "15 fps", "30s", "on", "off", "on", "V1.0"),
          {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 1, 0, 1, 1, 0xBF}},
-        {"index 255, high flag bits", VersionFile({0x00, 0xFF, 0x07, 0xFC, 0x00}, "V1.0"), true,
+        {"index 255, high flag bits",
+         VersionFile({0x00, 0xFF, 0x07, 0xFC, 0x00}, "V1.0"),
+         true,
          Report("VGA(640*480)", "15 fps", "30s", "off", "off", "off", "V1.0"),
          {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 1, 0, 0, 0, 0xC1}},
-        {"QVGA turns timestamp and mark off", VersionFile({0x01, 0x00, 0x01, 0x03, 0x00}, "V1.0"), true,
+        {"QVGA turns timestamp and mark off",
+         VersionFile({0x01, 0x00, 0x01, 0x03, 0x00}, "V1.0"),
+         true,
          Report("QVGA(320*240)", "10 fps", "60s", "off", "off", "off", "V1.0"),
          {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 1, 0, 1, 0, 0, 0xC0}},
-        {"-n keeps them with QVGA", VersionFile({0x01, 0x00, 0x01, 0x03, 0x00}, "V1.0"), false,
+        {"-n keeps them with QVGA",
+         VersionFile({0x01, 0x00, 0x01, 0x03, 0x00}, "V1.0"),
+         false,
          Report("QVGA(320*240)", "10 fps", "60s", "on", "on", "off", "V1.0"),
          {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 1, 0, 1, 3, 0, 0xBD}},
-        {"firmware text not UTF-8", VersionFile({0x00, 0x01, 0x00, 0x00, 0x01}, "V1\xC3\x28"), true,
+        {"firmware text not UTF-8",
+         VersionFile({0x00, 0x01, 0x00, 0x00, 0x01}, "V1\xC3\x28"),
+         true,
          Report("VGA(640*480)", "15 fps", "30s", "off", "off", "on", ""),
          {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 1, 0, 0, 1, 0xC0}},
-        {"line breaks in the firmware text", VersionFile({0x01, 0x02, 0x00, 0x01, 0x00}, "V1\n\xC2\x85mark: x"),
-         true, Report("QVGA(320*240)", "30 fps", "30s", "off", "off", "off", "V1??mark: x"),
+        {"line breaks in the firmware text",
+         VersionFile({0x01, 0x02, 0x00, 0x01, 0x00}, "V1\n\xC2\x85mark: x"),
+         true,
+         Report("QVGA(320*240)", "30 fps", "30s", "off", "off", "off", "V1??mark: x"),
          {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 1, 2, 0, 0, 0, 0xBF}},
-        {"40 bytes: the first 32 count", VersionFile({0x00, 0x01, 0x01, 0x00, 0x01}, "V1.0", 40), true,
+        {"40 bytes: the first 32 count",
+         VersionFile({0x00, 0x01, 0x01, 0x00, 0x01}, "V1.0", 40),
+         true,
          Report("VGA(640*480)", "15 fps", "60s", "off", "off", "on", "V1.0"),
          {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0, 1, 1, 0, 1, 0xBF}},
         {"31 bytes", VersionFile({0x00, 0x01, 0x01, 0x00, 0x01}, "V1.0", 31), true, std::nullopt, {}},
@@ -84,7 +103,8 @@ TEST_F(ScriptReportFileTest, VersionFileToShownSettingsAndConfigRecord)
     };
 
     const fs::path drive = dir_;
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         fs::remove(CameraFile(drive, kVersionFileName));
         if (c.file)
@@ -113,9 +133,11 @@ TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigPastTheCameraStamp)
     const std::string february31 = {24, 2, 31, 12, 0, 0, 0, 1, 1, 1, 1, static_cast<char>(0xB7)};
     // The record's clock, 14:07:09 local time, as a file time.
     const auto clock = fs::file_time_type::clock::now() +
-                       (std::chrono::system_clock::from_time_t(wxDateTime(5, wxDateTime::Mar, 2024, 14, 7, 9).GetTicks()) -
+                       (std::chrono::system_clock::from_time_t(
+                            wxDateTime(5, wxDateTime::Mar, 2024, 14, 7, 9).GetTicks()) -
                         std::chrono::system_clock::now());
-    const struct {
+    const struct
+    {
         const char* name;
         bool version;
         std::optional<std::string> config;
@@ -133,11 +155,13 @@ TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigPastTheCameraStamp)
         {"no CONFIG.BIN", true, std::nullopt, std::chrono::hours(1), false},
         {"no VER.BIN", false, record, std::chrono::hours(1), false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         for (const char* name : {kVersionFileName, kConfigFileName})
             fs::remove(CameraFile(dir_, name));
-        if (c.version) {
+        if (c.version)
+        {
             std::ofstream(CameraFile(dir_, kVersionFileName), std::ios::binary) << VersionFile({1, 2, 2, 3, 1}, "FW");
             fs::last_write_time(CameraFile(dir_, kVersionFileName), clock - c.stampBefore);
         }
@@ -146,7 +170,8 @@ TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigPastTheCameraStamp)
 
         const std::optional<WaitingSettings> waiting = ReadWaitingSettings(dir_);
         ASSERT_EQ(waiting.has_value(), c.waiting);
-        if (waiting) {
+        if (waiting)
+        {
             EXPECT_EQ(WaitingReport(waiting->contents),
                       "settings-waiting: yes\nwaiting-clock: 2024-03-05 14:07:09\nwaiting-resolution: VGA(640*480)\n"
                       "waiting-frame-rate: 15 fps\nwaiting-record-time: 60s\nwaiting-timestamp: on\n"
@@ -164,9 +189,8 @@ TEST(ScriptReportTest, MarkPictureLineAndNonAsciiFirmware)
 
 TEST(ScriptReportTest, ConfigRecordSummary)
 {
-    const std::optional<ConfigContents> written =
-        ParseConfigRecord(ConfigRecord{0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE}.data(),
-                          kConfigRecordSize);
+    const std::optional<ConfigContents> written = ParseConfigRecord(
+        ConfigRecord{0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE}.data(), kConfigRecordSize);
     ASSERT_TRUE(written);
     EXPECT_EQ(ConfigRecordSummary(*written),
               "clock 2024-03-05 14:07:09, VGA(640*480), 15 fps, 60s, timestamp on, description mark off, "

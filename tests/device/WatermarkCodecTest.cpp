@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kivora {
-namespace {
+namespace kivora
+{
+namespace
+{
 
 using Rgb = std::array<uint8_t, 3>;
 using Group = std::array<uint8_t, 4>;
@@ -40,7 +42,8 @@ Rgb PixelAt(const std::vector<uint8_t>& rgb, int x, int y)
 
 TEST(WatermarkEncodeTest, PixelPairs)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         Rgb left, right;
         Group expected;
@@ -57,10 +60,10 @@ TEST(WatermarkEncodeTest, PixelPairs)
         // gives 62.99... and stores 3E.
         {"unfused arithmetic", {0, 78, 151}, {0, 78, 151}, {0xAB, 0x3F, 0x49, 0x3F}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> pair{c.left[0],  c.left[1],  c.left[2],
-                                        c.right[0], c.right[1], c.right[2]};
+        const std::vector<uint8_t> pair{c.left[0], c.left[1], c.left[2], c.right[0], c.right[1], c.right[2]};
         const std::vector<uint8_t> row = EncodeWatermark(pair.data(), 2, 1);
         ASSERT_EQ(row.size(), kWatermarkRowBytes);
         EXPECT_EQ(FirstGroup(row), c.expected);
@@ -73,16 +76,15 @@ TEST(WatermarkEncodeTest, MarkPictureFillsFileWithZeroPadding)
     for (int i = 0; i < kMarkPictureWidth * kMarkPictureHeight; ++i)
         picture.insert(picture.end(), kMarkColour.begin(), kMarkColour.end());
 
-    const std::vector<uint8_t> file =
-        EncodeWatermark(picture.data(), kMarkPictureWidth, kMarkPictureHeight);
+    const std::vector<uint8_t> file = EncodeWatermark(picture.data(), kMarkPictureWidth, kMarkPictureHeight);
 
     ASSERT_EQ(file.size(), 15360u);
-    for (size_t row = 0; row < kWatermarkFileHeight; ++row) {
+    for (size_t row = 0; row < kWatermarkFileHeight; ++row)
+    {
         SCOPED_TRACE(row);
         const uint8_t* bytes = file.data() + row * kWatermarkRowBytes;
         for (size_t i = 0; i < 192; i += 4)
-            EXPECT_EQ((Group{bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]}),
-                      (Group{0x41, 0xB1, 0x93, 0xB1}));
+            EXPECT_EQ((Group{bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]}), (Group{0x41, 0xB1, 0x93, 0xB1}));
         for (size_t i = 192; i < 240; ++i)
             EXPECT_EQ(bytes[i], 0) << "byte " << i;
     }
@@ -90,8 +92,8 @@ TEST(WatermarkEncodeTest, MarkPictureFillsFileWithZeroPadding)
 
 TEST(WatermarkEncodeTest, PairsAndRowsComeFromTheRightPixels)
 {
-    const std::vector<Rgb> pixels = {kBlack,      kWhite,   kGrey128, kOutline,   // row 0
-                                     kMarkColour, kOutline, kWhite,   kBlack};    // row 1
+    const std::vector<Rgb> pixels = {kBlack,      kWhite,   kGrey128, kOutline,  // row 0
+                                     kMarkColour, kOutline, kWhite,   kBlack};   // row 1
     std::vector<uint8_t> picture;
     for (const Rgb& p : pixels)
         picture.insert(picture.end(), p.begin(), p.end());
@@ -100,8 +102,7 @@ TEST(WatermarkEncodeTest, PairsAndRowsComeFromTheRightPixels)
 
     ASSERT_EQ(file.size(), 2 * kWatermarkRowBytes);
     const std::vector<uint8_t> row0(file.begin(), file.begin() + 8);
-    const std::vector<uint8_t> row1(file.begin() + kWatermarkRowBytes,
-                                    file.begin() + kWatermarkRowBytes + 8);
+    const std::vector<uint8_t> row1(file.begin() + kWatermarkRowBytes, file.begin() + kWatermarkRowBytes + 8);
     EXPECT_EQ(row0, (std::vector<uint8_t>{0x80, 0x00, 0x80, 0xFF, 0x80, 0x7F, 0x80, 0x2B}));
     EXPECT_EQ(row1, (std::vector<uint8_t>{0x41, 0xB1, 0x80, 0x2B, 0x80, 0xFF, 0x80, 0x00}));
 }
@@ -118,7 +119,8 @@ TEST(WatermarkEncodeTest, RejectsSizesTheFileCannotHold)
 
 TEST(WatermarkDecodeTest, Groups)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         Group group;
         Rgb left, right;
@@ -133,7 +135,8 @@ TEST(WatermarkDecodeTest, Groups)
         {"blue above 255, green below 0", {0xFF, 0xFF, 0x80, 0x10}, {255, 204, 255}, {16, 0, 255}},
         {"green above 255", {0x00, 0xFF, 0x00, 0xFF}, {109, 255, 0}, {109, 255, 0}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> rgb = DecodeWatermark(c.group.data(), c.group.size());
         EXPECT_EQ(PixelAt(rgb, 0, 0), c.left);
@@ -152,7 +155,8 @@ TEST(WatermarkDecodeTest, GroupLandsOnItsRowAndColumn)
     const std::vector<uint8_t> rgb = DecodeWatermark(file.data(), file.size());
 
     for (int y = 0; y < kWatermarkFileHeight; ++y)
-        for (int x = 0; x < kWatermarkFileWidth; ++x) {
+        for (int x = 0; x < kWatermarkFileWidth; ++x)
+        {
             const bool lit = y == 5 && (x == 20 || x == 21);
             ASSERT_EQ(PixelAt(rgb, x, y), lit ? kWhite : kBlack) << x << "," << y;
         }
@@ -189,7 +193,8 @@ TEST(WatermarkShowsMarkTest, LitPixelsCountOnlyInTheMarkRows)
 {
     // The luma byte of pixel (x, y) in a whole file.
     const auto lumaAt = [](int x, int y) { return static_cast<size_t>(y) * kWatermarkRowBytes + 2 * x + 1; };
-    const struct {
+    const struct
+    {
         const char* what;
         int x, y;
         uint8_t luma;
@@ -208,7 +213,8 @@ TEST(WatermarkShowsMarkTest, LitPixelsCountOnlyInTheMarkRows)
         {"file ends with the lit group", 11, kMarkTextTop + 5, 0xFF, lumaAt(11, kMarkTextTop + 5) + 1, true},
         {"file ends inside the lit group", 11, kMarkTextTop + 5, 0xFF, lumaAt(11, kMarkTextTop + 5), false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> file = BlackFile();
         file[lumaAt(c.x, c.y)] = c.luma;

@@ -51,8 +51,7 @@ struct Controls
           recordTime(Control<wxRadioBox>(dialog, "ID_RADIOBOXRECORDTIME")),
           light(Control<wxCheckBox>(dialog, "ID_CHECKBOXINDILIGHT")),
           timestamp(Control<wxCheckBox>(dialog, "ID_CHECKBOXTIMESTAMP")),
-          mark(Control<wxCheckBox>(dialog, "ID_CHECKBOXDS")),
-          text(Control<wxTextCtrl>(dialog, "ID_TEXTCTRLWATERMARK")),
+          mark(Control<wxCheckBox>(dialog, "ID_CHECKBOXDS")), text(Control<wxTextCtrl>(dialog, "ID_TEXTCTRLWATERMARK")),
           dateTime(Control<wxTextCtrl>(dialog, "ID_TEXTCTRLDATETIME")),
           version(Control<wxTextCtrl>(dialog, "ID_TEXTCTRLVERSION"))
     {
@@ -264,9 +263,11 @@ TEST_F(DialogBehaviourTest, MissingFilesMessageIsTranslatedButNotItsCaption)
         int language;
         const wchar_t* message;
     } languages[] = {
-        {wxLANGUAGE_ENGLISH_US, L"No configuration files\nThe dialog shows the factory settings; OK writes them to %s."},
+        {wxLANGUAGE_ENGLISH_US,
+         L"No configuration files\nThe dialog shows the factory settings; OK writes them to %s."},
         {wxLANGUAGE_CHINESE_SIMPLIFIED, L"无法读取配置文件\n对话框显示的是出厂设置；点击“确定”会将其写入 %s。"},
-        {wxLANGUAGE_JAPANESE, L"初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと %s に書き込みます。"},
+        {wxLANGUAGE_JAPANESE,
+         L"初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと %s に書き込みます。"},
     };
     for (const auto& l : languages)
     {
@@ -296,7 +297,7 @@ TEST_F(DialogBehaviourTest, ClockShowsTheLocalTimeAfterTheFirstTick)
 TEST_F(DialogBehaviourTest, SettlingTheDefaultFontKeepsTheLocalesCollation)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    const char* const english = std::setlocale(LC_ALL, "en_US.UTF-8") ? "en_US.UTF-8"
+    const char* const english = std::setlocale(LC_ALL, "en_US.UTF-8")                  ? "en_US.UTF-8"
                                 : std::setlocale(LC_ALL, "English_United States.1252") ? "English_United States.1252"
                                                                                        : nullptr;
     if (!english)
@@ -444,7 +445,8 @@ TEST_F(DialogBehaviourTest, LineExplainsTheQvgaLock)
     } languages[] = {
         {wxLANGUAGE_ENGLISH_US, L"QVGA records without the timestamp and the description mark.\n"
                                 L"To allow them, start kivora with -n (the README says how)."},
-        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"QVGA 录像不带时间戳和录像说明。\n如需使用，请用 -n 启动 kivora（方法见 README）。"},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED,
+         L"QVGA 录像不带时间戳和录像说明。\n如需使用，请用 -n 启动 kivora（方法见 README）。"},
         {wxLANGUAGE_JAPANESE, L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
                               L"使うには kivora を -n 付きで起動してください（方法は README にあります）。"},
     };
@@ -490,7 +492,7 @@ TEST_F(DialogBehaviourTest, EscapeLeavesWhereverTheKeyboardIs)
     const struct
     {
         const char* what;
-        const char* focused;  // the control that has the keyboard before Escape
+        const char* focused;        // the control that has the keyboard before Escape
         std::optional<int> clickX;  // clicked first at this x, half-way down, if at all
     } cases[] = {
         {"at start", "ID_RADIOBOXRESOLUTION", std::nullopt},
@@ -571,4 +573,4 @@ TEST_F(DialogBehaviourTest, ClockKeepsTheCaretAndTheSelection)
     EXPECT_FALSE(c.dateTime->HasSelection());
 }
 
-} // namespace
+}  // namespace

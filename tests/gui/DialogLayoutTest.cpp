@@ -32,27 +32,30 @@ struct Texts
 
 // Window names of the labelled controls, in the order of Texts::labels.
 const char* const labelled[] = {
-    "ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT3", "ID_CHECKBOXINDILIGHT", "ID_CHECKBOXTIMESTAMP",
-    "ID_CHECKBOXDS", "ID_STATICTEXT7", "ID_STATICTEXTDT", "ID_STATICTEXT5", "ID_STATICTEXT4",
-    "ID_BUTTONOK", "ID_BUTTONQUIT", "ID_BUTTONDEFAULT",
+    "ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT3",   "ID_CHECKBOXINDILIGHT", "ID_CHECKBOXTIMESTAMP",
+    "ID_CHECKBOXDS",  "ID_STATICTEXT7", "ID_STATICTEXTDT",  "ID_STATICTEXT5",       "ID_STATICTEXT4",
+    "ID_BUTTONOK",    "ID_BUTTONQUIT",  "ID_BUTTONDEFAULT",
 };
 
 const Texts languages[] = {
     // English alone has access keys; the translated labels keep their texts.
-    {wxLANGUAGE_ENGLISH_US, L"Config V1.2.5",
+    {wxLANGUAGE_ENGLISH_US,
+     L"Config V1.2.5",
      {L"&Resolution", L"&Frame Rate", L"R&ecord Time", L"Enable indicator &light", L"Enable &timestamp",
       L"Enable &description mark", L"Description &Mark", L"Date Time", L"Version", L"Description Mark Demo:", L"&OK",
       L"&Quit", L"&Set to Default"},
      {L"10 fps", L"15 fps", L"30 fps"},
      {L"30s", L"60s", L"180s"}},
-    {wxLANGUAGE_CHINESE_SIMPLIFIED, L"高级参数设置 V1.2.5",
-     {L"分辨率", L"帧率", L"最短录像时长", L"指示灯", L"时间戳", L"录像说明", L"录像说明", L"日期和时间", L"版本", L"录像说明预览",
-      L"确定", L"退出", L"恢复默认"},
+    {wxLANGUAGE_CHINESE_SIMPLIFIED,
+     L"高级参数设置 V1.2.5",
+     {L"分辨率", L"帧率", L"最短录像时长", L"指示灯", L"时间戳", L"录像说明", L"录像说明", L"日期和时间", L"版本",
+      L"录像说明预览", L"确定", L"退出", L"恢复默认"},
      {L"10 帧/秒", L"15 帧/秒", L"30 帧/秒"},
      {L"30秒", L"60秒", L"180秒"}},
-    {wxLANGUAGE_JAPANESE_JAPAN, L"設定 V1.2.5",
-     {L"録画解像度", L"フレームレート", L"録画時間", L"インジケーターLED", L"タイムスタンプ", L"画像テキスト", L"テキスト(英数)",
-      L"日付", L"バージョン", L"テキストプレビュー", L"適用", L"キャンセル", L"初期設定"},
+    {wxLANGUAGE_JAPANESE_JAPAN,
+     L"設定 V1.2.5",
+     {L"録画解像度", L"フレームレート", L"録画時間", L"インジケーターLED", L"タイムスタンプ", L"画像テキスト",
+      L"テキスト(英数)", L"日付", L"バージョン", L"テキストプレビュー", L"適用", L"キャンセル", L"初期設定"},
      {L"10fps", L"15fps", L"30fps"},
      {L"30秒", L"60秒", L"180秒"}},
 };
@@ -118,8 +121,8 @@ TEST_F(DialogWindowTest, ControlClassesAndStyles)
 {
     kivoraDialog dialog(nullptr);
 
-    EXPECT_EQ(dialog.GetWindowStyleFlag() & (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |
-                                              wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
+    EXPECT_EQ(dialog.GetWindowStyleFlag() &
+                  (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     auto* ok = Control<wxButton>(&dialog, "ID_BUTTONOK");
     EXPECT_EQ(dialog.GetDefaultItem(), ok);
@@ -127,8 +130,8 @@ TEST_F(DialogWindowTest, ControlClassesAndStyles)
         EXPECT_NE(Control<wxButton>(&dialog, name), nullptr);
     for (const char* name : {"ID_CHECKBOXINDILIGHT", "ID_CHECKBOXTIMESTAMP", "ID_CHECKBOXDS"})
         EXPECT_NE(Control<wxCheckBox>(&dialog, name), nullptr);
-    for (const char* name : {"ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT3", "ID_STATICTEXT7",
-                             "ID_STATICTEXTDT", "ID_STATICTEXT5", "ID_STATICTEXT4"})
+    for (const char* name : {"ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT3", "ID_STATICTEXT7", "ID_STATICTEXTDT",
+                             "ID_STATICTEXT5", "ID_STATICTEXT4"})
         EXPECT_NE(Control<wxStaticText>(&dialog, name), nullptr);
 
     auto* mark = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK");
@@ -256,4 +259,4 @@ TEST_F(DialogWindowTest, DescriptionTakesAtMostThirtyCharacters)
     EXPECT_EQ(mark->GetValue(), "abcdefghijklmnopqrstuvwxyz0123");
 }
 
-} // namespace
+}  // namespace

@@ -63,7 +63,7 @@ private:
     UnexpectedModalHook modalHook;
 };
 
-} // namespace
+}  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(GuiTestApp);
 

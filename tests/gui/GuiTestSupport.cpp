@@ -19,7 +19,8 @@ ScratchDrive::ScratchDrive()
 {
     static int made = 0;
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
-        ("kivora-drive-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++made));
+                                       ("kivora-drive-" + std::to_string(std::random_device{}()) + "-" +
+                                        std::to_string(++made));
     EXPECT_TRUE(std::filesystem::create_directory(path));
     folder = path.string();
     previousFolder = std::filesystem::current_path().string();

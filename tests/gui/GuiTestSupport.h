@@ -67,8 +67,7 @@ private:
 
 // The control of the dialog with this window name, of type T; fails the
 // test when there is none.
-template <typename T>
-T* Control(wxWindow* dialog, const char* name)
+template <typename T> T* Control(wxWindow* dialog, const char* name)
 {
     T* control = dynamic_cast<T*>(wxWindow::FindWindowByName(name, dialog));
     EXPECT_NE(control, nullptr) << name;

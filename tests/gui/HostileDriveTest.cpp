@@ -161,8 +161,8 @@ bool PreviewIs(wxWindow* dialog, unsigned char level)
 {
     const wxImage image = Preview(dialog);
     const unsigned char* data = image.GetData();
-    return image.IsOk() &&
-           std::all_of(data, data + image.GetWidth() * image.GetHeight() * 3, [&](unsigned char v) { return v == level; });
+    return image.IsOk() && std::all_of(data, data + image.GetWidth() * image.GetHeight() * 3,
+                                       [&](unsigned char v) { return v == level; });
 }
 
 class HostileDriveTest : public ::testing::Test
@@ -258,9 +258,9 @@ TEST_F(HostileDriveTest, LinkOutOfTheDriveIsRefusedWithATranslatedReason)
     TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
     kivoraDialog dialog(nullptr);
     ShowOnScreen(&dialog);
-    wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")),
-                  ExpectMessageBox(wxString::FromUTF8("Failed to write config\nCONFIG.BIN: 链接指向相机存储之外"),
-                                   "Error"));
+    wxTEST_DIALOG(
+        ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")),
+        ExpectMessageBox(wxString::FromUTF8("Failed to write config\nCONFIG.BIN: 链接指向相机存储之外"), "Error"));
 
     EXPECT_TRUE(dialog.IsShown());
     std::ifstream kept(thesis);
@@ -270,4 +270,4 @@ TEST_F(HostileDriveTest, LinkOutOfTheDriveIsRefusedWithATranslatedReason)
     std::remove(thesis.c_str());
 }
 
-} // namespace
+}  // namespace

@@ -77,10 +77,10 @@ TEST_P(LargeFontTest, EveryTextFitsItsControlOnTheScreen)
     EXPECT_TRUE(wxDisplay(&dialog).GetClientArea().Contains(dialog.GetScreenRect()))
         << "the dialog at " << dialog.GetScreenRect().x << "," << dialog.GetScreenRect().y << " "
         << dialog.GetScreenRect().width << "x" << dialog.GetScreenRect().height;
-    for (const char* name : {"ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT3", "ID_STATICTEXT7",
-                             "ID_STATICTEXTDT", "ID_STATICTEXT4", "ID_RADIOBOXRESOLUTION", "ID_RADIOBOXFRAMERATE",
-                             "ID_RADIOBOXRECORDTIME", "ID_CHECKBOXINDILIGHT", "ID_CHECKBOXTIMESTAMP",
-                             "ID_CHECKBOXDS", "ID_BUTTONOK", "ID_BUTTONQUIT", "ID_BUTTONDEFAULT"})
+    for (const char* name :
+         {"ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT3", "ID_STATICTEXT7", "ID_STATICTEXTDT", "ID_STATICTEXT4",
+          "ID_RADIOBOXRESOLUTION", "ID_RADIOBOXFRAMERATE", "ID_RADIOBOXRECORDTIME", "ID_CHECKBOXINDILIGHT",
+          "ID_CHECKBOXTIMESTAMP", "ID_CHECKBOXDS", "ID_BUTTONOK", "ID_BUTTONQUIT", "ID_BUTTONDEFAULT"})
         ExpectWhole(Control<wxControl>(&dialog, name));
     // In English the check boxes stand in one row at 14 points, and take
     // more rows from 18 points on.
@@ -100,9 +100,9 @@ TEST_P(LargeFontTest, EveryTextFitsItsControlOnTheScreen)
     // Tall letters and descenders, and the script of the run's language.
     ExpectRoomFor(mark, wxString::FromUTF8("Ägy ") + Control<wxControl>(&dialog, "ID_STATICTEXT7")->GetLabelText());
     // Long month and weekday names, two-digit hours, the afternoon.
-    for (const wxDateTime& at : {wxDateTime(30, wxDateTime::Sep, 2026, 22, 58, 58),
-                                 wxDateTime(31, wxDateTime::Dec, 2026, 23, 59, 59),
-                                 wxDateTime(13, wxDateTime::May, 2026, 10, 0, 0)})
+    for (const wxDateTime& at :
+         {wxDateTime(30, wxDateTime::Sep, 2026, 22, 58, 58), wxDateTime(31, wxDateTime::Dec, 2026, 23, 59, 59),
+          wxDateTime(13, wxDateTime::May, 2026, 10, 0, 0)})
         ExpectRoomFor(dateTime, at.Format());
     ASSERT_TRUE(PumpUntil([dateTime] { return !dateTime->IsEmpty(); }));
     ExpectRoomFor(dateTime, dateTime->GetValue());
@@ -158,4 +158,4 @@ INSTANTIATE_TEST_SUITE_P(EveryLanguage, LargeFontTest,
                                            wxLANGUAGE_JAPANESE_JAPAN),
                          [](const auto& info) { return std::to_string(info.param); });
 
-} // namespace
+}  // namespace

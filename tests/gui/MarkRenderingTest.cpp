@@ -313,4 +313,4 @@ TEST_F(MarkRenderingTest, LineAboutTheFitIsTranslated)
     }
 }
 
-} // namespace
+}  // namespace

@@ -73,8 +73,7 @@ TEST_F(OkSequenceTest, MarkOnWithoutTextLeavesWatermarkAlone)
 
     const auto config = drive.Read("CONFIG.BIN");
     ASSERT_TRUE(config);
-    EXPECT_EQ(std::vector<uint8_t>(config->begin() + 6, config->end() - 1),
-              (std::vector<uint8_t>{0, 2, 2, 2, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(config->begin() + 6, config->end() - 1), (std::vector<uint8_t>{0, 2, 2, 2, 0}));
     EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
 }
 
@@ -142,10 +141,11 @@ TEST_F(OkSequenceTest, PulledDriveTakesNothingUntilPluggedBackIn)
             "Error");
     {
         TestLanguage japanese(wxLANGUAGE_JAPANESE);
-        PressOk(dialog,
-                wxString::FromUTF8("カメラのドライブが " + drive.Folder() +
-                                   " にありません。カメラを同じ場所に接続し直してから、もう一度「適用」を押してください。"),
-                "Error");
+        PressOk(
+            dialog,
+            wxString::FromUTF8("カメラのドライブが " + drive.Folder() +
+                               " にありません。カメラを同じ場所に接続し直してから、もう一度「適用」を押してください。"),
+            "Error");
     }
     EXPECT_TRUE(dialog.IsShown());
     EXPECT_EQ(drive.Names(), std::vector<std::string>{});
@@ -157,4 +157,4 @@ TEST_F(OkSequenceTest, PulledDriveTakesNothingUntilPluggedBackIn)
     EXPECT_FALSE(dialog.IsShown());
 }
 
-} // namespace
+}  // namespace

@@ -38,9 +38,8 @@ struct Shown
 
 std::ostream& operator<<(std::ostream& out, const Shown& shown)
 {
-    return out << shown.resolution << "/" << shown.frameRate << "/" << shown.recordTime << " light "
-               << shown.light << " timestamp " << shown.timestamp << " mark " << shown.mark << " enabled "
-               << shown.marksEnabled;
+    return out << shown.resolution << "/" << shown.frameRate << "/" << shown.recordTime << " light " << shown.light
+               << " timestamp " << shown.timestamp << " mark " << shown.mark << " enabled " << shown.marksEnabled;
 }
 
 Shown Read(wxWindow* dialog)
@@ -67,8 +66,8 @@ std::vector<uint8_t> Config(unsigned resolution, unsigned frameRate, unsigned re
     settings.descriptionMark = mark;
     settings.indicatorLight = light;
     // The record's clock: 14:07:09 on 5 March.
-    const kivora::ConfigRecord record =
-        kivora::BuildConfigRecord(wxDateTime(5, wxDateTime::Mar, 2026, 14, 7, 29), settings);
+    const kivora::ConfigRecord record = kivora::BuildConfigRecord(wxDateTime(5, wxDateTime::Mar, 2026, 14, 7, 29),
+                                                                  settings);
     return {record.begin(), record.end()};
 }
 
@@ -101,16 +100,31 @@ const Shown camera{0, 1, 0, true, false, false, true};
 const Shown defaults{0, 1, 0, true, false, false, true};
 
 const Case cases[] = {
-    {"valid, 5 minutes past the camera's stamp", true, Config(0, 2, 2, true, true, false), minutes(5), true,
-     {0, 2, 2, false, true, true, true}, true},
+    {"valid, 5 minutes past the camera's stamp",
+     true,
+     Config(0, 2, 2, true, true, false),
+     minutes(5),
+     true,
+     {0, 2, 2, false, true, true, true},
+     true},
     {"before the camera's stamp", true, Config(0, 2, 2, true, true, false), minutes(-5), true, camera, false},
     {"at the camera's stamp", true, Config(0, 2, 2, true, true, false), minutes(0), true, camera, false},
     {"wrong checksum", true, BadSum(Config(0, 2, 2, true, true, false)), minutes(5), true, camera, false},
     {"13 bytes", true, Longer(Config(0, 2, 2, true, true, false)), minutes(5), true, camera, false},
-    {"QVGA under the lock", true, Config(1, 0, 1, true, true, true), minutes(5), true,
-     {1, 0, 1, true, false, false, false}, true},
-    {"QVGA with -n", true, Config(1, 0, 1, true, true, true), minutes(5), false,
-     {1, 0, 1, true, true, true, true}, true},
+    {"QVGA under the lock",
+     true,
+     Config(1, 0, 1, true, true, true),
+     minutes(5),
+     true,
+     {1, 0, 1, true, false, false, false},
+     true},
+    {"QVGA with -n",
+     true,
+     Config(1, 0, 1, true, true, true),
+     minutes(5),
+     false,
+     {1, 0, 1, true, true, true, true},
+     true},
     {"no VER.BIN", false, Config(0, 2, 2, true, true, false), minutes(5), true, defaults, false},
 };
 
@@ -128,10 +142,10 @@ TEST_F(WaitingSettingsTest, WhatTheDialogStartsWith)
         SCOPED_TRACE(c.what);
         ScratchDrive drive;
         // CONFIG.BIN written at its clock's 14:07:09 on 5 March, local time.
-        const fs::file_time_type written =
-            fs::file_time_type::clock::now() +
-            (std::chrono::system_clock::from_time_t(wxDateTime(5, wxDateTime::Mar, 2026, 14, 7, 9).GetTicks()) -
-             std::chrono::system_clock::now());
+        const fs::file_time_type written = fs::file_time_type::clock::now() +
+                                           (std::chrono::system_clock::from_time_t(
+                                                wxDateTime(5, wxDateTime::Mar, 2026, 14, 7, 9).GetTicks()) -
+                                            std::chrono::system_clock::now());
         if (c.withVersion)
         {
             drive.Write("VER.BIN", VersionFile({0, 1, 0, 0, 1}, "FW 9"));
@@ -162,4 +176,4 @@ TEST_F(WaitingSettingsTest, WhatTheDialogStartsWith)
     }
 }
 
-} // namespace
+}  // namespace

@@ -143,6 +143,6 @@ TEST(ProgramTextsTest, TextsAreReadAsTheCompilerReadsThem)
     EXPECT_EQ(texts, (std::set<std::wstring>{L"Two lines\n", L"question\x04OK", L"Date Time", L"not a \"file\""}));
 }
 
-} // namespace
+}  // namespace
 
-} // namespace kivora
+}  // namespace kivora

@@ -95,8 +95,8 @@ TEST(TranslationTest, EveryRowInItsLanguages)
 
 TEST(TranslationTest, TextsWithoutEntryComeBackUnchanged)
 {
-    const wchar_t* const untranslated[] = {L"VGA(640*480)", L"QVGA(320*240)", L"Failed to write config", L"Error",
-                                           L"ok", L"OK ", L"Version:", L""};
+    const wchar_t* const untranslated[] = {
+        L"VGA(640*480)", L"QVGA(320*240)", L"Failed to write config", L"Error", L"ok", L"OK ", L"Version:", L""};
     for (int language : {wxLANGUAGE_CHINESE_SIMPLIFIED, wxLANGUAGE_JAPANESE_JAPAN})
     {
         LocaleLanguage current(language);
@@ -150,6 +150,6 @@ TEST(TranslationTest, NoLocaleMeansEnglish)
     EXPECT_EQ(std::wstring(Translate(text)), std::wstring(L"初期設定"));
 }
 
-} // namespace
+}  // namespace
 
-} // namespace kivora
+}  // namespace kivora

@@ -13,4 +13,4 @@ struct WxBaseEnvironment : ::testing::Environment
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new WxBaseEnvironment);
 
-} // namespace
+}  // namespace
