@@ -39,6 +39,8 @@ export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;w
 probe=$build/startup-probe
 programs=("wine $build/kivora.exe" "wine $build/bench/bare-dialog.exe" "wine $build/bench/bare-dialog.exe --controls")
 names=(kivora bare controls)
+# shellcheck source=scripts/lib/bench.sh
+. "$root/scripts/lib/bench.sh"
 results=$build/bench-results
 mkdir -p "$results"
 # kivora starts in the demo drive, whose VER.BIN spares it the message box.
@@ -53,21 +55,10 @@ trap 'wineserver -k' EXIT
 # The first start sets up Wine's session (its services and the desktop
 # process, which stay with the server) and warms the file cache; one
 # start of each program before the measured ones.
-for program in "${programs[@]}"; do
-    # shellcheck disable=SC2086  # a program with its arguments
-    "$probe" 0 $program </dev/null >/dev/null
-done
+warm_up
 
 echo "Measuring start-up and memory under Wine, $runs runs of each program..." >&2
-: >"$results/runs.txt"
-for run in $(seq "$runs"); do
-    # A different program first in each run, so that none is always first.
-    for offset in 0 1 2; do
-        index=$(((run + offset) % 3))
-        # shellcheck disable=SC2086
-        echo "${names[$index]} $("$probe" 0 ${programs[$index]} </dev/null)" >>"$results/runs.txt"
-    done
-done
+take_turns "$runs" 0 "$results/runs.txt"
 
 # The reference packed as the zip packs kivora.exe and kivora.com.
 rm -f "$results/bare-dialog.zip"

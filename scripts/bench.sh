@@ -28,6 +28,8 @@ export LANG=en_US.UTF-8
 probe=$build/bench/startup-probe
 programs=("$build/kivora" "$build/bench/bare-dialog" "$build/bench/bare-dialog --controls")
 names=(kivora bare controls)
+# shellcheck source=scripts/lib/bench.sh
+. "$root/scripts/lib/bench.sh"
 results=$build/bench-results
 mkdir -p "$results"
 # kivora starts in the demo drive, whose VER.BIN spares it the message box.
@@ -38,21 +40,10 @@ cd "$build/demo-drive"
 # accessibility bus; it leaves both on the root window for the programs
 # after it, as on a desktop that has been in use. One start of each
 # program before the measured ones also warms the file cache.
-for program in "${programs[@]}"; do
-    # shellcheck disable=SC2086  # a program with its arguments
-    "$probe" 0 $program >/dev/null
-done
+warm_up
 
 echo "Measuring start-up, memory and 10 s of idle CPU, $runs runs of each program..." >&2
-: >"$results/runs.txt"
-for run in $(seq "$runs"); do
-    # A different program first in each run, so that none is always first.
-    for offset in 0 1 2; do
-        index=$(((run + offset) % 3))
-        # shellcheck disable=SC2086
-        echo "${names[$index]} $("$probe" 10 ${programs[$index]})" >>"$results/runs.txt"
-    done
-done
+take_turns "$runs" 10 "$results/runs.txt"
 
 # A single start varies by a fifth from the next on this kind of machine,
 # far more than the few per cent the start-up goal is about, so start-up
@@ -60,14 +51,7 @@ done
 # the programs' starts lie a fraction of a second apart.
 starts=$((20 * runs))
 echo "Measuring start-up alone, $starts starts of each program..." >&2
-: >"$results/starts.txt"
-for start in $(seq "$starts"); do
-    for offset in 0 1 2; do
-        index=$(((start + offset) % 3))
-        # shellcheck disable=SC2086
-        echo "${names[$index]} $("$probe" -1 ${programs[$index]})" >>"$results/starts.txt"
-    done
-done
+take_turns "$starts" -1 "$results/starts.txt"
 
 echo "Measuring a keystroke and the WM.BIN codec, $runs repetitions..." >&2
 "$build/bench/inprocess-bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
