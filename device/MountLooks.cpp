@@ -13,14 +13,58 @@ namespace kivora
 namespace
 {
 
+// How long the looks may go without an answer before another thread takes
+// the next look: the one that is taking that long may be stuck.
+constexpr std::chrono::milliseconds kLookPatience{20};
+
 // Shared by the caller and every look's thread; the last of them frees it.
 struct Answers
 {
     std::mutex lock;
     std::condition_variable answered;
+    std::vector<std::function<bool()>> looks;
     std::vector<std::optional<bool>> answers;
+    size_t next = 0;
     size_t pending = 0;
+    // Set when the caller has stopped waiting: no look starts after that.
+    bool over = false;
 };
+
+// Takes the looks one after the other until none is left.
+void TakeLooks(const std::shared_ptr<Answers>& shared)
+{
+    while (true)
+    {
+        std::function<bool()> look;
+        size_t place = 0;
+        {
+            const std::lock_guard<std::mutex> hold(shared->lock);
+            if (shared->over || shared->next == shared->looks.size())
+                return;
+            place = shared->next++;
+            look = std::move(shared->looks[place]);
+        }
+        const bool answer = look();
+        const std::lock_guard<std::mutex> hold(shared->lock);
+        shared->answers[place] = answer;
+        --shared->pending;
+        shared->answered.notify_all();
+    }
+}
+
+// Whether a thread could be had to take looks.
+bool StartTaker(const std::shared_ptr<Answers>& shared)
+{
+    try
+    {
+        std::thread([shared] { TakeLooks(shared); }).detach();
+        return true;
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -30,27 +74,33 @@ std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> l
     const auto shared = std::make_shared<Answers>();
     shared->answers.resize(looks.size());
     shared->pending = looks.size();
-    for (size_t place = 0; place < looks.size(); ++place)
+    shared->looks = std::move(looks);
+    if (shared->pending == 0)
+        return {};
+    // Starting a thread costs milliseconds under Wine: one thread takes the
+    // looks, and another only when they keep it waiting.
+    if (!StartTaker(shared))
     {
-        const auto run = [shared, place, look = std::move(looks[place])] {
-            const bool answer = look();
-            const std::lock_guard<std::mutex> hold(shared->lock);
-            shared->answers[place] = answer;
-            --shared->pending;
-            shared->answered.notify_all();
-        };
-        try
-        {
-            std::thread(run).detach();
-        }
-        catch (const std::system_error&)
-        {
-            // No thread to be had: look here, without a limit.
-            run();
-        }
+        // No thread to be had: look here, without a limit.
+        TakeLooks(shared);
+        return shared->answers;
     }
     std::unique_lock<std::mutex> hold(shared->lock);
-    shared->answered.wait_until(hold, deadline, [&] { return shared->pending == 0; });
+    while (shared->pending > 0)
+    {
+        const size_t before = shared->pending;
+        const auto until = std::min(deadline, std::chrono::steady_clock::now() + kLookPatience);
+        shared->answered.wait_until(hold, until, [&] { return shared->pending < before; });
+        if (shared->pending == 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        if (shared->pending == before && shared->next < shared->looks.size())
+        {
+            hold.unlock();
+            StartTaker(shared);
+            hold.lock();
+        }
+    }
+    shared->over = true;
     return shared->answers;
 }
 

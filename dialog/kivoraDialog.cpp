@@ -478,14 +478,21 @@ void kivoraDialog::FitWithinScreen()
 
     // What does not fit scrolls, with a scroll bar that takes room of its own.
     const wxSize limit(room.x - 2 * FromDIP(border), room.y - (BoxSizerTop->GetMinSize().y - controls.y));
-    const int barWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, controlsView);
-    const int barHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, controlsView);
     bool down = false;
     bool across = false;
-    for (int pass = 0; pass < 2; ++pass)
+    int barWidth = 0;
+    int barHeight = 0;
+    // Asking GTK for a scroll bar's size costs half a per cent of the
+    // start-up; controls that fit both ways need no bar, whatever its size.
+    if (controls.x > limit.x || controls.y > limit.y)
     {
-        down = controls.y + (across ? barHeight : 0) > limit.y;
-        across = controls.x + (down ? barWidth : 0) > limit.x;
+        barWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, controlsView);
+        barHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, controlsView);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            down = controls.y + (across ? barHeight : 0) > limit.y;
+            across = controls.x + (down ? barWidth : 0) > limit.x;
+        }
     }
     controlsView->SetMinSize(wxSize(std::min(controls.x + (down ? barWidth : 0), limit.x),
                                     std::min(controls.y + (across ? barHeight : 0), limit.y)));

@@ -63,17 +63,21 @@ TEST(LookWithinTest, StuckLooksGiveNothingAndCostOneLimitTogether)
     constexpr size_t stuckLooks = 20;
     constexpr auto limit = std::chrono::milliseconds(200);
 
-    std::vector<std::function<bool()>> looks = {[token] { return true; }, [token] { return false; }};
-    for (size_t n = 0; n < stuckLooks; ++n)
-        looks.emplace_back([token, release] {
+    const auto stuck = [&token, &release]() -> std::function<bool()> {
+        return [token, release] {
             release.wait();
             return true;
-        });
+        };
+    };
+    // A stuck look first holds up none of the looks after it.
+    std::vector<std::function<bool()>> looks = {stuck(), [token] { return true; }, [token] { return false; }};
+    for (size_t n = 1; n < stuckLooks; ++n)
+        looks.emplace_back(stuck());
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::optional<bool>> answers = LookWithin(std::move(looks), limit);
     const auto waited = std::chrono::steady_clock::now() - start;
 
-    std::vector<std::optional<bool>> expected = {true, false};
+    std::vector<std::optional<bool>> expected = {std::nullopt, true, false};
     expected.resize(2 + stuckLooks);
     EXPECT_EQ(answers, expected);
     // One after the other they would take 4 s.
