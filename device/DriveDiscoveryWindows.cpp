@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
+#include <optional>
 
 #include <windows.h>
 
@@ -86,50 +87,55 @@ std::wstring SystemDriveRoot()
     return fs::path(folder.data()).root_path().wstring();
 }
 
+// A place to look for VER.BIN: a folder kivora was started in, or a drive
+// letter's root with its drive type.
+struct Place
+{
+    fs::path folder;
+    std::optional<UINT> driveType;
+};
+
 // Drive letters that may be a camera's by their type alone: neither the
 // system's drive nor a network drive. Whether one is removable or FAT, and
 // holds VER.BIN, is asked within the look's limit, as a stuck drive may not
 // answer.
-std::vector<fs::path> CandidateDrives()
+std::vector<Place> CandidateDrives()
 {
     return WithoutDriveErrorBoxes([] {
-        std::vector<fs::path> roots;
+        std::vector<Place> roots;
         const DWORD drives = GetLogicalDrives();
         const std::wstring systemRoot = SystemDriveRoot();
         for (DWORD letter = 0; letter < kDriveLetters; ++letter)
         {
             // Under Wine each GetDriveTypeW costs about half a millisecond,
-            // a letter without a drive too.
+            // a letter without a drive too: each is asked once.
             if (!(drives & (1u << letter)))
                 continue;
             const std::wstring root = {static_cast<wchar_t>(L'A' + letter), L':', L'\\'};
-            if (GetDriveTypeW(root.c_str()) != DRIVE_REMOTE && !SameText(root, systemRoot))
-                roots.emplace_back(root);
+            const UINT type = GetDriveTypeW(root.c_str());
+            if (type != DRIVE_REMOTE && !SameText(root, systemRoot))
+                roots.push_back({root, type});
         }
         return roots;
     });
 }
 
-// Whether each folder holds VER.BIN, all asked at once, each within the
-// limit; nothing for a folder that did not answer. A drive letter's root
-// counts only where it may be a camera's (DriveLetterMayHoldCamera). Each
-// look's thread has its own copy of the folder and its own error mode.
-std::vector<std::optional<bool>> HoldVersionFile(const std::vector<fs::path>& folders, size_t firstDrive)
+// Whether each place holds VER.BIN, all asked within the limit; nothing for
+// a place that did not answer. A drive letter's root counts only where it
+// may be a camera's (DriveLetterMayHoldCamera). Each look has its own copy
+// of the place and its own error mode.
+std::vector<std::optional<bool>> HoldVersionFile(const std::vector<Place>& places)
 {
     std::vector<std::function<bool()>> looks;
-    for (size_t n = 0; n < folders.size(); ++n)
-    {
-        const fs::path folder = folders[n];
-        const bool driveLetter = n >= firstDrive;
-        looks.emplace_back([folder, driveLetter] {
+    for (const Place& place : places)
+        looks.emplace_back([place] {
             return WithoutDriveErrorBoxes([&] {
-                const std::wstring root = folder.wstring();
-                return (!driveLetter || DriveLetterMayHoldCamera(GetDriveTypeW(root.c_str()), false,
-                                                                 [&] { return FileSystemName(root); })) &&
-                       HoldsVersionFile(folder);
+                const std::wstring root = place.folder.wstring();
+                return (!place.driveType ||
+                        DriveLetterMayHoldCamera(*place.driveType, false, [&] { return FileSystemName(root); })) &&
+                       HoldsVersionFile(place.folder);
             });
         });
-    }
     return LookWithin(std::move(looks));
 }
 
@@ -185,20 +191,20 @@ DriveSurroundings LookAround()
     surroundings.startedFromDesktop = true;
     // Where kivora was started, in this order, then the drives that may be
     // a camera's.
-    std::vector<fs::path> folders = {surroundings.workingDirectory, ProgramFolder()};
-    const size_t starts = folders.size();
-    const std::vector<fs::path> drives = CandidateDrives();
-    folders.insert(folders.end(), drives.begin(), drives.end());
-    const std::vector<std::optional<bool>> answers = HoldVersionFile(folders, starts);
+    std::vector<Place> places = {{surroundings.workingDirectory, std::nullopt}, {ProgramFolder(), std::nullopt}};
+    const std::vector<Place> drives = CandidateDrives();
+    places.insert(places.end(), drives.begin(), drives.end());
+    const std::vector<std::optional<bool>> answers = HoldVersionFile(places);
     surroundings.workingDirectoryAnswers = answers.front().has_value();
-    for (size_t n = 0; n < folders.size(); ++n)
+    for (size_t n = 0; n < places.size(); ++n)
     {
+        const fs::path& folder = places[n].folder;
         if (!answers[n])
-            surroundings.notAnswering.push_back(folders[n]);
-        else if (*answers[n] && n >= starts)
-            surroundings.cameras.push_back(folders[n]);
+            surroundings.notAnswering.push_back(folder);
+        else if (*answers[n] && places[n].driveType)
+            surroundings.cameras.push_back(folder);
         else if (*answers[n] && !surroundings.startedOnDrive)
-            surroundings.startedOnDrive = folders[n];
+            surroundings.startedOnDrive = folder;
     }
     // Started on a drive that does not answer: named once.
     std::sort(surroundings.notAnswering.begin(), surroundings.notAnswering.end());

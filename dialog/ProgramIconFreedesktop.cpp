@@ -8,6 +8,7 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
+#include <wx/toplevel.h>
 
 namespace kivora
 {
@@ -43,6 +44,14 @@ wxIconBundle ProgramIcon(const wxWindow*)
         icons.AddIcon(icon);
     }
     return icons;
+}
+
+// Drawing the picture is a hundredth of the work of kivora's start-up; the
+// toolkit handles calls after once the window's map has gone to the X
+// server. A window gone by then takes its pending calls with it.
+void GiveProgramIcon(wxTopLevelWindow* window)
+{
+    window->CallAfter([window] { window->SetIcons(ProgramIcon(window)); });
 }
 
 }  // namespace kivora

@@ -3,6 +3,7 @@
 #include "dialog/ProgramIcon.h"
 
 #include <wx/msw/private.h>
+#include <wx/toplevel.h>
 
 #include <windows.h>
 
@@ -42,6 +43,11 @@ wxIconBundle ProgramIcon(const wxWindow* window)
             icons.AddIcon(icon);
     }
     return icons;
+}
+
+void GiveProgramIcon(wxTopLevelWindow* window)
+{
+    window->SetIcons(ProgramIcon(window));
 }
 
 }  // namespace kivora

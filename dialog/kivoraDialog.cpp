@@ -372,7 +372,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     ShowPreview();
     DescribePreview(PreviewShows::nothing);
     qvgaCheck = g_qvgaCheck;
-    SetIcons(kivora::ProgramIcon(this));
+    kivora::GiveProgramIcon(this);
 
     LoadInitialState();
     // Last, with every line that the camera's files add.

@@ -69,7 +69,8 @@ class DesktopTest(e2e.KivoraTestCase):
 
                 class_name = window_class(window.xid)[1]
                 self.assertIn(f"StartupWMClass={class_name}", desktop_entry())
-                icons = window_icons(window.xid)
+                # The icon follows the window onto the screen.
+                icons = e2e.eventually(lambda: window_icons(window.xid) or None, "the window's icon")
                 self.assertIn(16, icons, "an icon for the title bar")
                 x, y = LENS_CENTRE
                 self.assertEqual(f"{icons[64][y][x]:08X}", f"{colour:08X}")
