@@ -13,6 +13,8 @@
 // - peak_rss_kib: VmHWM from /proc/PID/status at the end of that time.
 // The program is then killed. A negative IDLE_SECONDS kills it at the map,
 // for start-up alone: the other two figures are then those of that moment.
+// -2 and below end it there with SIGTERM instead and wait for it, so that
+// a tool that runs the program, such as valgrind, writes its report.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -152,7 +154,7 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
     const long ticks = CpuTicks(pid) - ticksBefore;
     const long peak = PeakRssKib(pid);
-    kill(pid, SIGKILL);
+    kill(pid, idleSeconds <= -2 ? SIGTERM : SIGKILL);
     waitpid(pid, nullptr, 0);
 
     const double startupMs = std::chrono::duration<double, std::milli>(mapped - start).count();

@@ -1,7 +1,7 @@
 """Prints the table of scripts/bench.sh or scripts/bench-windows.sh from
 their raw figures.
 
-usage: report.py RUNS_TXT INPROCESS_JSON [STARTS_TXT]
+usage: report.py RUNS_TXT INPROCESS_JSON [STARTS_TXT [INSTRUCTIONS_TXT]]
        report.py --windows RUNS_TXT KIVORA_ZIP REFERENCE_ZIP
 
 RUNS_TXT holds one line per start of a program: its name (kivora, bare for
@@ -10,7 +10,9 @@ start-up in ms, the peak resident memory in KiB and the
 idle CPU in percent, as startup-probe prints them. INPROCESS_JSON is the
 Google Benchmark output of inprocess-bench, run with repetitions.
 STARTS_TXT has lines of the same form from starts ended at the map; when
-given, the start-up figures are its medians.
+given, the start-up figures are its medians. INSTRUCTIONS_TXT holds a line
+per program: its name and the instructions of one start up to the map, as
+callgrind counts them.
 KIVORA_ZIP is the Windows zip, with kivora.exe and kivora.com;
 REFERENCE_ZIP holds bare-dialog.exe, packed the same way.
 """
@@ -57,7 +59,15 @@ def print_table(header, rows, runs):
         print("| " + " | ".join(row) + " |")
 
 
-def linux(runs_path, inprocess_path, starts_path=None):
+def instruction_row(instructions_path):
+    with open(instructions_path) as counted:
+        counts = dict((name, int(count) / 1e6) for name, count in (line.split() for line in counted))
+    return ("instructions of a start up to the dialog mapped (millions, callgrind)", f"{counts['kivora']:.1f}",
+            f"{counts['controls']:.1f}", f"{counts['kivora'] / counts['controls']:.3f}", f"{counts['bare']:.1f}", "",
+            "")
+
+
+def linux(runs_path, inprocess_path, starts_path=None, instructions_path=None):
     figures = read_runs(runs_path)
     starts = read_runs(starts_path) if starts_path else figures
     with open(inprocess_path) as inprocess:
@@ -72,6 +82,8 @@ def linux(runs_path, inprocess_path, starts_path=None):
     rows = goal_rows(figures, ((f"start-up to the dialog mapped, {len(starts['kivora'])} starts", 0, "ms", 1.05,
                                 starts),
                                ("peak resident memory", 1, "MiB", 1.03)))
+    if instructions_path:
+        rows.insert(1, instruction_row(instructions_path))
     kivora_cpu = median(figures, "kivora", 2)
     rows.append(("CPU while open for 10 s (%)", f"{kivora_cpu:.2f}", f"{median(figures, 'controls', 2):.2f}", "",
                  f"{median(figures, 'bare', 2):.2f}", "< 0.5 %", "met" if kivora_cpu < 0.5 else "missed"))

@@ -14,7 +14,7 @@ build=${KIVORA_BENCH_BUILD_DIR:-$root/build-bench}
 
 if [ -z "${KIVORA_BENCH_ON_DISPLAY:-}" ]; then
     "$root/scripts/install-deps.sh" test
-    "$root/scripts/install-packages.sh" libbenchmark-dev
+    "$root/scripts/install-packages.sh" libbenchmark-dev valgrind
     cmake -S "$root" --preset bench -B "$build" >/dev/null
     cmake --build "$build" -j"$(nproc)" --target benchmarks >/dev/null
     # -noreset: an X server resets whenever its last client has gone, and
@@ -53,8 +53,21 @@ starts=$((20 * runs))
 echo "Measuring start-up alone, $starts starts of each program..." >&2
 take_turns "$starts" -1 "$results/starts.txt"
 
+# The work of a start, which no other program on the machine changes:
+# callgrind counts every instruction of the program up to its map.
+echo "Counting the instructions of a start of each program..." >&2
+: >"$results/instructions.txt"
+for index in "${!programs[@]}"; do
+    out=$results/callgrind.${names[$index]}
+    # shellcheck disable=SC2086
+    "$probe" -2 valgrind --tool=callgrind --callgrind-out-file="$out" ${programs[$index]} </dev/null >/dev/null
+    echo "${names[$index]} $(callgrind_annotate "$out" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')" \
+        >>"$results/instructions.txt"
+done
+
 echo "Measuring a keystroke and the WM.BIN codec, $runs repetitions..." >&2
 "$build/bench/inprocess-bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/inprocess.json" --benchmark_out_format=json >"$results/inprocess.log" 2>&1
 
-python3 "$root/bench/report.py" "$results/runs.txt" "$results/inprocess.json" "$results/starts.txt"
+python3 "$root/bench/report.py" "$results/runs.txt" "$results/inprocess.json" "$results/starts.txt" \
+    "$results/instructions.txt"
