@@ -59,6 +59,20 @@ def print_table(header, rows, runs):
         print("| " + " | ".join(row) + " |")
 
 
+def turn_ratio_row(starts_path, programs):
+    # Each turn starts every program once, a fraction of a second apart: a
+    # ratio taken within a turn leaves out how the machine's pace moves
+    # over the series.
+    with open(starts_path) as starts:
+        lines = [line.split() for line in starts]
+    ratios = []
+    for turn in range(0, len(lines) - programs + 1, programs):
+        startup = {name: float(figure) for name, figure, *_ in lines[turn:turn + programs]}
+        ratios.append(startup["kivora"] / startup["controls"])
+    return ("start-up, the median of the ratios within each turn", "", "", f"{statistics.median(ratios):.3f}", "",
+            "", "")
+
+
 def instruction_row(instructions_path):
     with open(instructions_path) as counted:
         counts = dict((name, int(count) / 1e6) for name, count in (line.split() for line in counted))
@@ -82,8 +96,10 @@ def linux(runs_path, inprocess_path, starts_path=None, instructions_path=None):
     rows = goal_rows(figures, ((f"start-up to the dialog mapped, {len(starts['kivora'])} starts", 0, "ms", 1.05,
                                 starts),
                                ("peak resident memory", 1, "MiB", 1.03)))
+    if starts_path:
+        rows.insert(1, turn_ratio_row(starts_path, len(starts)))
     if instructions_path:
-        rows.insert(1, instruction_row(instructions_path))
+        rows.insert(2 if starts_path else 1, instruction_row(instructions_path))
     kivora_cpu = median(figures, "kivora", 2)
     rows.append(("CPU while open for 10 s (%)", f"{kivora_cpu:.2f}", f"{median(figures, 'controls', 2):.2f}", "",
                  f"{median(figures, 'bare', 2):.2f}", "< 0.5 %", "met" if kivora_cpu < 0.5 else "missed"))
