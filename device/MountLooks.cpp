@@ -13,8 +13,9 @@ namespace kivora
 namespace
 {
 
-// How long the looks may go without an answer before another thread takes
-// the next look: the one that is taking that long may be stuck.
+// How long the looks may go without an answer before every look not
+// started yet gets a thread of its own: the one taking that long may be
+// stuck, or slow as a card reader waking up, and the others with it.
 constexpr std::chrono::milliseconds kLookPatience{20};
 
 // Shared by the caller and every look's thread; the last of them frees it.
@@ -78,7 +79,7 @@ std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> l
     if (shared->pending == 0)
         return {};
     // Starting a thread costs milliseconds under Wine: one thread takes the
-    // looks, and another only when they keep it waiting.
+    // looks, and more only when they keep it waiting.
     if (!StartTaker(shared))
     {
         // No thread to be had: look here, without a limit.
@@ -95,8 +96,10 @@ std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> l
             break;
         if (shared->pending == before && shared->next < shared->looks.size())
         {
+            const size_t waiting = shared->looks.size() - shared->next;
             hold.unlock();
-            StartTaker(shared);
+            for (size_t taker = 0; taker < waiting; ++taker)
+                StartTaker(shared);
             hold.lock();
         }
     }

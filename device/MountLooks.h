@@ -13,14 +13,14 @@ namespace kivora
 // How long finding the camera waits for a mount to answer.
 inline constexpr std::chrono::milliseconds kMountAnswerLimit{1000};
 
-// Runs the looks on a thread, one after the other, and on one more thread
-// whenever they keep it waiting a moment, so that a stuck mount holds up
-// only the thread it holds; waits for them together at most `limit`, so
-// that several stuck mounts cost one limit, not one each. A look that has
-// not answered by then gives nothing, and a look not started by then is not
-// started: a stuck look's thread is left where the kernel holds it and ends
-// with the process, which never waits for it; the look and the place for
-// its answer stay with that thread.
+// Runs the looks on one thread, one after the other; when they keep it
+// waiting a moment, every look not started yet gets a thread of its own, so
+// that a stuck mount holds up only the thread it holds. Waits for them
+// together at most `limit`, so that several stuck mounts cost one limit,
+// not one each. A look that has not answered by then gives nothing: its
+// thread is left where the kernel holds it and ends with the process, which
+// never waits for it; the look and the place for its answer stay with that
+// thread.
 std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> looks,
                                             std::chrono::milliseconds limit = kMountAnswerLimit);
 

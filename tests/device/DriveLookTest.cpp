@@ -92,6 +92,17 @@ TEST(LookWithinTest, StuckLooksGiveNothingAndCostOneLimitTogether)
     EXPECT_EQ(token.use_count(), 1) << "the looks' threads did not end";
 }
 
+// Card readers waking up: each look slow, none stuck. One after the other
+// they would take 2.4 s, beyond the limit.
+TEST(LookWithinTest, SlowLooksAnswerTogether)
+{
+    std::vector<std::function<bool()>> looks(8, [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return true;
+    });
+    EXPECT_EQ(LookWithin(std::move(looks), std::chrono::seconds(2)), std::vector<std::optional<bool>>(8, true));
+}
+
 TEST(LookWithinTest, LooksThatAnswerAreNotKeptWaitingForTheLimit)
 {
     std::vector<std::function<bool()>> looks;
