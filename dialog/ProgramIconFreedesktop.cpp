@@ -46,9 +46,10 @@ wxIconBundle ProgramIcon(const wxWindow*)
     return icons;
 }
 
-// Drawing the picture is a hundredth of the work of kivora's start-up; the
-// toolkit handles calls after once the window's map has gone to the X
-// server. A window gone by then takes its pending calls with it.
+// Drawing the picture is a hundredth of the work of kivora's start-up. The
+// toolkit runs a call queued with CallAfter only once its event loop turns,
+// after the window's map has gone to the X server; a window destroyed
+// before that takes its queued calls with it.
 void GiveProgramIcon(wxTopLevelWindow* window)
 {
     window->CallAfter([window] { window->SetIcons(ProgramIcon(window)); });
