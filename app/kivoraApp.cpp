@@ -187,8 +187,11 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
     // camera's is taken only when the user insists.
     while (true)
     {
+        // Named here: the toolkit's default name is kept beside its own
+        // folder tree, which would come into the program with it.
         wxDirDialog chooser(nullptr, Translate(L"Choose the folder of the camera's drive"),
-                            kivora::PathText(drive.drive), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+                            kivora::PathText(drive.drive), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition,
+                            wxDefaultSize, "driveChooser");
         // GTK's chooser takes an icon only once it has its window.
         chooser.Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
             if (event.IsShown())
