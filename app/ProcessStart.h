@@ -4,6 +4,8 @@
 
 #include "app/CommandLine.h"
 
+#include <wx/intl.h>
+
 #include <optional>
 #include <vector>
 
@@ -41,5 +43,9 @@ bool EndsAtBadOption();
 // for a run with the dialog and gives the status to end with at once.
 // Nothing for the program that shows the dialog itself.
 std::optional<int> HandOverToWindowProgram();
+
+// Sets the run's locale, with its language for the texts, to `language`
+// (never wxLANGUAGE_UNKNOWN).
+void SetRunLocale(wxLocale& locale, int language);
 
 }  // namespace kivora

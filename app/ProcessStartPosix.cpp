@@ -46,4 +46,9 @@ std::optional<int> HandOverToWindowProgram()
     return std::nullopt;
 }
 
+void SetRunLocale(wxLocale& locale, int language)
+{
+    locale.Init(language, wxLOCALE_LOAD_DEFAULT);
+}
+
 }  // namespace kivora

@@ -186,4 +186,14 @@ std::optional<int> HandOverToWindowProgram()
     return EXIT_SUCCESS;
 }
 
+void SetRunLocale(wxLocale& locale, int language)
+{
+    // The C runtime takes the user's own locale from "" at once, but a named
+    // one it looks up through a table of every locale, which costs
+    // milliseconds and keeps the table and its code pages in memory: the
+    // desktop's own language is set as the system's default. The toolkit's
+    // message catalogs do not come with the program here.
+    locale.Init(language == wxLocale::GetSystemLanguage() ? wxLANGUAGE_DEFAULT : language, 0);
+}
+
 }  // namespace kivora

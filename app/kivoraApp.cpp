@@ -229,7 +229,7 @@ bool kivoraApp::OnInit()
     // Initialising the unknown language makes no sense to the toolkit; the
     // texts then simply stay English.
     if (options.language != wxLANGUAGE_UNKNOWN)
-        appLocale->Init(options.language, wxLOCALE_LOAD_DEFAULT);
+        kivora::SetRunLocale(*appLocale, options.language);
     kivora::SettleDefaultFont();
     wxInitAllImageHandlers();
 

@@ -39,6 +39,16 @@ const LanguageCatalog& BuildTranslationCatalogs()
     return catalog;
 }
 
+// A locale set as the system's default names no language of its own: it
+// has the system's.
+int LanguageOf(const wxLocale& locale)
+{
+    if (locale.GetLanguage() != wxLANGUAGE_DEFAULT)
+        return locale.GetLanguage();
+    static const int system = wxLocale::GetSystemLanguage();
+    return system;
+}
+
 }  // namespace
 
 const wchar_t* Translate(const wchar_t* text)
@@ -47,7 +57,7 @@ const wchar_t* Translate(const wchar_t* text)
     if (!locale)
         return text;
     const LanguageCatalog& catalog = BuildTranslationCatalogs();
-    const auto table = catalog.find(locale->GetLanguage());
+    const auto table = catalog.find(LanguageOf(*locale));
     if (table == catalog.end())
         return text;
     const auto found = table->second.find(text);

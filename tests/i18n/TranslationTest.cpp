@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include <cwchar>
 #include <set>
@@ -148,6 +149,23 @@ TEST(TranslationTest, NoLocaleMeansEnglish)
 
     LocaleLanguage japanese(wxLANGUAGE_JAPANESE);
     EXPECT_EQ(std::wstring(Translate(text)), std::wstring(L"初期設定"));
+}
+
+TEST(TranslationTest, TheSystemsDefaultLocaleHasTheSystemsLanguage)
+{
+    // The environment names the desktop's language on Linux; on Windows it
+    // comes from the user's settings, which a test does not change.
+    wxSetEnv("LC_ALL", "ja_JP.UTF-8");
+    if (wxLocale::GetSystemLanguage() != wxLANGUAGE_JAPANESE_JAPAN)
+    {
+        wxUnsetEnv("LC_ALL");
+        GTEST_SKIP() << "the system's language comes from the user's settings here";
+    }
+    {
+        LocaleLanguage byDefault(wxLANGUAGE_DEFAULT);
+        EXPECT_EQ(std::wstring(Translate(L"Set to Default")), std::wstring(L"初期設定"));
+    }
+    wxUnsetEnv("LC_ALL");
 }
 
 }  // namespace
