@@ -37,10 +37,11 @@ wxString PathText(const std::filesystem::path& path)
     return NativeText(path.native());
 }
 
-std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive)
+std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive,
+                                             std::chrono::system_clock::time_point* written)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFileHead(CameraFile(drive, kVersionFileName), kVersionRecordSize, bytes))
+    if (!ReadFileHead(CameraFile(drive, kVersionFileName), kVersionRecordSize, bytes, written))
         return std::nullopt;
     return ParseVersionRecord(bytes.data(), bytes.size());
 }
@@ -52,6 +53,13 @@ std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& 
     if (!ReadFileHead(CameraFile(drive, kVersionFileName), kVersionRecordSize, bytes, &cameraWrote) ||
         bytes.size() < kVersionRecordSize)
         return std::nullopt;
+    return ReadWaitingSettings(drive, cameraWrote);
+}
+
+std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive,
+                                                   std::chrono::system_clock::time_point versionWritten)
+{
+    std::vector<uint8_t> bytes;
     WaitingSettings waiting;
     // One byte more than a record: a longer file is no record.
     if (!ReadFileHead(CameraFile(drive, kConfigFileName), kConfigRecordSize + 1, bytes, &waiting.written))
@@ -59,7 +67,7 @@ std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& 
     const std::optional<ConfigContents> contents = ParseConfigRecord(bytes.data(), bytes.size());
     // The record's clock against VER.BIN's time as the camera's clock showed
     // it, not the two files' times, which the system reads in two frames.
-    if (!contents || !SettingsWaitForCamera(*contents, CameraStamp(cameraWrote, DriveTimeFrame(drive))))
+    if (!contents || !SettingsWaitForCamera(*contents, CameraStamp(versionWritten, DriveTimeFrame(drive))))
         return std::nullopt;
     waiting.contents = *contents;
     return waiting;

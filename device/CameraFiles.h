@@ -31,7 +31,9 @@ std::filesystem::path CameraFile(const std::filesystem::path& drive, const char*
 wxString PathText(const std::filesystem::path& path);
 
 // The camera's VER.BIN; nothing when it is missing, unreadable or short.
-std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive);
+// With `written`, also when the camera last wrote it.
+std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive,
+                                             std::chrono::system_clock::time_point* written = nullptr);
 
 // Settings that OK or --set-clock wrote and the camera has not taken over
 // yet: a valid CONFIG.BIN whose clock is past the time the camera last
@@ -46,6 +48,10 @@ struct WaitingSettings
 // The waiting settings; nothing when CONFIG.BIN is missing or not valid,
 // when VER.BIN cannot be read, or when the camera has taken them over.
 std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive);
+// The same for a VER.BIN read already, which the camera wrote at
+// `versionWritten`.
+std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive,
+                                                   std::chrono::system_clock::time_point versionWritten);
 
 // The bytes of WM.BIN, at most a whole file; false when it cannot be read.
 bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes);
