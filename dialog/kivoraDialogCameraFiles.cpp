@@ -44,6 +44,14 @@ void PrepareCanvas(wxMemoryDC& dc)
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
+// A row set to the item it shows already stays as it is: under Wine each
+// selection costs milliseconds, also one that changes nothing.
+void SelectItem(wxRadioBox* row, int item)
+{
+    if (row->GetSelection() != item)
+        row->SetSelection(item);
+}
+
 }  // namespace
 
 void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten)
@@ -66,21 +74,22 @@ void kivoraDialog::ReportDriveLeft()
 
 bool kivoraDialog::LoadSettingsFile()
 {
-    const std::optional<VersionRecord> record = ReadVersionFile(drive);
+    std::chrono::system_clock::time_point versionWritten;
+    const std::optional<VersionRecord> record = ReadVersionFile(drive, &versionWritten);
     if (!record)
         return false;
 
     CameraSettings settings = SettingsFromVersion(*record, qvgaCheck);
     // The QVGA rule applies to them as to the camera's own, in the mark
     // rule below.
-    if (const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive))
+    if (const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive, versionWritten))
     {
         settings = waiting->contents.settings;
         ShowWaitingSettings(*waiting);
     }
-    RadioBoxResolution->SetSelection(settings.resolution);
-    RadioBoxFrameRate->SetSelection(settings.frameRate);
-    RadioBoxRecordTime->SetSelection(settings.recordTime);
+    SelectItem(RadioBoxResolution, settings.resolution);
+    SelectItem(RadioBoxFrameRate, settings.frameRate);
+    SelectItem(RadioBoxRecordTime, settings.recordTime);
     CheckBoxTimestamp->SetValue(settings.timestamp);
     CheckBoxDS->SetValue(settings.descriptionMark);
     CheckBoxIndiLight->SetValue(settings.indicatorLight);
