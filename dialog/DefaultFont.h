@@ -9,8 +9,8 @@ namespace kivora
 // the system before it takes it, and sorts them by name in the locale's
 // collation first: under a real language that sort alone reads a megabyte
 // of the C library's collation tables. The check's answer does not depend
-// on the order, so here the sort runs in the C collation; the locale keeps
-// its own for everything else.
+// on the order, so there the sort runs in the C collation; the locale keeps
+// its own for everything else. Windows has no such check.
 void SettleDefaultFont();
 
 }  // namespace kivora

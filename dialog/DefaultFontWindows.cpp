@@ -1,0 +1,11 @@
+// Windows hands the toolkit its default font by name, with no list of
+// fonts to sort: it is taken as it is. Switching the C runtime's collation
+// and back would cost a lookup of the locale's name in each direction.
+#include "dialog/DefaultFont.h"
+
+#include <wx/settings.h>
+
+void kivora::SettleDefaultFont()
+{
+    wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+}
