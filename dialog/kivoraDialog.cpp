@@ -332,7 +332,11 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
 
     SetSizer(BoxSizerTop);
     clockTimer.SetOwner(this, ID_TIMERCLOCK);
-    clockTimer.Start(500, wxTIMER_CONTINUOUS);
+    // The clock ticks in the dialog's event loop, and starts there: on
+    // Windows its timer makes a hidden window first, milliseconds that would
+    // keep the dialog from the screen. A dialog destroyed before its loop
+    // turns takes the queued start with it.
+    CallAfter([this] { clockTimer.Start(500, wxTIMER_CONTINUOUS); });
 
     Bind(wxEVT_RADIOBOX, &kivoraDialog::OnResolutionSelect, this, ID_RADIOBOXRESOLUTION);
     Bind(wxEVT_CHECKBOX, &kivoraDialog::OnDescriptionMarkClick, this, ID_CHECKBOXDS);
