@@ -107,13 +107,16 @@ std::vector<Place> CandidateDrives()
         const std::wstring systemRoot = SystemDriveRoot();
         for (DWORD letter = 0; letter < kDriveLetters; ++letter)
         {
-            // Under Wine each GetDriveTypeW costs about half a millisecond,
-            // a letter without a drive too: each is asked once.
+            // Under Wine each GetDriveTypeW costs about a millisecond, a
+            // letter without a drive too: each is asked once, and the
+            // system's drive never.
             if (!(drives & (1u << letter)))
                 continue;
             const std::wstring root = {static_cast<wchar_t>(L'A' + letter), L':', L'\\'};
+            if (SameText(root, systemRoot))
+                continue;
             const UINT type = GetDriveTypeW(root.c_str());
-            if (type != DRIVE_REMOTE && !SameText(root, systemRoot))
+            if (type != DRIVE_REMOTE)
                 roots.push_back({root, type});
         }
         return roots;
