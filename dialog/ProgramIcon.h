@@ -14,10 +14,9 @@ namespace kivora
 // moved to a screen of other scaling asks again.
 wxIconBundle ProgramIcon(const wxWindow* window = nullptr);
 
-// Gives a window that is about to be shown its icon: at once where the
-// task bar shows the window's icon from its first moment (Windows), right
-// after the window is on screen where the window manager takes the icon as
-// well then and drawing it would hold the window up.
+// Gives a window that is about to be shown its icon right after it is on
+// screen, where the window manager and the task bar take it as well then,
+// and where making it would hold the window up.
 void GiveProgramIcon(wxTopLevelWindow* window);
 
 }  // namespace kivora

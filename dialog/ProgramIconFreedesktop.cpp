@@ -8,7 +8,6 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
-#include <wx/toplevel.h>
 
 namespace kivora
 {
@@ -44,15 +43,6 @@ wxIconBundle ProgramIcon(const wxWindow*)
         icons.AddIcon(icon);
     }
     return icons;
-}
-
-// Drawing the picture is a hundredth of the work of kivora's start-up. The
-// toolkit runs a call queued with CallAfter only once its event loop turns,
-// after the window's map has gone to the X server; a window destroyed
-// before that takes its queued calls with it.
-void GiveProgramIcon(wxTopLevelWindow* window)
-{
-    window->CallAfter([window] { window->SetIcons(ProgramIcon(window)); });
 }
 
 }  // namespace kivora

@@ -3,7 +3,6 @@
 #include "dialog/ProgramIcon.h"
 
 #include <wx/msw/private.h>
-#include <wx/toplevel.h>
 
 #include <windows.h>
 
@@ -43,11 +42,6 @@ wxIconBundle ProgramIcon(const wxWindow* window)
             icons.AddIcon(icon);
     }
     return icons;
-}
-
-void GiveProgramIcon(wxTopLevelWindow* window)
-{
-    window->SetIcons(ProgramIcon(window));
 }
 
 }  // namespace kivora

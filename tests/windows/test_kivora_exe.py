@@ -239,7 +239,12 @@ class DisplayScalingTest(unittest.TestCase):
             version.write(bytes(self.SETTINGS).ljust(VERSION_RECORD_SIZE, b"\0"))
         self.set_dpi(dpi)
         with dialog_in(drive, self.environment) as (run, dialog):
-            self.assertEqual(icon_sizes(dialog), [16 * dpi // 96, 32 * dpi // 96], f"{dpi} DPI")
+            expected = [16 * dpi // 96, 32 * dpi // 96]
+            # The icons come right after the window is on screen.
+            deadline = time.monotonic() + WAIT_SECONDS
+            while icon_sizes(dialog) != expected and time.monotonic() < deadline:
+                time.sleep(POLL_SECONDS)
+            self.assertEqual(icon_sizes(dialog), expected, f"{dpi} DPI")
             subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
             subprocess.run(["xdotool", "key", "--clearmodifiers", *["Tab"] * self.TABS_TO_MARK], check=True)
             subprocess.run(["xdotool", "type", "--delay", "50", self.MARK], check=True)
