@@ -121,6 +121,7 @@ def windows(runs_path, kivora_zip, reference_zip):
     figures = read_runs(runs_path)
     rows = goal_rows(figures, (("start-up to the dialog mapped", 0, "ms", 1.05),
                                ("peak working set", 1, "MiB", 1.05)))
+    rows.insert(1, turn_ratio_row(runs_path, len(figures)))
     with zipfile.ZipFile(reference_zip) as packed:
         reference = packed.getinfo("bare-dialog.exe")
     with zipfile.ZipFile(kivora_zip) as packed:
