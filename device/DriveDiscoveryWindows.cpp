@@ -125,8 +125,10 @@ std::vector<Place> CandidateDrives()
 
 // Whether each place holds VER.BIN, all asked within the limit; nothing for
 // a place that did not answer. A drive letter's root counts only where it
-// may be a camera's (DriveLetterMayHoldCamera). Each look has its own copy
-// of the place and its own error mode.
+// may be a camera's (DriveLetterMayHoldCamera), which is asked only of a
+// root with VER.BIN: a fixed disk's file system is a read of its volume
+// (a millisecond or more under Wine), the file's attributes one call. Each
+// look has its own copy of the place and its own error mode.
 std::vector<std::optional<bool>> HoldVersionFile(const std::vector<Place>& places)
 {
     std::vector<std::function<bool()>> looks;
@@ -134,9 +136,9 @@ std::vector<std::optional<bool>> HoldVersionFile(const std::vector<Place>& place
         looks.emplace_back([place] {
             return WithoutDriveErrorBoxes([&] {
                 const std::wstring root = place.folder.wstring();
-                return (!place.driveType ||
-                        DriveLetterMayHoldCamera(*place.driveType, false, [&] { return FileSystemName(root); })) &&
-                       HoldsVersionFile(place.folder);
+                return HoldsVersionFile(place.folder) &&
+                       (!place.driveType ||
+                        DriveLetterMayHoldCamera(*place.driveType, false, [&] { return FileSystemName(root); }));
             });
         });
     return LookWithin(std::move(looks));
