@@ -74,13 +74,15 @@ def scratch_prefix(folder, wine):
 
 
 @contextlib.contextmanager
-def dialog_in(drive, environment=None):
+def dialog_in(drive, environment=None, config="Config"):
     """Starts kivora.exe in `drive` and gives the process and its dialog's
-    window; the process is killed if it is still running at the end."""
+    window, whose title begins with `config`, the dialog's name in the
+    run's language; the process is killed if it is still running at the
+    end."""
     run = subprocess.Popen([options.wine, options.kivora, windows_path(drive)], env=environment,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     try:
-        title = f"Config V{options.version} - {os.path.basename(drive)}"
+        title = f"{config} V{options.version} - {os.path.basename(drive)}"
         yield run, wait_for(lambda: next((w for w, t in visible_windows().items() if t == title), None),
                             f"window titled {title!r}")
     finally:
@@ -130,6 +132,14 @@ class KivoraExeTest(unittest.TestCase):
                         f"stamp {time.strftime('%F %T', time.localtime(stamped))} is not 20 s before "
                         f"{time.strftime('%F %T', time.localtime(before))}")
         self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN"])
+
+    def test_the_dialog_speaks_the_desktops_language(self):
+        # Wine takes the user's locale from LANG: a Chinese and a Japanese
+        # Windows, whose language the run takes as its own.
+        for language, config in (("zh_CN.UTF-8", "高级参数设置"), ("ja_JP.UTF-8", "設定")):
+            with self.subTest(language=language):
+                with dialog_in(self.drive, {**os.environ, "LANG": language, "LC_ALL": language}, config):
+                    pass
 
     def test_a_second_start_on_the_drive_brings_the_first_dialog_forward(self):
         with dialog_in(self.drive) as (run, dialog):
