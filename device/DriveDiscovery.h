@@ -30,7 +30,9 @@ struct DriveSurroundings
     // reader or a stopped FUSE daemon: left out, and to be named.
     std::vector<std::filesystem::path> notAnswering;
     // Where a folder chooser starts: where the system mounts removable
-    // media; on Windows "This PC", by the name the shell parses.
+    // media; on Windows "This PC", by the name the shell parses. On Linux
+    // it is found only where a chooser may come: kivora was not started on
+    // a camera's drive and found none mounted.
     std::filesystem::path mediaFolder;
 };
 

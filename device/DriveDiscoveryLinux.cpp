@@ -72,7 +72,11 @@ DriveSurroundings LookAround()
     std::error_code error;
     DriveSurroundings surroundings = SurroundingsFromMounts(MountTable(), fs::current_path(error), HomeFolder(),
                                                             AreRegularFiles);
-    surroundings.mediaFolder = MediaFolder();
+    // Only a run that may ask for a folder needs the chooser's start, and
+    // the user's entry in the password database costs a fifth of a
+    // millisecond of every start.
+    if (!surroundings.startedOnDrive && surroundings.cameras.empty())
+        surroundings.mediaFolder = MediaFolder();
     return surroundings;
 }
 
