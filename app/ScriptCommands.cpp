@@ -41,12 +41,13 @@ std::optional<std::filesystem::path> DriveWithoutQuestion(const DriveChoice& cho
     return choice.drive;
 }
 
-int Show(const std::filesystem::path& drive, const VersionRecord& record, bool qvgaCheck)
+int Show(const std::filesystem::path& drive, const VersionRecord& record,
+         std::chrono::system_clock::time_point versionWritten, bool qvgaCheck)
 {
     std::vector<uint8_t> watermark;
     const bool markPicture = ReadWatermarkFile(drive, watermark) &&
                              WatermarkShowsMark(watermark.data(), watermark.size());
-    const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive);
+    const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive, versionWritten);
     PrintResult(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
                 WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt));
     return EXIT_SUCCESS;
@@ -56,11 +57,12 @@ int Show(const std::filesystem::path& drive, const VersionRecord& record, bool q
 // clock is new: the settings are those the camera has, or those that still
 // wait for its restart. The QVGA lock belongs to editing, and nothing is
 // edited here. WM.BIN is never written.
-int SetClock(const std::filesystem::path& drive, const VersionRecord& record)
+int SetClock(const std::filesystem::path& drive, const VersionRecord& record,
+             std::chrono::system_clock::time_point versionWritten)
 {
     // As the dialog, taken with VER.BIN: the write goes only to this camera.
     const DrivePresence atLoad = LookAtDrive(drive);
-    const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive);
+    const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive, versionWritten);
     const CameraSettings settings = waiting ? waiting->contents.settings : SettingsFromVersion(record, false);
     const ConfigRecord config = BuildConfigRecord(wxDateTime::UNow(), settings);
     const SettingsWrite written = WriteCameraSettings(drive, atLoad, config, nullptr);
@@ -107,7 +109,8 @@ int RunScriptCommand(const StartOptions& options, const StartDriveChooser& choos
         return EXIT_FAILURE;
     // Never settings of our own for a drive without them: the dialog's
     // defaults are for a user who sees them.
-    const std::optional<VersionRecord> record = ReadVersionFile(*drive);
+    std::chrono::system_clock::time_point versionWritten;
+    const std::optional<VersionRecord> record = ReadVersionFile(*drive, &versionWritten);
     if (!record)
     {
         wxMessageOutput::Get()->Printf("Cannot read the camera's settings: '%s' is missing, unreadable or shorter "
@@ -116,7 +119,8 @@ int RunScriptCommand(const StartOptions& options, const StartDriveChooser& choos
                                        static_cast<unsigned>(kVersionRecordSize));
         return EXIT_FAILURE;
     }
-    return options.show ? Show(*drive, *record, !options.noCheck) : SetClock(*drive, *record);
+    return options.show ? Show(*drive, *record, versionWritten, !options.noCheck)
+                        : SetClock(*drive, *record, versionWritten);
 }
 
 }  // namespace kivora

@@ -46,16 +46,6 @@ std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive,
     return ParseVersionRecord(bytes.data(), bytes.size());
 }
 
-std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive)
-{
-    std::vector<uint8_t> bytes;
-    std::chrono::system_clock::time_point cameraWrote;
-    if (!ReadFileHead(CameraFile(drive, kVersionFileName), kVersionRecordSize, bytes, &cameraWrote) ||
-        bytes.size() < kVersionRecordSize)
-        return std::nullopt;
-    return ReadWaitingSettings(drive, cameraWrote);
-}
-
 std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive,
                                                    std::chrono::system_clock::time_point versionWritten)
 {

@@ -45,11 +45,9 @@ struct WaitingSettings
     std::chrono::system_clock::time_point written;
 };
 
-// The waiting settings; nothing when CONFIG.BIN is missing or not valid,
-// when VER.BIN cannot be read, or when the camera has taken them over.
-std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive);
-// The same for a VER.BIN read already, which the camera wrote at
-// `versionWritten`.
+// The waiting settings of a drive whose VER.BIN the camera wrote at
+// `versionWritten` (ReadVersionFile gives it); nothing when CONFIG.BIN is
+// missing or not valid, or when the camera has taken them over.
 std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive,
                                                    std::chrono::system_clock::time_point versionWritten);
 

@@ -168,7 +168,11 @@ TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigPastTheCameraStamp)
         if (c.config)
             std::ofstream(CameraFile(dir_, kConfigFileName), std::ios::binary) << *c.config;
 
-        const std::optional<WaitingSettings> waiting = ReadWaitingSettings(dir_);
+        // As the dialog and the script commands read them: VER.BIN first.
+        std::chrono::system_clock::time_point versionWritten;
+        const std::optional<WaitingSettings> waiting = ReadVersionFile(dir_, &versionWritten)
+                                                           ? ReadWaitingSettings(dir_, versionWritten)
+                                                           : std::nullopt;
         ASSERT_EQ(waiting.has_value(), c.waiting);
         if (waiting)
         {

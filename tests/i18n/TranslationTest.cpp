@@ -151,21 +151,33 @@ TEST(TranslationTest, NoLocaleMeansEnglish)
     EXPECT_EQ(std::wstring(Translate(text)), std::wstring(L"初期設定"));
 }
 
+// LC_ALL set for one test, and as it was after.
+class LcAll
+{
+public:
+    explicit LcAll(const wxString& value) : had(wxGetEnv("LC_ALL", &previous)) { wxSetEnv("LC_ALL", value); }
+    ~LcAll()
+    {
+        if (had)
+            wxSetEnv("LC_ALL", previous);
+        else
+            wxUnsetEnv("LC_ALL");
+    }
+
+private:
+    wxString previous;
+    bool had;
+};
+
 TEST(TranslationTest, TheSystemsDefaultLocaleHasTheSystemsLanguage)
 {
     // The environment names the desktop's language on Linux; on Windows it
     // comes from the user's settings, which a test does not change.
-    wxSetEnv("LC_ALL", "ja_JP.UTF-8");
+    const LcAll japanese("ja_JP.UTF-8");
     if (wxLocale::GetSystemLanguage() != wxLANGUAGE_JAPANESE_JAPAN)
-    {
-        wxUnsetEnv("LC_ALL");
         GTEST_SKIP() << "the system's language comes from the user's settings here";
-    }
-    {
-        LocaleLanguage byDefault(wxLANGUAGE_DEFAULT);
-        EXPECT_EQ(std::wstring(Translate(L"Set to Default")), std::wstring(L"初期設定"));
-    }
-    wxUnsetEnv("LC_ALL");
+    const LocaleLanguage byDefault(wxLANGUAGE_DEFAULT);
+    EXPECT_EQ(std::wstring(Translate(L"Set to Default")), std::wstring(L"初期設定"));
 }
 
 }  // namespace

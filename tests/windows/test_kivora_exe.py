@@ -251,10 +251,7 @@ class DisplayScalingTest(unittest.TestCase):
         with dialog_in(drive, self.environment) as (run, dialog):
             expected = [16 * dpi // 96, 32 * dpi // 96]
             # The icons come right after the window is on screen.
-            deadline = time.monotonic() + WAIT_SECONDS
-            while icon_sizes(dialog) != expected and time.monotonic() < deadline:
-                time.sleep(POLL_SECONDS)
-            self.assertEqual(icon_sizes(dialog), expected, f"{dpi} DPI")
+            wait_for(lambda: icon_sizes(dialog) == expected, f"icons of {expected} pixels at {dpi} DPI")
             subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
             subprocess.run(["xdotool", "key", "--clearmodifiers", *["Tab"] * self.TABS_TO_MARK], check=True)
             subprocess.run(["xdotool", "type", "--delay", "50", self.MARK], check=True)
