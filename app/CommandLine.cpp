@@ -378,7 +378,6 @@ StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments)
             options.malformed = true;
         }
     }
-    options.language = ResolveLanguage(options.language);
     if (kept.drive)
         options.drive = arguments[*kept.drive].path;
     return options;

@@ -26,8 +26,8 @@ struct StartOptions
     // clock, and opens no window (app/ScriptCommands.h).
     bool show = false;
     bool setClock = false;
-    // The language of the run; ReadCommandLine resolves wxLANGUAGE_DEFAULT
-    // to the system's.
+    // The language of the run; wxLANGUAGE_DEFAULT for the system's, which
+    // ResolveLanguage names.
     int language = wxLANGUAGE_DEFAULT;
     // The camera's drive as given, when not the working directory: the
     // argument itself, not its text, so that a folder named in any

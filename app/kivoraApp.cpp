@@ -11,6 +11,7 @@
 #include "dialog/DefaultFont.h"
 #include "dialog/ProgramIcon.h"
 #include "dialog/kivoraDialog.h"
+#include "i18n/RunLanguage.h"
 #include "i18n/Translation.h"
 
 #include <wx/build.h>
@@ -26,6 +27,7 @@
 #include <wx/sizer.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -45,8 +47,10 @@ void ReportNotAnswering(const std::filesystem::path& folder)
 }
 
 // The drive for this run, as far as it needs no question; the DRIVE given
-// must be a folder.
-std::optional<kivora::DriveChoice> ChooseDriveAtStart(const kivora::StartOptions& options)
+// must be a folder. `meanwhile` runs while the looks for a drive wait for
+// their answers, if there are looks.
+std::optional<kivora::DriveChoice> ChooseDriveAtStart(const kivora::StartOptions& options,
+                                                      const std::function<void()>& meanwhile = {})
 {
     if (options.drive)
     {
@@ -59,7 +63,7 @@ std::optional<kivora::DriveChoice> ChooseDriveAtStart(const kivora::StartOptions
         }
         return kivora::ChooseDrive(drive, {});
     }
-    const kivora::DriveSurroundings surroundings = kivora::LookAround();
+    const kivora::DriveSurroundings surroundings = kivora::LookAround(meanwhile);
     for (const std::filesystem::path& folder : surroundings.notAnswering)
         ReportNotAnswering(folder);
     const kivora::DriveChoice choice = kivora::ChooseDrive(std::nullopt, surroundings);
@@ -115,7 +119,7 @@ int main(int argc, char** argv)
     wxLog::DisableTimestamp();
 
     kivora::ConnectOutput();
-    const kivora::StartOptions options = kivora::ReadProgramCommandLine(argc, argv);
+    kivora::StartOptions options = kivora::ReadProgramCommandLine(argc, argv);
     if (!options.usage.empty())
     {
         kivora::PrintResult(options.usage);
@@ -125,10 +129,16 @@ int main(int argc, char** argv)
     if (options.mistaken || (options.malformed && kivora::EndsAtBadOption()))
         return EXIT_FAILURE;
     if (kivora::IsScriptCommand(options))
-        return kivora::RunScriptCommand(options, ChooseDriveAtStart);
-    const std::optional<kivora::DriveChoice> drive = ChooseDriveAtStart(options);
+        return kivora::RunScriptCommand(options,
+                                        [](const kivora::StartOptions& given) { return ChooseDriveAtStart(given); });
+    // The dialog's language needs the toolkit's table of languages, a
+    // millisecond's work (more under Wine), done while the looks for the
+    // camera's drive run on their thread; here, where no look ran.
+    const auto resolveLanguage = [&options] { options.language = kivora::ResolveLanguage(options.language); };
+    const std::optional<kivora::DriveChoice> drive = ChooseDriveAtStart(options, resolveLanguage);
     if (!drive)
         return EXIT_FAILURE;
+    resolveLanguage();
     if (const std::optional<int> status = kivora::HandOverToWindowProgram())
         return *status;
     // Every camera file is named by the drive's absolute path from here on.

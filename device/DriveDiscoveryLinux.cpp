@@ -51,12 +51,13 @@ bool IsRegularFile(const fs::path& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::vector<std::optional<bool>> AreRegularFiles(const std::vector<fs::path>& files)
+std::vector<std::optional<bool>> AreRegularFiles(const std::vector<fs::path>& files,
+                                                 const std::function<void()>& meanwhile)
 {
     std::vector<std::function<bool()>> looks;
     for (const fs::path& file : files)
         looks.emplace_back([file] { return IsRegularFile(file); });
-    return LookWithin(std::move(looks));
+    return LookWithin(std::move(looks), kMountAnswerLimit, meanwhile);
 }
 
 std::vector<Mount> MountTable()
@@ -67,11 +68,12 @@ std::vector<Mount> MountTable()
 
 }  // namespace
 
-DriveSurroundings LookAround()
+DriveSurroundings LookAround(const std::function<void()>& meanwhile)
 {
     std::error_code error;
-    DriveSurroundings surroundings = SurroundingsFromMounts(MountTable(), fs::current_path(error), HomeFolder(),
-                                                            AreRegularFiles);
+    DriveSurroundings surroundings = SurroundingsFromMounts(
+        MountTable(), fs::current_path(error), HomeFolder(),
+        [&meanwhile](const std::vector<fs::path>& files) { return AreRegularFiles(files, meanwhile); });
     // Only a run that may ask for a folder needs the chooser's start, and
     // the user's entry in the password database costs a fifth of a
     // millisecond of every start.

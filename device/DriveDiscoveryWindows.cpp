@@ -129,7 +129,8 @@ std::vector<Place> CandidateDrives()
 // root with VER.BIN: a fixed disk's file system is a read of its volume
 // (a millisecond or more under Wine), the file's attributes one call. Each
 // look has its own copy of the place and its own error mode.
-std::vector<std::optional<bool>> HoldVersionFile(const std::vector<Place>& places)
+std::vector<std::optional<bool>> HoldVersionFile(const std::vector<Place>& places,
+                                                 const std::function<void()>& meanwhile)
 {
     std::vector<std::function<bool()>> looks;
     for (const Place& place : places)
@@ -141,7 +142,7 @@ std::vector<std::optional<bool>> HoldVersionFile(const std::vector<Place>& place
                         DriveLetterMayHoldCamera(*place.driveType, false, [&] { return FileSystemName(root); }));
             });
         });
-    return LookWithin(std::move(looks));
+    return LookWithin(std::move(looks), kMountAnswerLimit, meanwhile);
 }
 
 // The root of the volume `folder` is on, as E:\ or C:\mnt\cam\, when
@@ -188,7 +189,7 @@ bool DriveLetterMayHoldCamera(unsigned driveType, bool systemDrive, const std::f
 // (CLSID_MyComputer, FOLDERID_ComputerFolder), where the drives are: the
 // folder has no path, but the shell parses this name as it. Without a
 // start, Windows' chooser opens where it was last, often Downloads.
-DriveSurroundings LookAround()
+DriveSurroundings LookAround(const std::function<void()>& meanwhile)
 {
     DriveSurroundings surroundings;
     std::error_code error;
@@ -199,7 +200,7 @@ DriveSurroundings LookAround()
     std::vector<Place> places = {{surroundings.workingDirectory, std::nullopt}, {ProgramFolder(), std::nullopt}};
     const std::vector<Place> drives = CandidateDrives();
     places.insert(places.end(), drives.begin(), drives.end());
-    const std::vector<std::optional<bool>> answers = HoldVersionFile(places);
+    const std::vector<std::optional<bool>> answers = HoldVersionFile(places, meanwhile);
     surroundings.workingDirectoryAnswers = answers.front().has_value();
     for (size_t n = 0; n < places.size(); ++n)
     {

@@ -69,23 +69,26 @@ bool StartTaker(const std::shared_ptr<Answers>& shared)
 
 }  // namespace
 
-std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> looks, std::chrono::milliseconds limit)
+std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> looks, std::chrono::milliseconds limit,
+                                            const std::function<void()>& meanwhile)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const auto shared = std::make_shared<Answers>();
     shared->answers.resize(looks.size());
     shared->pending = looks.size();
     shared->looks = std::move(looks);
-    if (shared->pending == 0)
-        return {};
     // Starting a thread costs milliseconds under Wine: one thread takes the
     // looks, and more only when they keep it waiting.
-    if (!StartTaker(shared))
+    if (shared->pending == 0 || !StartTaker(shared))
     {
-        // No thread to be had: look here, without a limit.
+        if (meanwhile)
+            meanwhile();
+        // No looks, or no thread to be had: look here, without a limit.
         TakeLooks(shared);
         return shared->answers;
     }
+    if (meanwhile)
+        meanwhile();
     std::unique_lock<std::mutex> hold(shared->lock);
     while (shared->pending > 0)
     {

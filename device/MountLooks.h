@@ -20,9 +20,12 @@ inline constexpr std::chrono::milliseconds kMountAnswerLimit{1000};
 // not one each. A look that has not answered by then gives nothing: its
 // thread is left where the kernel holds it and ends with the process, which
 // never waits for it; the look and the place for its answer stay with that
-// thread.
+// thread. `meanwhile`, when given, runs once on the calling thread while
+// the first looks run on theirs: work the caller needs anyway, done in the
+// time it would otherwise wait.
 std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> looks,
-                                            std::chrono::milliseconds limit = kMountAnswerLimit);
+                                            std::chrono::milliseconds limit = kMountAnswerLimit,
+                                            const std::function<void()>& meanwhile = {});
 
 // What several looks into one place say together: yes when one says yes;
 // otherwise nothing when one did not answer, no when all said no.

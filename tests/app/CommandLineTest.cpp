@@ -40,6 +40,8 @@ private:
     wxString previous;
 };
 
+// The options as the program takes them to its dialog, with the language
+// resolved.
 StartOptions Parse(std::vector<std::string> args, wxString* report)
 {
     args.insert(args.begin(), "kivora");
@@ -48,7 +50,8 @@ StartOptions Parse(std::vector<std::string> args, wxString* report)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     CapturedOutput output;
-    const StartOptions options = ReadCommandLine(static_cast<int>(args.size()), argv.data());
+    StartOptions options = ReadCommandLine(static_cast<int>(args.size()), argv.data());
+    options.language = ResolveLanguage(options.language);
     *report = output.captured;
     return options;
 }
@@ -108,11 +111,11 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{"\xff", "\xfe"}, false, false, system, true, "\xff"},
         {{"-x", "--", "\xfe"}, false, false, system, true, "\xfe"},
         // Help ends the parse: nothing else is read or reported.
-        {{"-h"}, false, false, 0, false, std::nullopt, true},
-        {{"--help"}, false, false, 0, false, std::nullopt, true},
-        {{"-v", "-l", "klingon", "CAMERA", "--help"}, false, false, 0, false, std::nullopt, true},
-        {{"-h", "-x"}, false, false, 0, false, std::nullopt, true},
-        {{"-x", "--bogus", "CAMERA", "-h"}, false, false, 0, false, std::nullopt, true},
+        {{"-h"}, false, false, system, false, std::nullopt, true},
+        {{"--help"}, false, false, system, false, std::nullopt, true},
+        {{"-v", "-l", "klingon", "CAMERA", "--help"}, false, false, system, false, std::nullopt, true},
+        {{"-h", "-x"}, false, false, system, false, std::nullopt, true},
+        {{"-x", "--bogus", "CAMERA", "-h"}, false, false, system, false, std::nullopt, true},
     };
     for (const auto& c : cases)
     {
