@@ -185,9 +185,10 @@ wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name,
 // The widest text of the running locale's "%c", as the clock shows it:
 // every month and weekday name, a morning and an evening hour (12-hour
 // clocks add AM or PM, 24-hour ones two digits), two-digit days. The
-// month's and the weekday's names stand apart in the text, so the widest
-// month is found on one weekday, and then every weekday and both hours in
-// it: 26 texts measured instead of all 168.
+// month's and the weekday's names and the hour stand apart in the text, so
+// the widest month is found on one weekday in the evening, then the widest
+// weekday in it, then the morning of that day: 20 texts measured instead of
+// all 168.
 int WidestClockText(const wxWindow* field)
 {
     const auto width = [field](int month, int day, int hour) {
@@ -199,18 +200,19 @@ int WidestClockText(const wxWindow* field)
         const wxDateTime first(22, static_cast<wxDateTime::Month>(month), 2026);
         return 22 + (wxDateTime::Wed - first.GetWeekDay() + 7) % 7;
     };
-    int widestMonth = wxDateTime::Jan;
-    int widest = width(widestMonth, wednesday(widestMonth), 22);
-    for (int month = wxDateTime::Feb; month <= wxDateTime::Dec; ++month)
-        if (const int monthWidth = width(month, wednesday(month), 22); monthWidth > widest)
-        {
-            widest = monthWidth;
-            widestMonth = month;
-        }
-    for (int day = 22; day < 22 + 7; ++day)
-        for (int hour : {10, 22})
-            widest = std::max(widest, width(widestMonth, day, hour));
-    return widest;
+    // The one of `first` to `last` whose text is widest, and its width.
+    const auto widestOf = [](int first, int last, const auto& widthOf) {
+        std::pair<int, int> widest{first, widthOf(first)};
+        for (int item = first + 1; item <= last; ++item)
+            if (const int itemWidth = widthOf(item); itemWidth > widest.second)
+                widest = {item, itemWidth};
+        return widest;
+    };
+    const int month = widestOf(wxDateTime::Jan, wxDateTime::Dec, [&](int each) {
+                          return width(each, wednesday(each), 22);
+                      }).first;
+    const auto [day, evening] = widestOf(22, 22 + 6, [&](int each) { return width(month, each, 22); });
+    return std::max(evening, width(month, day, 10));
 }
 
 // How many steps of `unit` pixels a view from `low` to `high` moves to
