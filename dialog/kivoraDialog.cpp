@@ -22,7 +22,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -368,15 +367,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
 
     markColour = wxColour(200, 191, 48);
     markOutline = wxColour(43, 43, 43);
+    // Drawn, shown and named by LoadInitialState, which always sets the
+    // mark's controls.
     previewBitmap.Create(96, 16, -1);
-    {
-        // A new bitmap's pixels are undefined; the preview starts black.
-        wxMemoryDC dc(previewBitmap);
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-    }
-    ShowPreview();
-    DescribePreview(PreviewShows::nothing);
     qvgaCheck = g_qvgaCheck;
     kivora::GiveProgramIcon(this);
 
@@ -472,18 +465,21 @@ void kivoraDialog::FitWithinScreen()
     for (wxGridSizer* grid : {GridSizerCheckBoxes, static_cast<wxGridSizer*>(FlexGridSizerLower)})
         grid->SetCols(int(grid->GetItemCount()));
     wxSize controls;
+    wxSize whole;
     do
     {
         controls = controlsPanel->GetSizer()->GetMinSize();
         controlsPanel->SetMinSize(controls);
         controlsView->SetMinSize(controls);
-    } while (BoxSizerTop->GetMinSize().x > room.x && WrapWidestRow());
+        whole = BoxSizerTop->GetMinSize();
+    } while (whole.x > room.x && WrapWidestRow());
     // Centred in one row, as the columns of a table once wrapped.
     for (wxSizerItem* item : GridSizerCheckBoxes->GetChildren())
         item->SetFlag(GridSizerCheckBoxes->GetCols() == int(GridSizerCheckBoxes->GetItemCount()) ? centred : label);
 
     // What does not fit scrolls, with a scroll bar that takes room of its own.
-    const wxSize limit(room.x - 2 * FromDIP(border), room.y - (BoxSizerTop->GetMinSize().y - controls.y));
+    // The check boxes' flags above keep their borders, and so every size.
+    const wxSize limit(room.x - 2 * FromDIP(border), room.y - (whole.y - controls.y));
     bool down = false;
     bool across = false;
     int barWidth = 0;
