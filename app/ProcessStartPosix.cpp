@@ -48,7 +48,10 @@ std::optional<int> HandOverToWindowProgram()
 
 void SetRunLocale(wxLocale& locale, int language)
 {
-    locale.Init(language, wxLOCALE_LOAD_DEFAULT);
+    // The toolkit's own texts are English and it has no English catalog:
+    // an English run would only look for one, in a dozen folders.
+    const bool english = wxLocale::GetLanguageCanonicalName(language).StartsWith("en");
+    locale.Init(language, english ? 0 : wxLOCALE_LOAD_DEFAULT);
 }
 
 }  // namespace kivora
