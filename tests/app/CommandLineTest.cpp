@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "i18n/RunLanguage.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>
@@ -21,23 +22,8 @@ namespace
 // names it, whether or not the machine has generated that locale.
 class JapaneseDesktop : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        hadValue = wxGetEnv("LC_ALL", &previous);
-        wxSetEnv("LC_ALL", "ja_JP.UTF-8");
-    }
-    void TearDown() override
-    {
-        if (hadValue)
-            wxSetEnv("LC_ALL", previous);
-        else
-            wxUnsetEnv("LC_ALL");
-    }
-
 private:
-    bool hadValue = false;
-    wxString previous;
+    const ScopedVariable lcAll{"LC_ALL", "ja_JP.UTF-8"};
 };
 
 // The options as the program takes them to its dialog, with the language

@@ -1,17 +1,15 @@
 // The camera's clock in the system's time zone, as Linux keeps it.
 #include "device/FileTimeFrame.h"
 #include "device/SettingsRecords.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/utils.h>
 
 namespace kivora
 {
@@ -22,24 +20,15 @@ namespace
 class Zone
 {
 public:
-    explicit Zone(const char* zone)
-    {
-        const char* saved = std::getenv("TZ");
-        saved_ = saved ? std::optional<std::string>(saved) : std::nullopt;
-        wxSetEnv("TZ", zone);
-        tzset();
-    }
+    explicit Zone(const char* zone) : variable(std::in_place, "TZ", zone) { tzset(); }
     ~Zone()
     {
-        if (saved_)
-            wxSetEnv("TZ", *saved_);
-        else
-            wxUnsetEnv("TZ");
+        variable.reset();
         tzset();
     }
 
 private:
-    std::optional<std::string> saved_;
+    std::optional<ScopedVariable> variable;
 };
 
 // The stamp must be the wall-clock time where the computer is, not UTC:

@@ -2,6 +2,7 @@
 // Translate's choice of language.
 #include "i18n/Translation.h"
 #include "i18n/TranslationCatalog.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>
@@ -151,29 +152,11 @@ TEST(TranslationTest, NoLocaleMeansEnglish)
     EXPECT_EQ(std::wstring(Translate(text)), std::wstring(L"初期設定"));
 }
 
-// LC_ALL set for one test, and as it was after.
-class LcAll
-{
-public:
-    explicit LcAll(const wxString& value) : had(wxGetEnv("LC_ALL", &previous)) { wxSetEnv("LC_ALL", value); }
-    ~LcAll()
-    {
-        if (had)
-            wxSetEnv("LC_ALL", previous);
-        else
-            wxUnsetEnv("LC_ALL");
-    }
-
-private:
-    wxString previous;
-    bool had;
-};
-
 TEST(TranslationTest, TheSystemsDefaultLocaleHasTheSystemsLanguage)
 {
     // The environment names the desktop's language on Linux; on Windows it
     // comes from the user's settings, which a test does not change.
-    const LcAll japanese("ja_JP.UTF-8");
+    const ScopedVariable japanese("LC_ALL", "ja_JP.UTF-8");
     if (wxLocale::GetSystemLanguage() != wxLANGUAGE_JAPANESE_JAPAN)
         GTEST_SKIP() << "the system's language comes from the user's settings here";
     const LocaleLanguage byDefault(wxLANGUAGE_DEFAULT);
