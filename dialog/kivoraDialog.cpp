@@ -9,6 +9,7 @@
 #include "dialog/FieldHeight.h"
 #include "dialog/MarkPixels.h"
 #include "dialog/MessageBox.h"
+#include "dialog/NativeWindow.h"
 #include "dialog/ProgramIcon.h"
 #include "i18n/Translation.h"
 
@@ -415,21 +416,26 @@ void kivoraDialog::FitTextFields()
 {
     // The toolkit's own height of a field in the desktop's font; the best
     // size that wxWidgets gives is a fixed one that a large font outgrows.
-    // Measured with the clock's text in it too: Chinese and Japanese
-    // characters come from a font taller than the one an empty field counts.
-    const wxString clockText = TextCtrlDateTime->GetValue();
-    TextCtrlDateTime->ChangeValue(wxDateTime::Now().Format());
-    const int height = std::max(kivora::FieldHeight(TextCtrlWatermark), kivora::FieldHeight(TextCtrlDateTime));
-    TextCtrlDateTime->ChangeValue(clockText);
+    // Measured before the dialog is shown, so that its size is final then:
+    // a window manager may answer a change of a shown window's size hints
+    // with a size of its own, which a dialog without a resize border keeps
+    // (openbox made it one pixel wide).
+    for (wxWindow* field : {TextCtrlWatermark, TextCtrlDateTime})
+        kivora::PrepareForMeasuring(field);
+    const int fieldHeight = std::max(kivora::FieldHeight(TextCtrlWatermark), kivora::FieldHeight(TextCtrlDateTime));
+    // Chinese and Japanese characters come from a font taller than the one
+    // the field counts, and GTK counts them only once the field is on
+    // screen: the field grows by what the clock's text stands taller.
+    const int textHeight = TextCtrlDateTime->GetTextExtent(wxDateTime::Now().Format()).y;
+    const int height = fieldHeight + std::max(0, textHeight - TextCtrlDateTime->GetCharHeight());
     TextCtrlWatermark->SetMinSize(wxSize(FromDIP(292), height));
     TextCtrlVersion->SetMinSize(wxSize(-1, height));
     TextCtrlDateTime->SetMinSize(
         wxSize(TextCtrlDateTime->GetSizeFromTextSize(WidestClockText(TextCtrlDateTime)).x, height));
 }
 
-// Once on screen: GTK knows a field's full margins and height only when it
-// has styled the field there, so the fields are fitted once more; and the
-// toolkit has related labels and controls by its own guess by then.
+// Once on screen the toolkit has related labels and controls by its own
+// guess, and the keyboard can be given.
 void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
 {
     event.Skip();
@@ -443,12 +449,10 @@ void kivoraDialog::OnFirstIdle(wxIdleEvent& event)
     // back. GTK places it among a row's items only once they are shown.
     wxWindow* const focused = FindFocus();
     RelateLabels();
-    if (!focused)
+    if (!focused || focused == ButtonOK)
         RadioBoxResolution->SetFocus();
     else if (dynamic_cast<wxRadioBox*>(focused))
         focused->SetFocus();
-    FitTextFields();
-    FitWithinScreen();
 }
 
 void kivoraDialog::FitWithinScreen()
