@@ -5,6 +5,7 @@
 // is taken over by the next start.
 #include "app/DriveInstance.h"
 
+#include "app/StartupToken.h"
 #include "device/CameraFiles.h"
 
 #include <wx/app.h>
@@ -13,7 +14,6 @@
 #include <wx/msgout.h>
 #include <wx/toplevel.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -124,17 +124,14 @@ bool AskFirst(const sockaddr_un& address, const std::string& token, Clock::time_
     return reply == answer;
 }
 
-// GTK takes the later start's token as the window's own, so that the
-// desktop lets it take the focus and ends that start's busy cursor.
+// With the later start's token, so that the desktop lets the window take
+// the focus.
 void BringToFront(const std::string& token)
 {
     auto* window = wxDynamicCast(wxTheApp->GetTopWindow(), wxTopLevelWindow);
     if (!window || !window->IsShown())
         return;
-    using SetStartupId = void (*)(void* window, const char* token);
-    const auto setStartupId = reinterpret_cast<SetStartupId>(dlsym(RTLD_DEFAULT, "gtk_window_set_startup_id"));
-    if (setStartupId && !token.empty())
-        setStartupId(window->GetHandle(), token.c_str());
+    TakeStartupToken(window, token);
     window->Raise();
     // Where the desktop keeps the focus from it nonetheless, the window
     // asks to be noticed in the task bar.

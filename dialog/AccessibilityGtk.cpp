@@ -1,176 +1,99 @@
 // GTK: the accessible objects behind wxWidgets' widgets.
 #include "dialog/Accessibility.h"
 
-#include "dialog/GtkFunctions.h"
-
 #include <wx/radiobox.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
+#include <gtk/gtk.h>
+
 namespace
 {
 
-using kivora::gtk::Find;
-using kivora::gtk::GType;
-
-struct GList
-{
-    void* data;
-    GList* next;
-    GList* prev;
-};
-
-// The GTK functions, or null members when one of them is missing.
-struct Gtk
-{
-    GType (*labelType)() = Find<GType()>("gtk_label_get_type");
-    GType (*frameType)() = Find<GType()>("gtk_frame_get_type");
-    GType (*gridType)() = Find<GType()>("gtk_grid_get_type");
-    int (*isA)(void*, GType) = Find<int(void*, GType)>("g_type_check_instance_is_a");
-    void (*setMnemonicWidget)(void*, void*) = Find<void(void*, void*)>("gtk_label_set_mnemonic_widget");
-    void* (*mnemonicWidget)(void*) = Find<void*(void*)>("gtk_label_get_mnemonic_widget");
-    void* (*frameLabel)(void*) = Find<void*(void*)>("gtk_frame_get_label_widget");
-    void* (*binChild)(void*) = Find<void*(void*)>("gtk_bin_get_child");
-    GList* (*children)(void*) = Find<GList*(void*)>("gtk_container_get_children");
-    void (*freeList)(GList*) = Find<void(GList*)>("g_list_free");
-    void (*childGet)(void*, void*, const char*,
-                     ...) = Find<void(void*, void*, const char*, ...)>("gtk_container_child_get");
-    void (*remove)(void*, void*) = Find<void(void*, void*)>("gtk_container_remove");
-    void (*attach)(void*, void*, int, int, int, int) = Find<void(void*, void*, int, int, int, int)>("gtk_grid_attach");
-    void* (*ref)(void*) = Find<void*(void*)>("g_object_ref");
-    void (*unref)(void*) = Find<void(void*)>("g_object_unref");
-    void* (*accessible)(void*) = Find<void*(void*)>("gtk_widget_get_accessible");
-    void (*setName)(void*, const char*) = Find<void(void*, const char*)>("atk_object_set_name");
-    void (*setDescription)(void*, const char*) = Find<void(void*, const char*)>("atk_object_set_description");
-    int (*isActive)(void*) = Find<int(void*)>("gtk_toggle_button_get_active");
-    void (*setActive)(void*, int) = Find<void(void*, int)>("gtk_toggle_button_set_active");
-    unsigned long (*connect)(void*, const char*, void*, void*, void*, int) =
-        Find<unsigned long(void*, const char*, void*, void*, void*, int)>("g_signal_connect_data");
-    // A handler that is dropped when the object given with it goes.
-    unsigned long (*connectObject)(void*, const char*, void*, void*, int) =
-        Find<unsigned long(void*, const char*, void*, void*, int)>("g_signal_connect_object");
-    int (*relationType)(const char*) = Find<int(const char*)>("atk_relation_type_for_name");
-    int (*addRelationship)(void*, int, void*) = Find<int(void*, int, void*)>("atk_object_add_relationship");
-    void* (*relationSet)(void*) = Find<void*(void*)>("atk_object_ref_relation_set");
-    GType (*scrolledWindowType)() = Find<GType()>("gtk_scrolled_window_get_type");
-    void (*setOverlayScrolling)(void*, int) = Find<void(void*, int)>("gtk_scrolled_window_set_overlay_scrolling");
-
-    bool Complete() const
-    {
-        return kivora::gtk::AllFound({(void*)labelType,
-                                      (void*)frameType,
-                                      (void*)gridType,
-                                      (void*)isA,
-                                      (void*)setMnemonicWidget,
-                                      (void*)mnemonicWidget,
-                                      (void*)frameLabel,
-                                      (void*)binChild,
-                                      (void*)children,
-                                      (void*)freeList,
-                                      (void*)childGet,
-                                      (void*)remove,
-                                      (void*)attach,
-                                      (void*)ref,
-                                      (void*)unref,
-                                      (void*)accessible,
-                                      (void*)setName,
-                                      (void*)setDescription,
-                                      (void*)isActive,
-                                      (void*)setActive,
-                                      (void*)connect,
-                                      (void*)connectObject,
-                                      (void*)relationType,
-                                      (void*)addRelationship,
-                                      (void*)relationSet,
-                                      (void*)scrolledWindowType,
-                                      (void*)setOverlayScrolling});
-    }
-};
-
-// Null when this GTK lacks one of the functions: then screen readers hear
-// what the toolkit says by itself.
-const Gtk* TheGtk()
-{
-    return kivora::gtk::Functions<Gtk>();
-}
-
 // The radio box's items are buttons of one group in a grid; none if the
 // toolkit builds it another way.
-void* RadioGrid(const Gtk* gtk, wxRadioBox* box)
+GtkGrid* RadioGrid(wxRadioBox* box)
 {
-    void* grid = gtk->binChild(box->GetHandle());
-    return grid && gtk->isA(grid, gtk->gridType()) ? grid : nullptr;
+    GtkWidget* grid = gtk_bin_get_child(GTK_BIN(box->GetHandle()));
+    return GTK_IS_GRID(grid) ? GTK_GRID(grid) : nullptr;
 }
 
-template <typename Visit> void ForEachRadioItem(const Gtk* gtk, void* grid, Visit visit)
+template <typename Visit> void ForEachRadioItem(GtkGrid* grid, Visit visit)
 {
     if (!grid)
         return;
-    GList* items = gtk->children(grid);
+    GList* items = gtk_container_get_children(GTK_CONTAINER(grid));
     for (GList* item = items; item; item = item->next)
-        visit(item->data);
-    gtk->freeList(items);
+        visit(GTK_WIDGET(item->data));
+    g_list_free(items);
 }
 
-void* ChosenItem(const Gtk* gtk, void* grid)
+bool IsChosen(GtkWidget* item)
 {
-    void* chosen = nullptr;
-    ForEachRadioItem(gtk, grid, [&](void* item) {
-        if (gtk->isActive(item))
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(item));
+}
+
+GtkWidget* ChosenItem(GtkGrid* grid)
+{
+    GtkWidget* chosen = nullptr;
+    ForEachRadioItem(grid, [&](GtkWidget* item) {
+        if (IsChosen(item))
             chosen = item;
     });
     return chosen;
 }
 
-void PointAt(const Gtk* gtk, void* label, void* widget)
+void PointAt(GtkLabel* label, GtkWidget* widget)
 {
-    if (gtk->mnemonicWidget(label) != widget)
-        gtk->setMnemonicWidget(label, widget);
+    if (gtk_label_get_mnemonic_widget(label) != widget)
+        gtk_label_set_mnemonic_widget(label, widget);
+}
+
+void PointAtChosenItem(GtkLabel* label, GtkGrid* grid)
+{
+    if (GtkWidget* chosen = ChosenItem(grid))
+        PointAt(label, chosen);
 }
 
 // wxWidgets points every label at the next control that takes the keyboard
 // whenever it rebuilds the tab order: at the first idle, and again each
 // time a control is enabled, which made an empty radio-box title name the
 // check box after it. These handlers put a label back at once.
-void KeepPointingAt(void* label, void*, void* wanted)
+void KeepPointingAt(GObject* label, GParamSpec*, gpointer wanted)
 {
-    PointAt(TheGtk(), label, wanted);
+    PointAt(GTK_LABEL(label), static_cast<GtkWidget*>(wanted));
 }
 
-void KeepPointingAtChosenItem(void* label, void*, void* grid)
+void KeepPointingAtChosenItem(GObject* label, GParamSpec*, gpointer grid)
 {
-    const Gtk* gtk = TheGtk();
-    if (void* chosen = ChosenItem(gtk, grid))
-        PointAt(gtk, label, chosen);
+    PointAtChosenItem(GTK_LABEL(label), GTK_GRID(grid));
 }
 
-void FollowChoice(void* item, void* label)
+void FollowChoice(GtkToggleButton* item, gpointer label)
 {
-    const Gtk* gtk = TheGtk();
-    if (gtk->isActive(item))
-        PointAt(gtk, label, item);
+    if (gtk_toggle_button_get_active(item))
+        PointAt(GTK_LABEL(label), GTK_WIDGET(item));
 }
 
-void Relate(const Gtk* gtk, void* label, void* control)
+void Relate(GtkWidget* label, GtkWidget* control)
 {
-    void* labelObject = gtk->accessible(label);
-    void* controlObject = gtk->accessible(control);
+    AtkObject* labelObject = gtk_widget_get_accessible(label);
+    AtkObject* controlObject = gtk_widget_get_accessible(control);
     // A radio item works out its group the first time its relations are
     // asked for, and fails an assertion if it finds a label's already there:
     // it is asked before anything points at it.
-    gtk->unref(gtk->relationSet(controlObject));
-    gtk->addRelationship(labelObject, gtk->relationType("label-for"), controlObject);
-    gtk->addRelationship(controlObject, gtk->relationType("labelled-by"), labelObject);
+    g_object_unref(atk_object_ref_relation_set(controlObject));
+    atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, controlObject);
+    atk_object_add_relationship(controlObject, ATK_RELATION_LABELLED_BY, labelObject);
 }
 
 // An item that the keyboard moves to is chosen. Tab enters a group at its
 // chosen item, and a click chooses anyway, so only the arrows choose here.
-int ChooseOnFocus(void* button, void*, void*)
+gboolean ChooseOnFocus(GtkWidget* item, GdkEvent*, gpointer)
 {
-    const Gtk* gtk = TheGtk();
-    if (!gtk->isActive(button))
-        gtk->setActive(button, 1);
-    return 0;
+    if (!IsChosen(item))
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(item), TRUE);
+    return GDK_EVENT_PROPAGATE;
 }
 
 }  // namespace
@@ -180,95 +103,82 @@ namespace kivora
 
 void RelateLabel(wxWindow* label, wxWindow* control)
 {
-    const Gtk* gtk = TheGtk();
-    if (!gtk)
-        return;
-    void* widget = label->GetHandle();
+    GtkWidget* widget = label->GetHandle();
     // A radio box is a frame whose title is a label of its own.
-    if (gtk->isA(widget, gtk->frameType()))
-        widget = gtk->frameLabel(widget);
-    if (!widget || !gtk->isA(widget, gtk->labelType()))
+    if (GTK_IS_FRAME(widget))
+        widget = gtk_frame_get_label_widget(GTK_FRAME(widget));
+    if (!GTK_IS_LABEL(widget))
         return;
+    GtkLabel* title = GTK_LABEL(widget);
     auto* box = dynamic_cast<wxRadioBox*>(control);
-    void* grid = box ? RadioGrid(gtk, box) : nullptr;
+    GtkGrid* grid = box ? RadioGrid(box) : nullptr;
     if (!grid)
     {
-        void* wanted = control ? control->GetHandle() : nullptr;
-        PointAt(gtk, widget, wanted);
-        void* handler = reinterpret_cast<void*>(&KeepPointingAt);
+        GtkWidget* wanted = control ? control->GetHandle() : nullptr;
+        PointAt(title, wanted);
         if (wanted)
-            gtk->connectObject(widget, "notify::mnemonic-widget", handler, wanted, 0);
+            g_signal_connect_object(title, "notify::mnemonic-widget", G_CALLBACK(KeepPointingAt), wanted,
+                                    G_CONNECT_DEFAULT);
         else
-            gtk->connect(widget, "notify::mnemonic-widget", handler, nullptr, nullptr, 0);
+            g_signal_connect(title, "notify::mnemonic-widget", G_CALLBACK(KeepPointingAt), nullptr);
         return;
     }
     // The screen reader's relations name the row and each of its items,
     // whichever is chosen, so that they stay as they are while the choice
     // changes; the access key moves to the chosen item, as Tab does.
-    Relate(gtk, widget, box->GetHandle());
-    ForEachRadioItem(gtk, grid, [&](void* item) {
-        Relate(gtk, widget, item);
-        gtk->connectObject(item, "toggled", reinterpret_cast<void*>(&FollowChoice), widget, 0);
+    Relate(widget, box->GetHandle());
+    ForEachRadioItem(grid, [&](GtkWidget* item) {
+        Relate(widget, item);
+        g_signal_connect_object(item, "toggled", G_CALLBACK(FollowChoice), title, G_CONNECT_DEFAULT);
     });
-    KeepPointingAtChosenItem(widget, nullptr, grid);
-    gtk->connectObject(widget, "notify::mnemonic-widget", reinterpret_cast<void*>(&KeepPointingAtChosenItem), grid, 0);
+    PointAtChosenItem(title, grid);
+    g_signal_connect_object(title, "notify::mnemonic-widget", G_CALLBACK(KeepPointingAtChosenItem), grid,
+                            G_CONNECT_DEFAULT);
 }
 
 void PutRadioItemsInOrder(wxRadioBox* box)
 {
-    const Gtk* gtk = TheGtk();
-    if (!gtk)
-        return;
     // A grid lists its children last added first. Adding them again in
     // that order, each at its own cell, lists the first item first.
-    void* grid = RadioGrid(gtk, box);
-    ForEachRadioItem(gtk, grid, [gtk, grid](void* item) {
+    GtkGrid* grid = RadioGrid(box);
+    ForEachRadioItem(grid, [grid](GtkWidget* item) {
         int left = 0;
         int top = 0;
-        gtk->childGet(grid, item, "left-attach", &left, "top-attach", &top, nullptr);
-        gtk->ref(item);
-        gtk->remove(grid, item);
-        gtk->attach(grid, item, left, top, 1, 1);
-        gtk->unref(item);
+        gtk_container_child_get(GTK_CONTAINER(grid), item, "left-attach", &left, "top-attach", &top, nullptr);
+        g_object_ref(item);
+        gtk_container_remove(GTK_CONTAINER(grid), item);
+        gtk_grid_attach(grid, item, left, top, 1, 1);
+        g_object_unref(item);
     });
 }
 
 void ChooseRadioItemsWithArrows(wxRadioBox* box)
 {
-    const Gtk* gtk = TheGtk();
-    if (!gtk)
-        return;
-    ForEachRadioItem(gtk, RadioGrid(gtk, box), [gtk](void* item) {
-        gtk->connect(item, "focus-in-event", reinterpret_cast<void*>(&ChooseOnFocus), nullptr, nullptr, 0);
+    ForEachRadioItem(RadioGrid(box), [](GtkWidget* item) {
+        g_signal_connect(item, "focus-in-event", G_CALLBACK(ChooseOnFocus), nullptr);
     });
 }
 
 void DescribePicture(wxWindow* picture, const wxString& name, const wxString& description)
 {
-    const Gtk* gtk = TheGtk();
-    if (!gtk)
-        return;
-    void* accessible = gtk->accessible(picture->GetHandle());
+    AtkObject* accessible = gtk_widget_get_accessible(picture->GetHandle());
     if (!accessible)
         return;
-    gtk->setName(accessible, name.utf8_str());
-    gtk->setDescription(accessible, description.utf8_str());
+    atk_object_set_name(accessible, name.utf8_str());
+    atk_object_set_description(accessible, description.utf8_str());
 }
 
 void DescribeControl(wxWindow* control, const wxString& description)
 {
-    const Gtk* gtk = TheGtk();
-    if (!gtk)
-        return;
-    if (void* accessible = gtk->accessible(control->GetHandle()))
-        gtk->setDescription(accessible, description.utf8_str());
+    if (AtkObject* accessible = gtk_widget_get_accessible(control->GetHandle()))
+        atk_object_set_description(accessible, description.utf8_str());
 }
 
 void ShowScrollBars(wxWindow* window)
 {
-    const Gtk* gtk = TheGtk();
-    if (gtk && gtk->isA(window->GetHandle(), gtk->scrolledWindowType()))
-        gtk->setOverlayScrolling(window->GetHandle(), 0);
+    GtkWidget* widget = window->GetHandle();
+    if (GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
 }
 
 }  // namespace kivora

@@ -4,56 +4,26 @@
 // box does.
 #include "dialog/MessageBox.h"
 
-#include "dialog/GtkFunctions.h"
-
 #include <wx/msgdlg.h>
+
+#include <gtk/gtk.h>
 
 namespace
 {
 
-using kivora::gtk::Find;
-using kivora::gtk::GType;
-
-// The GTK functions, or null members when one of them is missing.
-struct Gtk
-{
-    GType (*widgetType)() = Find<GType()>("gtk_widget_get_type");
-    GType (*messageDialogType)() = Find<GType()>("gtk_message_dialog_get_type");
-    int (*isA)(void*, GType) = Find<int(void*, GType)>("g_type_check_instance_is_a");
-    unsigned (*lookUp)(const char*, GType) = Find<unsigned(const char*, GType)>("g_signal_lookup");
-    unsigned long (*addHook)(unsigned, unsigned, void*, void*, void*) =
-        Find<unsigned long(unsigned, unsigned, void*, void*, void*)>("g_signal_add_emission_hook");
-    void (*removeHook)(unsigned, unsigned long) = Find<void(unsigned, unsigned long)>("g_signal_remove_emission_hook");
-    void* (*object)(const void*) = Find<void*(const void*)>("g_value_get_object");
-    const char* (*title)(void*) = Find<const char*(void*)>("gtk_window_get_title");
-    void (*setTitle)(void*, const char*) = Find<void(void*, const char*)>("gtk_window_set_title");
-
-    bool Complete() const
-    {
-        return kivora::gtk::AllFound({(void*)widgetType, (void*)messageDialogType, (void*)isA, (void*)lookUp,
-                                      (void*)addHook, (void*)removeHook, (void*)object, (void*)title, (void*)setTitle});
-    }
-};
-
-// Null when this GTK lacks one of the functions: then the box is as
-// wxWidgets makes it.
-const Gtk* TheGtk()
-{
-    return kivora::gtk::Functions<Gtk>();
-}
-
 // Called for every widget shown while the box is up; the first value is
 // the widget. GTK gives a message box an empty title of its own.
-int TitleUntitledBox(void*, unsigned, const void* values, void* caption)
+gboolean TitleUntitledBox(GSignalInvocationHint*, guint, const GValue* values, gpointer caption)
 {
-    const Gtk* gtk = TheGtk();
-    void* widget = gtk->object(values);
-    if (!gtk->isA(widget, gtk->messageDialogType()))
-        return 1;
-    const char* title = gtk->title(widget);
-    if (!title || !*title)
-        gtk->setTitle(widget, static_cast<const char*>(caption));
-    return 1;
+    gpointer widget = g_value_get_object(values);
+    if (GTK_IS_MESSAGE_DIALOG(widget))
+    {
+        const char* title = gtk_window_get_title(GTK_WINDOW(widget));
+        if (!title || !*title)
+            gtk_window_set_title(GTK_WINDOW(widget), static_cast<const char*>(caption));
+    }
+    // The hook stays until the box is gone.
+    return TRUE;
 }
 
 }  // namespace
@@ -63,15 +33,12 @@ namespace kivora
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
 {
-    const Gtk* gtk = TheGtk();
-    if (!gtk)
-        return wxMessageBox(message, caption, style, parent);
     const wxScopedCharBuffer title = caption.utf8_str();
-    const unsigned show = gtk->lookUp("show", gtk->widgetType());
-    const unsigned long hook = gtk->addHook(show, 0, reinterpret_cast<void*>(&TitleUntitledBox),
-                                            const_cast<char*>(title.data()), nullptr);
+    const guint show = g_signal_lookup("show", GTK_TYPE_WIDGET);
+    const gulong hook = g_signal_add_emission_hook(show, 0, &TitleUntitledBox, const_cast<char*>(title.data()),
+                                                   nullptr);
     const int answer = wxMessageBox(message, caption, style, parent);
-    gtk->removeHook(show, hook);
+    g_signal_remove_emission_hook(show, hook);
     return answer;
 }
 

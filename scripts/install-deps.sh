@@ -5,6 +5,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libwxgtk3.2-dev dpkg-dev file)
+# GTK's own headers, for the *Gtk.cpp files: wxGTK's do not bring them.
+packages+=(libgtk-3-dev)
 if [ "${1:-}" = test ]; then
     packages+=(libgtest-dev xvfb xauth xdotool x11-utils python3 python3-pyatspi python3-xlib gir1.2-atspi-2.0
                at-spi2-core dbus dbus-x11 fonts-dejavu-core fonts-wqy-zenhei locales
