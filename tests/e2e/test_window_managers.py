@@ -15,9 +15,10 @@ import pyatspi
 import kivora_e2e as e2e
 from kivora_e2e import version_record
 
-# Openbox cut the dialog in a sixth to a half of the starts; at a sixth, 20
-# starts all come out whole in 3 runs of 100, at a quarter in 3 of 1000.
 STARTS = 20
+# Openbox cut the dialog in 2 to 7 starts of 12 on many cores, but in only
+# 3 of 40 on two; at that rate 40 starts all come out whole in 1 run of 20.
+STARTS_UNDER = {"openbox": 40}
 # How long the window must keep its place and size to count as settled:
 # the size that the window manager gives in answer to the dialog's comes
 # within a few tenths of a second of the window's first showing.
@@ -123,8 +124,9 @@ class WindowManagerTest(e2e.KivoraTestCase):
     def test_the_dialog_opens_whole_at_every_start(self):
         manager = e2e.window_manager
         self.assertIsNotNone(manager, "no window manager runs: name one with --window-manager")
+        starts = STARTS_UNDER.get(manager.name, STARTS)
         failed = []
-        for start in range(1, STARTS + 1):
+        for start in range(1, starts + 1):
             self.new_drive()
             signal.alarm(e2e.SCENARIO_SECONDS)
             self.put("VER.BIN", version_record(0, 1, 0, 0, 1))
@@ -137,7 +139,7 @@ class WindowManagerTest(e2e.KivoraTestCase):
             self.assert_exits_255(run)
             manager.assert_running()
         if failed:
-            self.fail(f"{len(failed)} of {STARTS} starts under {manager.name} open the dialog cut:\n"
+            self.fail(f"{len(failed)} of {starts} starts under {manager.name} open the dialog cut:\n"
                       + "\n".join(failed))
 
 
