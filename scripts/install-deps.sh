@@ -17,6 +17,8 @@ if [ "${1:-}" = test ]; then
     packages+=(systemd tzdata)
     # The run of kivora killed while it writes a camera file.
     packages+=(strace)
+    # The window managers the dialog is opened under.
+    packages+=(openbox xfwm4 metacity icewm fluxbox)
     # The fuzzers' compiler and its sanitizer and libFuzzer runtimes.
     packages+=(clang-14 libclang-rt-14-dev)
     # The check that every C++ file keeps the one style.

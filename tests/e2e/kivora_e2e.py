@@ -4,7 +4,8 @@ Each test file runs inside a virtual X display and a private D-Bus session
 of its own (see main). The program reads and writes a scratch folder that
 stands in for the camera's drive; the tests read the screen through the
 accessibility bus (AT-SPI), click and type with xdotool, and close windows
-through the X protocol, as no window manager runs.
+through the X protocol, as no window manager runs unless the command line
+names one.
 
 Two rules keep the runs from hanging: buttons are always clicked with the
 mouse, because an accessibility action that opens a modal box would block
@@ -48,6 +49,8 @@ BLACK_PREVIEW = [[(0, 0, 0)] * PREVIEW_WIDTH] * PREVIEW_HEIGHT
 
 
 kivora_binary = None
+# The WindowManager that runs in the display, if the command line named one.
+window_manager = None
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 # Hides the machine's drives from the tests and what they start.
@@ -58,31 +61,46 @@ from camera_files import DriveFiles  # noqa: E402
 
 
 def main():
-    """Entry point of each test file: --kivora names the binary under test.
-    The tests run where no drive of the machine shows, as kivora started
-    without a DRIVE would look for the camera among them and write to it,
-    and in a display and a D-Bus session of their own."""
-    global kivora_binary
+    """Entry point of each test file: --kivora names the binary under test;
+    --screen (WIDTHxHEIGHTxDEPTH) replaces the file's SCREEN, --window-manager
+    names a program that manages the display's windows while the tests run,
+    and --desktop-font gives the desktop's font size in points. The tests
+    run where no drive of the machine shows, as kivora started without a
+    DRIVE would look for the camera among them and write to it, and in a
+    display and a D-Bus session of their own."""
+    global kivora_binary, window_manager
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kivora", required=True)
+    parser.add_argument("--screen", default=SCREEN)
+    parser.add_argument("--window-manager")
+    parser.add_argument("--desktop-font", type=int)
+    args, rest = parser.parse_known_args()
     if os.environ.get("KIVORA_WITHOUT_DRIVES") != "1":
         os.execv(WITHOUT_DRIVES, [WITHOUT_DRIVES, sys.executable, *sys.argv])
     if os.environ.get("KIVORA_E2E_SESSION") != "1":
-        sys.exit(_run_in_own_session())
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--kivora", required=True)
-    args, rest = parser.parse_known_args()
+        sys.exit(_run_in_own_session(args.screen))
     kivora_binary = os.path.abspath(args.kivora)
     os.environ["TZ"] = TEST_TIMEZONE
     time.tzset()
-    unittest.main(module="__main__", argv=[sys.argv[0], *rest], verbosity=2)
+    with tempfile.TemporaryDirectory(prefix="kivora-desktop-") as desktop:
+        if args.desktop_font:
+            os.environ.update(desktop_settings(os.path.join(desktop, "config"), args.desktop_font))
+        if args.window_manager:
+            window_manager = WindowManager(args.window_manager, os.path.join(desktop, "window-manager"))
+        try:
+            unittest.main(module="__main__", argv=[sys.argv[0], *rest], verbosity=2)
+        finally:
+            if window_manager:
+                window_manager.stop()
 
 
-def _run_in_own_session():
+def _run_in_own_session(screen):
     """Runs this script again inside a new virtual display and D-Bus
     session; returns its exit status. Xvfb picks a free display number
     itself, so parallel runs do not collide. The accessibility bus is
     started on demand by the session bus."""
     ready, announce = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(announce), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(announce), "-screen", "0", screen, "-nolisten", "tcp"],
                             pass_fds=[announce], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(announce)
     try:
@@ -99,6 +117,16 @@ def _run_in_own_session():
     finally:
         xvfb.terminate()
         xvfb.wait()
+
+
+def desktop_settings(folder, points, dark=False):
+    """Writes the GTK settings of a desktop whose font has that size into
+    the folder; returns the environment that points GTK to them."""
+    os.makedirs(os.path.join(folder, "gtk-3.0"))
+    with open(os.path.join(folder, "gtk-3.0", "settings.ini"), "w", encoding="utf-8") as settings:
+        settings.write(f"[Settings]\ngtk-font-name = Sans {points}\n"
+                       f"gtk-application-prefer-dark-theme = {int(dark)}\n")
+    return {"XDG_CONFIG_HOME": folder}
 
 
 def no_files_message(folder):
@@ -203,18 +231,62 @@ class XScreen:
         found = []
         for window in self.root.query_tree().children:
             try:
-                if window.get_attributes().map_state != X.IsViewable:
-                    continue
                 owner = window.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
-                if owner is None:
-                    continue
-                name = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
-                box = window.get_geometry()
+                if owner is not None and window.get_attributes().map_state == X.IsViewable:
+                    box = window.get_geometry()
+                    found.append((owner.value[0], self._described(window, (box.x, box.y, box.width, box.height))))
             except Exception:  # the window was destroyed while we looked
                 continue
-            title = name.value.decode() if name is not None else ""
-            found.append((owner.value[0], XWindow(window.id, title, (box.x, box.y, box.width, box.height))))
         return found
+
+    def managed_windows(self, pid):
+        """The mapped top-level windows of a process under a window manager,
+        which puts each into a frame of its own: each with the place and
+        size of its inside on the screen, where the program draws."""
+        found = []
+        frames = self.root.query_tree().children
+        while frames:
+            window = frames.pop()
+            try:
+                owner = window.get_full_property(self.atom("_NET_WM_PID"), X.AnyPropertyType)
+                if owner is None:
+                    frames.extend(window.query_tree().children)
+                elif owner.value[0] == pid and window.get_attributes().map_state == X.IsViewable:
+                    box = window.get_geometry()
+                    place = self.root.translate_coords(window, 0, 0)
+                    found.append(self._described(window, (place.x, place.y, box.width, box.height)))
+            except Exception:  # the window was destroyed while we looked
+                continue
+        return found
+
+    def _described(self, window, geometry):
+        name = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+        return XWindow(window.id, name.value.decode() if name is not None else "", geometry)
+
+    def frame(self, xid):
+        """The place and size of the frame that the window manager put
+        around a window, its borders included."""
+        window = self.display.create_resource_object("window", xid)
+        while (parent := window.query_tree().parent).id != self.root.id:
+            window = parent
+        box = window.get_geometry()
+        return box.x, box.y, box.width + 2 * box.border_width, box.height + 2 * box.border_width
+
+    def work_area(self):
+        """The part of the screen that the window manager leaves to
+        windows, without its panels."""
+        area = self.root.get_full_property(self.atom("_NET_WORKAREA"), X.AnyPropertyType)
+        return tuple(area.value[:4]) if area is not None else (0, 0, *self.size())
+
+    def least_size_hint(self, xid):
+        """The least size that a window's WM_NORMAL_HINTS ask for, if any."""
+        hints = self.display.create_resource_object("window", xid).get_wm_normal_hints()
+        return (hints.min_width, hints.min_height) if hints and hints.flags & 16 else None  # PMinSize
+
+    def managed(self):
+        """Whether a window manager has the screen: it alone may redirect
+        the requests that map and place the top-level windows."""
+        return bool(self.root.get_attributes().all_event_masks & X.SubstructureRedirectMask)
 
     def icon_sizes(self, xid):
         """The sizes of the pictures in a window's _NET_WM_ICON, each a
@@ -254,6 +326,52 @@ class XScreen:
         # 4 bytes a pixel: blue, green, red, unused.
         starts = [[row * stride + 4 * col for col in range(width)] for row in range(height)]
         return [[(data[at + 2], data[at + 1], data[at]) for at in row] for row in starts]
+
+
+class WindowManager:
+    """A window manager in the display, started and waited for until it
+    manages the screen. It keeps what it writes, its settings and caches,
+    in a home folder of its own rather than the user's."""
+
+    def __init__(self, command, home):
+        self.name = command
+        os.makedirs(home)
+        own = {"HOME": home, **{name: os.path.join(home, folder) for name, folder in (
+            ("XDG_CONFIG_HOME", ".config"), ("XDG_CACHE_HOME", ".cache"), ("XDG_DATA_HOME", ".local/share"))}}
+        # The services the session bus starts for it, such as xfwm4's
+        # settings store, too.
+        subprocess.run(["dbus-update-activation-environment", *(f"{name}={value}" for name, value in own.items())],
+                       check=True, timeout=WAIT_SECONDS)
+        self.log_path = os.path.join(home, "log")
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen([command], env={**os.environ, **own}, stdin=subprocess.DEVNULL,
+                                            stdout=log, stderr=subprocess.STDOUT)
+        screen = XScreen()
+
+        def managing():
+            self.assert_running()
+            return True if screen.managed() else None
+        try:
+            eventually(managing, f"{command} to manage the screen")
+        except BaseException:
+            self.stop()
+            raise
+        finally:
+            screen.display.close()
+
+    def assert_running(self):
+        if self.process.poll() is not None:
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                raise AssertionError(f"{self.name} ended with status {self.process.returncode}; output:\n{log.read()}")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=WAIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(timeout=WAIT_SECONDS)
 
 
 # --------------------------------------------- the accessibility side: reading

@@ -34,12 +34,7 @@ def inside(box, outer):
 class LargeFontTest(e2e.KivoraTestCase):
     def desktop(self, points, dark=False):
         """The environment of a desktop whose GTK font has that size."""
-        config = tempfile.mkdtemp(prefix="config-", dir=self.scratch)
-        os.mkdir(os.path.join(config, "gtk-3.0"))
-        with open(os.path.join(config, "gtk-3.0", "settings.ini"), "w", encoding="utf-8") as settings:
-            settings.write(f"[Settings]\ngtk-font-name = Sans {points}\n"
-                           f"gtk-application-prefer-dark-theme = {int(dark)}\n")
-        return {"XDG_CONFIG_HOME": config}
+        return e2e.desktop_settings(tempfile.mkdtemp(prefix="config-", dir=self.scratch), points, dark)
 
     def window(self, run, view):
         window, = [window for window in self.screen.windows(run.process.pid) if window.title == view.title]
