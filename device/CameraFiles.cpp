@@ -3,6 +3,7 @@
 #include "device/DriveFile.h"
 #include "device/Utf8.h"
 #include "device/FileTimeFrame.h"
+#include "device/SettingsReport.h"
 #include "device/WatermarkCodec.h"
 
 #include <string>
@@ -34,7 +35,7 @@ std::filesystem::path CameraFile(const std::filesystem::path& drive, const char*
 
 wxString PathText(const std::filesystem::path& path)
 {
-    return NativeText(path.native());
+    return OneLine(NativeText(path.native()));
 }
 
 std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive,

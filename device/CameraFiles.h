@@ -27,7 +27,9 @@ inline constexpr char kWatermarkFileName[] = "WM.BIN";
 std::filesystem::path CameraFile(const std::filesystem::path& drive, const char* name);
 
 // A drive's path as text for messages and the title, whatever the locale:
-// UTF-8 as text, any other byte escaped as \xFF, never an empty name.
+// UTF-8 as text, any other byte escaped as \xFF, never an empty name, and a
+// control character such as a line break as "?" (OneLine), so that a
+// path never splits a message or adds a line to a script's output.
 wxString PathText(const std::filesystem::path& path);
 
 // The camera's VER.BIN; nothing when it is missing, unreadable or short.

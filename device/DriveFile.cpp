@@ -18,8 +18,18 @@ namespace fs = std::filesystem;
 // name; anything else is a real failure.
 constexpr int kMaxCreateAttempts = 100;
 
-constexpr char kScratchMark[] = ".kivora-";
-constexpr char kScratchEnd[] = ".tmp";
+// A scratch name is an 8.3 name, which a card mounted as msdos keeps as it
+// is: the writer's process id in 8 hex digits (as wide as a process id gets,
+// on Windows too), ".~", and the run's counter in 2.
+constexpr size_t kProcessDigits = 8;
+constexpr char kShortMark[] = ".~";
+constexpr size_t kCounterDigits = 2;
+constexpr unsigned kCounterValues = 256;
+
+// Earlier versions named them NAME.kivora-<process>-<n>.tmp, and may have
+// left some behind.
+constexpr char kLongMark[] = ".kivora-";
+constexpr char kLongEnd[] = ".tmp";
 // More digits than any process id has; a longer number names no process.
 constexpr size_t kMaxProcessDigits = 10;
 
@@ -53,48 +63,99 @@ public:
     }
 };
 
-// NAME.kivora-<process>-<n>.tmp, beside the file, so that the final replace
-// never crosses file systems. The process tells a later run whether the
-// writer still runs; the counter keeps one run's names apart.
-fs::path ScratchName(const fs::path& name)
+std::string Hex(std::uint64_t value, size_t digits)
 {
-    fs::path scratch = name;
-    scratch += kScratchMark + std::to_string(CurrentProcessId()) + "-" + std::to_string(g_scratchCounter.fetch_add(1)) +
-               kScratchEnd;
-    return scratch;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(digits, '0');
+    for (size_t at = digits; at-- > 0; value >>= 4)
+        text[at] = kDigits[value & 0xF];
+    return text;
 }
 
-bool AllDigits(const std::string& text)
+// Beside the file, so that the final replace never crosses file systems.
+// The process tells a later run whether the writer still runs; the counter
+// keeps one run's names apart.
+fs::path ScratchName()
 {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    return Hex(CurrentProcessId(), kProcessDigits) + kShortMark +
+           Hex(g_scratchCounter.fetch_add(1) % kCounterValues, kCounterDigits);
 }
 
-// The process that wrote `candidate`, when it is a scratch copy of `name` as
-// ScratchName makes them; nothing for any other name, such as a user's
-// "holiday.kivora-2024-06.tmp".
-std::optional<std::uint64_t> ScratchWriter(const fs::path& candidate, const fs::path& name)
+unsigned DigitValue(char c)
 {
-    const std::string text = candidate.u8string();
-    const std::string start = name.u8string() + kScratchMark;
-    const size_t endLength = sizeof kScratchEnd - 1;
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F')
+        return static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f')
+        return static_cast<unsigned>(c - 'a' + 10);
+    return 16;
+}
+
+// `text` as a number in `base` (10 or 16), when it is nothing else; msdos
+// shows hex digits in small letters.
+std::optional<std::uint64_t> Number(const std::string& text, unsigned base)
+{
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text)
+    {
+        if (DigitValue(c) >= base)
+            return std::nullopt;
+        value = value * base + DigitValue(c);
+    }
+    return value;
+}
+
+// A decimal number as earlier versions wrote them: no leading zero.
+std::optional<std::uint64_t> Decimal(const std::string& text)
+{
+    return text.size() > 1 && text[0] == '0' ? std::nullopt : Number(text, 10);
+}
+
+// The writer of an 8.3 scratch name.
+std::optional<std::uint64_t> ShortScratchWriter(const std::string& text)
+{
+    const size_t mark = sizeof kShortMark - 1;
+    if (text.size() != kProcessDigits + mark + kCounterDigits || text.compare(kProcessDigits, mark, kShortMark) != 0 ||
+        !Number(text.substr(kProcessDigits + mark), 16))
+        return std::nullopt;
+    return Number(text.substr(0, kProcessDigits), 16);
+}
+
+// The writer of a scratch copy of `name` as earlier versions named them.
+std::optional<std::uint64_t> LongScratchWriter(const std::string& text, const fs::path& name)
+{
+    const std::string start = name.u8string() + kLongMark;
+    const size_t endLength = sizeof kLongEnd - 1;
     if (text.size() < start.size() + endLength || text.compare(0, start.size(), start) != 0 ||
-        text.compare(text.size() - endLength, endLength, kScratchEnd) != 0)
+        text.compare(text.size() - endLength, endLength, kLongEnd) != 0)
         return std::nullopt;
     const std::string middle = text.substr(start.size(), text.size() - endLength - start.size());
     const size_t dash = middle.find('-');
     const std::string process = middle.substr(0, dash);
-    if (dash == std::string::npos || !AllDigits(process) || process.size() > kMaxProcessDigits ||
-        !AllDigits(middle.substr(dash + 1)))
+    if (dash == std::string::npos || process.size() > kMaxProcessDigits || !Decimal(middle.substr(dash + 1)))
         return std::nullopt;
-    std::uint64_t writer = 0;
-    for (const char digit : process)
-        writer = writer * 10 + static_cast<std::uint64_t>(digit - '0');
-    return writer;
+    return Decimal(process);
+}
+
+// The process that wrote `candidate`, when it is a scratch file as this
+// program names them, or a scratch copy of `name` as earlier versions did;
+// nothing for any other name, such as a user's "holiday.kivora-2024-06.tmp"
+// or "CONFIG.BIN.kivora-2024-06.tmp". No process of id 0 runs kivora.
+std::optional<std::uint64_t> ScratchWriter(const fs::path& candidate, const fs::path& name)
+{
+    const std::string text = candidate.u8string();
+    std::optional<std::uint64_t> writer = ShortScratchWriter(text);
+    if (!writer)
+        writer = LongScratchWriter(text, name);
+    return writer && *writer != 0 ? writer : std::nullopt;
 }
 
 // A run killed while it wrote leaves its scratch file; on FAT each costs a
-// cluster of a card that may be full. Only those of this file whose writer
-// is gone go: another run may be writing its own right now.
+// cluster of a card that may be full. Only those whose writer is gone go:
+// another run may be writing its own right now.
 void RemoveLeftovers(const FileWriteSteps::Place& place, const fs::path& name, FileWriteSteps& steps)
 {
     for (const fs::path& candidate : steps.FolderNames(place))
@@ -118,13 +179,13 @@ template <typename Step> std::error_code Uninterrupted(Step step)
     return error;
 }
 
-std::error_code CreateScratch(const FileWriteSteps::Place& place, const fs::path& name, FileWriteSteps& steps,
-                              fs::path& scratch, FileWriteSteps::Handle& handle, FileWriteSteps::Handle& claim)
+std::error_code CreateScratch(const FileWriteSteps::Place& place, FileWriteSteps& steps, fs::path& scratch,
+                              FileWriteSteps::Handle& handle, FileWriteSteps::Handle& claim)
 {
     std::error_code error;
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt)
     {
-        scratch = ScratchName(name);
+        scratch = ScratchName();
         error = Uninterrupted([&] { return steps.Create(place, scratch, handle, claim); });
         if (error != std::errc::file_exists)
             return error;
@@ -171,13 +232,13 @@ std::error_code WriteSyncClose(const FileWriteSteps::Place* attributesFrom, File
 }
 
 // The new copy goes beside the old file and replaces it in one step.
-std::error_code ReplaceWithCopy(const FileWriteSteps::Place& place, const fs::path& name, const uint8_t* data,
-                                size_t size, FileWriteSteps& steps)
+std::error_code ReplaceWithCopy(const FileWriteSteps::Place& place, const uint8_t* data, size_t size,
+                                FileWriteSteps& steps)
 {
     fs::path scratch;
     FileWriteSteps::Handle handle = -1;
     FileWriteSteps::Handle claim = -1;
-    std::error_code error = CreateScratch(place, name, steps, scratch, handle, claim);
+    std::error_code error = CreateScratch(place, steps, scratch, handle, claim);
     if (error)
         return error;
     error = WriteSyncClose(&place, handle, data, size, steps);
@@ -203,8 +264,9 @@ bool IsOutOfRoom(const std::error_code& error)
     return error == std::errc::no_space_on_device;
 }
 
-// What a card gives once it is pulled or unmounted under a write: its files
-// and device gone, its FUSE driver cut off, or read-only after the errors.
+// What opening a card's folder gives once it is pulled or unmounted: its
+// files and device gone, its FUSE driver cut off, or read-only after the
+// errors.
 bool MayMeanPulled(const std::error_code& error)
 {
     return error == std::errc::no_such_file_or_directory || error == std::errc::no_such_device ||
@@ -238,11 +300,11 @@ std::error_code ReplaceInFolder(const HeldDrive& drive, const fs::path& name, co
     std::error_code error = steps.Resolve(drive.Path(), drive.Folder(), name, held.place);
     if (error)
         return error;
-    // Named after the camera's file, also where a link leads to another.
-    const fs::path own = name.filename();
-    RemoveLeftovers(place, own, steps);
+    // Old scratch names are the camera's file's, also where a link leads to
+    // another.
+    RemoveLeftovers(place, name.filename(), steps);
 
-    error = ReplaceWithCopy(place, own, data, size, steps);
+    error = ReplaceWithCopy(place, data, size, steps);
     if (IsOutOfRoom(error))
     {
         const bool rewritable = place.exists && place.size == size && place.links == 1;
@@ -291,13 +353,14 @@ bool HeldDrive::StillThere() const
 
 // A write that went well counts only while the drive's path still leads to
 // the held folder: a card unmounted lazily takes the bytes and then
-// vanishes with them. A failure that a pull may cause is named as one when
-// the drive has indeed gone.
+// vanishes with them. Any failure is named as a pull when the drive has
+// indeed gone: a FAT16 card pulled under the write says "no space", and the
+// user must not delete recordings for it.
 std::error_code WriteFileAtomically(const HeldDrive& drive, const fs::path& name, const uint8_t* data, size_t size)
 {
     bool replaced = false;
     const std::error_code error = ReplaceInFolder(drive, name, data, size, replaced);
-    if ((!error || MayMeanPulled(error)) && !drive.StillThere())
+    if (!drive.StillThere())
         return DriveError::DriveRemoved;
     return error && replaced ? make_error_code(DriveError::Unsynced) : error;
 }

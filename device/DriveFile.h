@@ -99,7 +99,8 @@ public:
     // Creates the new file `name` in the place's folder, which must not
     // exist yet, and claims it as this run's own until Unclaim (on POSIX an
     // advisory lock held through a second descriptor, so that it lasts
-    // past Close and the replace); `claim` may stay -1.
+    // past Close and the replace); `claim` may stay -1. A name whose new
+    // file another run holds for a moment counts as taken.
     virtual std::error_code Create(const Place& place, const std::filesystem::path& name, Handle& handle,
                                    Handle& claim);
     virtual void Unclaim(Handle claim);
@@ -120,7 +121,8 @@ public:
     virtual std::vector<std::filesystem::path> FolderNames(const Place& place);
     // Removes the scratch file `name` that the process `writer` made, only
     // when that writer is gone: it does not run on this computer, and
-    // nothing holds the file (its lock is free; on Windows it can be
+    // nothing holds the file (its lock is free and it has bytes, which its
+    // writer gives it only once it holds the lock; on Windows it can be
     // deleted at all).
     virtual void RemoveAbandoned(const Place& place, const std::filesystem::path& name, std::uint64_t writer);
     // Makes a replace in the place's folder durable before the camera is
@@ -158,14 +160,16 @@ private:
 
 // Replaces the file `name` in the held drive folder with `size` bytes of
 // `data`, or leaves it exactly as it was: the bytes go to a new file beside
-// it (NAME.kivora-<process>-<n>.tmp), which is synced and then put in its
-// place in one step, and the folder is synced. A symbolic link that stays
-// in the drive stays, and the file it points to is replaced. Scratch files
-// of the same name that a run now gone left beside it are removed first.
+// it, named in 8.3 (PPPPPPPP.~NN: the process id and a counter in hex),
+// which is synced and then put in its place in one step, and the folder is
+// synced. A symbolic link that stays in the drive stays, and the file it
+// points to is replaced. Scratch files that a run now gone left beside it
+// are removed first, and those of the file that earlier versions named
+// NAME.kivora-<process>-<n>.tmp.
 // On a full card, a file of the same size with no other name is rewritten
 // in place instead, which needs no new room. Once written, the drive's path
 // must still lead to the held folder. On failure the reason is returned:
-// DriveRemoved when the drive has gone, Unsynced when the file is in place
+// DriveRemoved when the drive has gone, whatever the failure looked like, Unsynced when the file is in place
 // but the folder's sync failed; otherwise nothing of the attempt remains.
 std::error_code WriteFileAtomically(const HeldDrive& drive, const std::filesystem::path& name, const uint8_t* data,
                                     size_t size);

@@ -280,13 +280,23 @@ void FileWriteSteps::Release(Place& place)
 
 std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name, Handle& handle, Handle& claim)
 {
-    handle = openat(FolderOf(place), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (handle < 0)
+    Descriptor file(openat(FolderOf(place), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (file.Get() < 0)
         return LastError();
-    // A file system without locks still has the process id in the name.
-    Descriptor keeper(fcntl(static_cast<int>(handle), F_DUPFD_CLOEXEC, 0));
+    // Empty until it is locked, so that no run takes it for a leftover
+    // meanwhile (RemoveAbandoned). A file system without locks still has the
+    // process id in the name.
+    Descriptor keeper(fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
     if (keeper.Get() >= 0 && flock(keeper.Get(), LOCK_EX | LOCK_NB) == 0)
         claim = keeper.Release();
+    else if (keeper.Get() >= 0 && errno == EWOULDBLOCK)
+    {
+        // A run looking for leftovers holds it, and leaves it as it is
+        // empty; this run writes only a file it holds.
+        unlinkat(FolderOf(place), name.c_str(), 0);
+        return std::make_error_code(std::errc::file_exists);
+    }
+    handle = file.Release();
     return {};
 }
 
@@ -378,7 +388,8 @@ std::vector<fs::path> FileWriteSteps::FolderNames(const Place& place)
 // The writer runs while its process does (one this user may not signal
 // runs too), and holds its lock while it writes: a writer in another
 // process namespace, or on another computer sharing the drive, is seen by
-// the lock alone.
+// the lock alone, and one that has just made its file and not yet locked it
+// by the file being empty. An empty leftover costs no cluster.
 void FileWriteSteps::RemoveAbandoned(const Place& place, const fs::path& name, std::uint64_t writer)
 {
     if (writer > 0 && writer <= static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()) &&
@@ -387,8 +398,8 @@ void FileWriteSteps::RemoveAbandoned(const Place& place, const fs::path& name, s
     const Descriptor file(
         openat(FolderOf(place), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened, named;
-    if (file.Get() < 0 || fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+    if (file.Get() < 0 || flock(file.Get(), LOCK_EX | LOCK_NB) != 0 || fstat(file.Get(), &opened) != 0 ||
+        !S_ISREG(opened.st_mode) || opened.st_size == 0)
         return;
     // Still the file that was locked, not one put under its name since.
     if (fstatat(FolderOf(place), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&

@@ -17,16 +17,6 @@ const char* OnOff(bool on)
     return on ? "on" : "off";
 }
 
-// C0 and C1 control characters and DEL: a line break among them would
-// start a line that looks like another setting.
-wxString OneLine(const wxString& text)
-{
-    wxString line;
-    for (const wxUniChar c : text)
-        line += c < 0x20 || (c >= 0x7F && c <= 0x9F) ? wxUniChar('?') : c;
-    return line;
-}
-
 // The six settings as "key: value" lines, each key after `prefix`.
 wxString SettingLines(const CameraSettings& settings, const char* prefix)
 {
@@ -48,6 +38,16 @@ wxString ClockText(const ConfigContents& contents)
 }
 
 }  // namespace
+
+// C0 and C1 control characters and DEL: a line break among them would
+// start a line that looks like another setting, or another message.
+wxString OneLine(const wxString& text)
+{
+    wxString line;
+    for (const wxUniChar c : text)
+        line += c < 0x20 || (c >= 0x7F && c <= 0x9F) ? wxUniChar('?') : c;
+    return line;
+}
 
 wxString SettingsReport(const CameraSettings& settings, const wxString& firmware, bool markPicture)
 {

@@ -10,6 +10,10 @@
 namespace kivora
 {
 
+// `text` with each control character as "?", so that it stays on its line
+// of a terminal or a message box: the firmware's text, a drive's path.
+wxString OneLine(const wxString& text);
+
 // What `kivora --show` prints: one "key: value" line a setting, in this
 // order and with these keys, which scripts may rely on: resolution,
 // frame-rate, record-time, timestamp, description-mark, indicator-light,

@@ -584,7 +584,8 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
         like one, and the scratch file of a run still writing, stay."""
         self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
         self.put("CONFIG.BIN", b"old settings")
-        alike = ["CONFIG.BIN.kivora-notes.tmp", "holiday.kivora-2024-06.tmp", "thesis.odt.kivora-1-2.tmp"]
+        alike = ["CONFIG.BIN.kivora-notes.tmp", "holiday.kivora-2024-06.tmp", "thesis.odt.kivora-1-2.tmp",
+                 "CONFIG.BIN.kivora-2024-06.tmp", "20240601.MOV"]
         for name in alike:
             self.put(name, b"the user's")
         killed = ["strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:signal=SIGKILL"]
@@ -618,8 +619,9 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
 
 
 def scratch_files(folder):
-    """The scratch files of CONFIG.BIN as kivora names them, sorted."""
-    return sorted(name for name in os.listdir(folder) if re.fullmatch(r"CONFIG\.BIN\.kivora-\d+-\d+\.tmp", name))
+    """The scratch files as kivora names them (8.3: the process id and a
+    counter in hex), sorted."""
+    return sorted(name for name in os.listdir(folder) if re.fullmatch(r"[0-9A-F]{8}\.~[0-9A-F]{2}", name))
 
 
 class MountedCamerasTest(unittest.TestCase):
@@ -729,7 +731,7 @@ class MountedCamerasTest(unittest.TestCase):
                 # The drive's folder is opened last to be held, then the
                 # scratch file is made in it.
                 held = max(n for n, call in enumerate(opens, 1) if f'"{camera}"' in call and "O_DIRECTORY" in call)
-                scratch = next(n for n, call in enumerate(opens, 1) if ".kivora-" in call)
+                scratch = next(n for n, call in enumerate(opens, 1) if re.search(r'"[0-9A-F]{8}\.~[0-9A-F]{2}"', call))
                 slowed = ["strace", "-f", "-o", "/dev/null", "-e", "trace=openat", "-e",
                           f"inject=openat:delay_enter=4000000:when={held if delayed == 'held' else scratch}"]
                 run = start_without_display(["--set-clock", camera], self.cwd, slowed, HOME=self.home)

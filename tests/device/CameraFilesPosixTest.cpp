@@ -1,5 +1,5 @@
 // A drive's name on POSIX is bytes: how it reads in messages and the title
-// whatever its encoding.
+// whatever its encoding or the control characters in it.
 #include "device/CameraFiles.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace kivora
 namespace
 {
 
-TEST(PathTextTest, ShowsUtf8AsTextAndEscapesEveryOtherByte)
+TEST(PathTextTest, ShowsUtf8AsTextAndEscapesEveryOtherByteAndControl)
 {
     const struct
     {
@@ -37,6 +37,11 @@ TEST(PathTextTest, ShowsUtf8AsTextAndEscapesEveryOtherByte)
         {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
         {"the last code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
         {"a lone continuation byte", "a\x80z", "a\\x80z"},
+        // A line break would split "Using the camera's drive ..." and add a
+        // line to the one-line result of --set-clock.
+        {"a line break", "/media/me/CAM\nsettings: written", "/media/me/CAM?settings: written"},
+        {"a tab, an escape sequence and DEL", "\t\x1b[2J\x7f", "??[2J?"},
+        {"a C1 control in UTF-8", "CAM\xc2\x85", "CAM?"},
     };
     for (const auto& c : cases)
     {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <set>
@@ -20,6 +21,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/sysmacros.h>
@@ -411,8 +414,12 @@ TEST_F(WriteFileAtomicallyTest, ALockedOrLiveScratchFileStays)
     const std::string abandoned = "CONFIG.BIN.kivora-" + dead + "-0.tmp";
     const std::string locked = "CONFIG.BIN.kivora-" + dead + "-1.tmp";
     const std::string running = "CONFIG.BIN.kivora-" + std::to_string(getppid()) + "-2.tmp";
+    // Just made by a run that has not locked it yet, maybe in another
+    // process namespace: its writer gives it bytes once it holds the lock.
+    const std::string unlocked = "CONFIG.BIN.kivora-" + dead + "-3.tmp";
     for (const std::string& name : {abandoned, locked, running})
         Put(name, Pattern(5));
+    Put(unlocked, {});
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();
@@ -437,10 +444,65 @@ TEST_F(WriteFileAtomicallyTest, ALockedOrLiveScratchFileStays)
     close(ready[1]);
 
     ASSERT_TRUE(written) << error.message();
-    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", locked, running}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", locked, running, unlocked}));
     // Its lock let go, the leftover goes with the next write.
     ASSERT_TRUE(WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error)) << error.message();
-    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", running}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", running, unlocked}));
+}
+
+// A writer that this user may not signal still runs (process 1 here): its
+// scratch file stays, though its lock is free.
+TEST_F(WriteFileAtomicallyTest, AWriterOfAnotherUserStillRuns)
+{
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    const std::string init = "00000001.~00";
+    Put(init, Pattern(5));
+    const std::vector<uint8_t> record(12, 1);
+    const int status = RunAsUnprivileged([&] {
+        if (kill(1, 0) == 0 || errno != EPERM)
+            return 77;
+        std::error_code error;
+        return WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error) ? 0 : 1;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "process 1 runs as the user of the test";
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", init}));
+}
+
+// Enters a mount namespace of its own, as root or, for an ordinary user,
+// as root of a user namespace of its own.
+bool EnterMountNamespace()
+{
+    if (geteuid() == 0)
+        return unshare(CLONE_NEWNS) == 0;
+    const std::string user = "0 " + std::to_string(getuid()) + " 1";
+    const std::string group = "0 " + std::to_string(getgid()) + " 1";
+    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && std::ofstream("/proc/self/setgroups") << "deny" &&
+           std::ofstream("/proc/self/uid_map") << user && std::ofstream("/proc/self/gid_map") << group;
+}
+
+// A pulled stick's block device leaves the system while its file system may
+// stay mounted a while: a write that went well there is the drive removed.
+// The device is made to vanish by an empty /sys/dev/block.
+TEST_F(WriteFileAtomicallyTest, AVanishedBlockDeviceIsAPull)
+{
+    struct stat folder;
+    ASSERT_EQ(stat(dir_.c_str(), &folder), 0);
+    if (major(folder.st_dev) == 0)
+        GTEST_SKIP() << "the temporary folder is on no block device";
+    const std::vector<uint8_t> record(12, 1);
+    const int status = RunInChild([&] {
+        if (!EnterMountNamespace() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/sys/dev/block", "tmpfs", 0, nullptr) != 0)
+            return 77;
+        std::error_code error;
+        WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error);
+        return error == DriveError::DriveRemoved ? 0 : 1;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no mount namespace of its own";
+    EXPECT_EQ(status, 0);
 }
 
 // The camera's VER.BIN as a link to the environment would show it as the

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -143,45 +146,141 @@ TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
         EXPECT_EQ(Names(), std::set<std::string>{"CONFIG.BIN"});
         EXPECT_EQ(steps.closed, steps.opened);
     }
+
+    // No room even over its own bytes: still a full card, in words the user
+    // can act on.
+    Put("CONFIG.BIN", Pattern(12));
+    RecordingSteps steps(Step::Create, ENOSPC);
+    steps.inPlaceError = ENOSPC;
+    std::error_code error;
+    EXPECT_FALSE(WriteInFolder(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps));
+    EXPECT_EQ(error, DriveError::CardFull);
+    EXPECT_EQ(steps.inPlace, 1);
+    EXPECT_EQ(Contents("CONFIG.BIN"), Pattern(12));
+    EXPECT_EQ(steps.closed, steps.opened);
 }
 
-// Only a scratch copy of the file being written, named as the writer names
-// them, counts as a leftover, and it goes only when its writer is gone: a
-// process still running, such as a second run writing now, keeps its file.
+// The process id in the 8 hex digits of a scratch name.
+std::string HexProcessId()
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08lX", CurrentProcessId());
+    return text;
+}
+
+// Only a scratch file named exactly as the writer names them (in 8.3, as
+// msdos shows them in small letters too, or as earlier versions named the
+// copies of the file being written) counts as a leftover, and it goes only
+// when its writer is gone: a process still running, such as a second run
+// writing now, keeps its file.
 TEST_F(WriteFileAtomicallyTest, OnlyScratchFilesOfWritersGoneAreRemoved)
 {
     const std::string running = std::to_string(CurrentProcessId());
-    const std::string gone = "CONFIG.BIN.kivora-4294967295-17.tmp";
-    const std::string live = "CONFIG.BIN.kivora-" + running + "-7.tmp";
+    const std::map<std::string, std::string> gone = {{"CONFIG.BIN.kivora-4294967295-17.tmp", "4294967295"},
+                                                     {"CONFIG.BIN.kivora-4294967294-0.tmp", "4294967294"},
+                                                     {"FFFFFFFF.~11", "4294967295"},
+                                                     {"fffffffe.~a0", "4294967294"}};
+    const std::set<std::string> live = {"CONFIG.BIN.kivora-" + running + "-7.tmp", HexProcessId() + ".~F7"};
     const std::set<std::string> alike = {"holiday.kivora-2024-06.tmp",
-                                         "thesis.odt.kivora-1-2.tmp",
                                          "WM.BIN.kivora-4294967295-1.tmp",
+                                         "CONFIG.BIN.kivora-2024-06.tmp",
+                                         "CONFIG.BIN.kivora-02024-6.tmp",
+                                         "CONFIG.BIN.kivora-0-6.tmp",
+                                         "thesis.odt.kivora-1-2.tmp",
                                          "CONFIG.BIN.kivora-x-0.tmp",
                                          "CONFIG.BIN.kivora-1-.tmp",
                                          "CONFIG.BIN.kivora--1.tmp",
                                          "CONFIG.BIN.kivora-12345678901-0.tmp",
                                          "CONFIG.BIN.kivora-1-2.tmp.txt",
                                          ".kivora-1-2.tmp",
+                                         "00000000.~00",
+                                         "FFFFFFF.~11",
+                                         "FFFFFFFFF.~11",
+                                         "FFFFFFFG.~11",
+                                         "FFFFFFFF.~1",
+                                         "FFFFFFFF.~111",
+                                         "FFFFFFFF.~1G",
+                                         "FFFFFFFF.K11",
+                                         "20240601.MOV",
+                                         "CONFIG~1.BIN",
                                          "VER.BIN"};
     for (const std::string& name : alike)
         Put(name, Pattern(5));
-    Put(gone, Pattern(5));
-    Put(live, Pattern(5));
+    for (const auto& [name, writer] : gone)
+        Put(name, Pattern(5));
+    for (const std::string& name : live)
+        Put(name, Pattern(5));
     RecordingSteps steps;
     const std::vector<uint8_t> record(12, 1);
 
     std::error_code error;
     ASSERT_TRUE(WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error, steps)) << error.message();
 
-    std::set<std::string> examined;
+    std::set<std::string> examined, expected;
     for (const std::string& step : steps.taken)
         if (step.rfind("RemoveAbandoned ", 0) == 0)
             examined.insert(step);
-    EXPECT_EQ(examined, (std::set<std::string>{"RemoveAbandoned " + gone + " 4294967295",
-                                               "RemoveAbandoned " + live + " " + running}));
+    for (const auto& [name, writer] : gone)
+        expected.insert("RemoveAbandoned " + name + " " + writer);
+    for (const std::string& name : live)
+        expected.insert("RemoveAbandoned " + name + " " + running);
+    EXPECT_EQ(examined, expected);
     std::set<std::string> left = alike;
-    left.insert({"CONFIG.BIN", live});
+    left.insert(live.begin(), live.end());
+    left.insert("CONFIG.BIN");
     EXPECT_EQ(Names(), left);
+}
+
+// A card mounted as msdos keeps only 8.3 names: it shortened a longer
+// scratch name to the camera's own file's. Each scratch file has a name of
+// its own in 8 and 3 letters, and the next write still finds a free one.
+TEST_F(WriteFileAtomicallyTest, ScratchNamesFitAnEightThreeCard)
+{
+    RecordingSteps steps;
+    const std::vector<uint8_t> record(12, 1);
+    std::error_code error;
+    for (const char* name : {"CONFIG.BIN", "CONFIG.BIN", "WM.BIN"})
+        ASSERT_TRUE(WriteInFolder(PathOf(name), record.data(), record.size(), error, steps)) << error.message();
+
+    ASSERT_EQ(steps.scratchNames.size(), 3u);
+    const std::regex shortName("[0-9A-F]{8}\\.~[0-9A-F]{2}");
+    for (const fs::path& name : steps.scratchNames)
+    {
+        EXPECT_TRUE(std::regex_match(name.u8string(), shortName)) << name;
+        EXPECT_EQ(name.u8string().substr(0, 8), HexProcessId()) << name;
+    }
+    EXPECT_EQ(std::set<fs::path>(steps.scratchNames.begin(), steps.scratchNames.end()).size(), 3u);
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "WM.BIN"}));
+}
+
+// Another run that makes its scratch file under the same name an instant
+// before (the same process id in another process namespace) keeps it: the
+// name is taken, not the file, and the write goes on under the next.
+TEST_F(WriteFileAtomicallyTest, ANameTakenMeanwhileIsNotOverwritten)
+{
+    class Crowded : public FileWriteSteps
+    {
+    public:
+        std::error_code Create(const Place& place, const fs::path& name, Handle& handle, Handle& claim) override
+        {
+            if (taken.empty())
+            {
+                taken = name.u8string();
+                std::ofstream(place.folderPath / name) << "another run's";
+            }
+            return FileWriteSteps::Create(place, name, handle, claim);
+        }
+        std::string taken;
+    } steps;
+    const std::vector<uint8_t> record(12, 1);
+
+    std::error_code error;
+    ASSERT_TRUE(WriteInFolder(PathOf("CONFIG.BIN"), record.data(), record.size(), error, steps)) << error.message();
+
+    EXPECT_EQ(Contents("CONFIG.BIN"), record);
+    const std::vector<uint8_t> other = Contents(steps.taken);
+    EXPECT_EQ(std::string(other.begin(), other.end()), "another run's");
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", steps.taken}));
 }
 
 // Replaces an existing file or makes a new one, with exactly the bytes
@@ -413,6 +512,8 @@ TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
         {"unmounted lazily under the write", "Sync", 0, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
         {"gone before the folder's sync", "SyncFolder", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved,
          false},
+        {"gone on FAT16, which then says it has no room", "Create", ENOSPC, Step::None, 0, "CONFIG.BIN",
+         DriveError::DriveRemoved, false},
         {"gone between the files", "Resolve WM.BIN", ENODEV, Step::None, 0, "WM.BIN", DriveError::DriveRemoved, true},
         {"unmounted lazily between the files", "Resolve WM.BIN", 0, Step::None, 0, "WM.BIN", DriveError::DriveRemoved,
          true},
@@ -444,6 +545,80 @@ TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
             EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
     EXPECT_EQ(ReasonText(DriveError::Unsynced), "the new file may not have reached the card; press OK again");
+}
+
+// A folder that cannot be opened for a reason a pull gives is the drive
+// gone; any other reason is the failure of the settings' file.
+TEST_F(CameraSettingsTest, AFolderGoneWithItsCardIsNamedAsSuch)
+{
+    for (const int pulled : {ENOENT, ENODEV, ENXIO, EIO, ENOTCONN, EROFS})
+    {
+        SCOPED_TRACE(pulled);
+        RecordingSteps steps;
+        steps.pullBefore = "OpenDrive";
+        steps.pullError = pulled;
+        EXPECT_TRUE(Write(steps).driveLeft);
+    }
+    RecordingSteps steps(Step::OpenDrive, EACCES);
+    const SettingsWrite written = Write(steps);
+    EXPECT_FALSE(written.driveLeft);
+    EXPECT_STREQ(written.failedFile, "CONFIG.BIN");
+    EXPECT_EQ(written.error, Error(EACCES));
+}
+
+// Each step of the whole write fails in turn: on a card still there with
+// an I/O error, and as a pull (the card gone from that step on, its driver
+// saying "no space" as FAT16's does). The write then fails, a pull as a
+// pull and never as a full card; each file is the old or the new one, no
+// scratch file is left and every file opened is closed.
+TEST_F(CameraSettingsTest, EveryStepFailingInTurnLeavesWholeFiles)
+{
+    RecordingSteps clean;
+    ASSERT_TRUE(Write(clean).Done());
+    const std::vector<std::string> sequence = clean.taken;
+    const std::vector<uint8_t> newConfig(config.begin(), config.end());
+    // Steps with nothing to report; a pull at the last comes after the write.
+    const std::set<std::string> cannotFail = {"LookAtHeldDrive", "Unclaim", "CloseDrive"};
+    for (size_t k = 0; k < sequence.size(); ++k)
+    {
+        for (const bool pull : {false, true})
+        {
+            // A pull before the folder is held is the test above's.
+            if (pull && k == 0)
+                continue;
+            SCOPED_TRACE(sequence[k] + " at " + std::to_string(k) + (pull ? ", pulled" : ", failing"));
+            Put("CONFIG.BIN", oldConfig);
+            fs::remove(PathOf("WM.BIN"));
+            RecordingSteps steps;
+            (pull ? steps.pullAt : steps.failAt) = static_cast<int>(k);
+            steps.pullError = ENOSPC;
+            steps.failError = EIO;
+
+            const SettingsWrite written = Write(steps);
+
+            const bool passes = pull ? k + 1 == sequence.size() : cannotFail.count(sequence[k]) > 0;
+            EXPECT_EQ(written.Done(), passes);
+            if (pull && !passes)
+            {
+                EXPECT_TRUE(written.driveLeft || written.error == DriveError::DriveRemoved) << written.error;
+            }
+            if (!passes && !written.driveLeft)
+            {
+                EXPECT_TRUE(written.failedFile);
+                EXPECT_TRUE(written.error);
+            }
+            const std::vector<uint8_t> settings = Contents("CONFIG.BIN");
+            EXPECT_TRUE(settings == oldConfig || settings == newConfig);
+            if (written.settingsWritten)
+            {
+                EXPECT_EQ(settings, newConfig);
+            }
+            EXPECT_TRUE(!fs::exists(PathOf("WM.BIN")) || Contents("WM.BIN") == mark);
+            for (const std::string& name : Names())
+                EXPECT_TRUE(name == "CONFIG.BIN" || name == "VER.BIN" || name == "WM.BIN") << name;
+            EXPECT_EQ(steps.closed, steps.opened);
+        }
+    }
 }
 
 }  // namespace

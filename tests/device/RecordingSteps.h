@@ -48,13 +48,24 @@ public:
     // is gone; without, the steps go on into a file system unmounted lazily.
     std::string pullBefore;
     int pullError = 0;
+    // The same by the step's place in `taken`, counted from 0.
+    int pullAt = -1;
+    // The step at this place in `taken` fails with `failError`, or, for
+    // StillLeadsTo, finds the drive gone.
+    int failAt = -1;
+    int failError = 0;
+    // Writes over the file's own bytes fail with this, as on a card that has
+    // no room even for that.
+    int inPlaceError = 0;
     // Called before each step with its record, to change the drive then.
     std::function<void(const std::string&)> beforeStep;
+    // The names of the scratch files created, in order.
+    std::vector<std::filesystem::path> scratchNames;
 
     std::error_code OpenDrive(const std::filesystem::path& drive, Handle& folder) override
     {
-        if (Take("OpenDrive"))
-            return Error(pullError);
+        if (const std::error_code error = Take("OpenDrive"))
+            return error;
         return failing_ == Step::OpenDrive ? error_ : FileWriteSteps::OpenDrive(drive, folder);
     }
 
@@ -72,15 +83,15 @@ public:
 
     bool StillLeadsTo(const std::filesystem::path& drive, Handle folder) override
     {
-        Take("StillLeadsTo");
-        return !pulled_ && FileWriteSteps::StillLeadsTo(drive, folder);
+        const bool failed = static_cast<bool>(Take("StillLeadsTo"));
+        return !pulled_ && !failed && FileWriteSteps::StillLeadsTo(drive, folder);
     }
 
     std::error_code Resolve(const std::filesystem::path& drive, Handle folder, const std::filesystem::path& name,
                             Place& place) override
     {
-        if (Take("Resolve " + name.u8string()))
-            return Error(pullError);
+        if (const std::error_code error = Take("Resolve " + name.u8string()))
+            return error;
         return failing_ == Step::Resolve ? error_ : FileWriteSteps::Resolve(drive, folder, name, place);
     }
 
@@ -93,12 +104,14 @@ public:
     std::error_code Create(const Place& place, const std::filesystem::path& name, Handle& handle,
                            Handle& claim) override
     {
-        if (Take("Create"))
-            return Error(pullError);
+        if (const std::error_code error = Take("Create"))
+            return error;
         if (failing_ == Step::Create)
             return error_;
         const std::error_code error = FileWriteSteps::Create(place, name, handle, claim);
         opened += !error;
+        if (!error)
+            scratchNames.push_back(name);
         return error;
     }
 
@@ -110,8 +123,8 @@ public:
 
     std::error_code OpenExisting(const Place& place, Handle& handle) override
     {
-        if (Take("OpenExisting"))
-            return Error(pullError);
+        if (const std::error_code error = Take("OpenExisting"))
+            return error;
         const std::error_code error = FileWriteSteps::OpenExisting(place, handle);
         opened += !error;
         inPlace += !error;
@@ -120,8 +133,10 @@ public:
 
     std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written) override
     {
-        if (Take("Write"))
-            return Error(pullError);
+        if (const std::error_code error = Take("Write"))
+            return error;
+        if (inPlace > 0 && inPlaceError != 0)
+            return Error(inPlaceError);
         // Rewriting in place needs no new room: only the new copy fails.
         if (inPlace == 0 && (failing_ == Step::Write || (failing_ == Step::ShortWrite && wroteOnce_)))
             return error_;
@@ -132,23 +147,23 @@ public:
 
     std::error_code Sync(Handle handle) override
     {
-        if (Take("Sync"))
-            return Error(pullError);
+        if (const std::error_code error = Take("Sync"))
+            return error;
         return failing_ == Step::Sync ? error_ : FileWriteSteps::Sync(handle);
     }
 
     std::error_code Close(Handle handle) override
     {
-        const bool pulled = Take("Close");
+        const std::error_code injected = Take("Close");
         ++closed;
         const std::error_code error = FileWriteSteps::Close(handle);
-        return pulled ? Error(pullError) : failing_ == Step::Close ? error_ : error;
+        return injected ? injected : failing_ == Step::Close ? error_ : error;
     }
 
     std::error_code Replace(const Place& place, const std::filesystem::path& name) override
     {
-        if (Take("Replace"))
-            return Error(pullError);
+        if (const std::error_code error = Take("Replace"))
+            return error;
         return failing_ == Step::Replace ? error_ : FileWriteSteps::Replace(place, name);
     }
 
@@ -160,21 +175,25 @@ public:
 
     std::error_code SyncFolder(const Place& place) override
     {
-        if (Take("SyncFolder"))
-            return Error(pullError);
+        if (const std::error_code error = Take("SyncFolder"))
+            return error;
         return failing_ == Step::SyncFolder ? error_ : FileWriteSteps::SyncFolder(place);
     }
 
 private:
-    // Records `step`; true when it fails because the card is gone.
-    bool Take(const std::string& step)
+    // Records `step`; gives the error it fails with, as the card is gone or
+    // the step is the one to fail.
+    std::error_code Take(const std::string& step)
     {
         if (beforeStep)
             beforeStep(step);
-        if (!pullBefore.empty() && step.compare(0, pullBefore.size(), pullBefore) == 0)
+        const int at = static_cast<int>(taken.size());
+        if ((!pullBefore.empty() && step.compare(0, pullBefore.size(), pullBefore) == 0) || at == pullAt)
             pulled_ = true;
         taken.push_back(step);
-        return pulled_ && pullError != 0;
+        if (pulled_ && pullError != 0)
+            return Error(pullError);
+        return at == failAt ? Error(failError) : std::error_code();
     }
 
     Step failing_;
