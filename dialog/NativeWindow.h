@@ -1,6 +1,8 @@
-// The platform's own side of a control before its window is shown.
+// The platform's own side of the dialog's controls before its window is
+// shown.
 #pragma once
 
+class wxRadioBox;
 class wxWindow;
 
 namespace kivora
@@ -10,5 +12,10 @@ namespace kivora
 // styles a field's margins only then, so a field measured before the window
 // is on screen comes out narrower than GTK then draws it.
 void PrepareForMeasuring(wxWindow* control);
+
+// A row of choices without a title takes no room for one: GTK keeps a
+// line's height above the items for an empty title, so that the row's
+// label, centred on the row, stood above its first item.
+void LeaveOutEmptyTitle(wxRadioBox* box);
 
 }  // namespace kivora

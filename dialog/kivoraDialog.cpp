@@ -135,6 +135,7 @@ wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, const std:
     auto* box = new wxRadioBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(1, 1), choices, 1,
                                wxRA_SPECIFY_ROWS, wxDefaultValidator, name);
     kivora::PutRadioItemsInOrder(box);
+    kivora::LeaveOutEmptyTitle(box);
     box->SetInitialSize();
     return box;
 }
@@ -617,6 +618,9 @@ void kivoraDialog::ShowLine(wxStaticText* line, const wxString& text)
     // The line's room comes from the scrolled settings, which must be
     // measured again for it, not only the dialog around them.
     FitWithinScreen();
+    // Drawn anew as a whole: under Wine the buttons stayed drawn where they
+    // stood before the dialog grew.
+    Refresh();
 }
 
 void kivoraDialog::DescribePreview(PreviewShows shown)
