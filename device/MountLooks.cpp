@@ -13,9 +13,11 @@ namespace kivora
 namespace
 {
 
-// How long the looks may go without an answer before every look not
-// started yet gets a thread of its own: the one taking that long may be
-// stuck, or slow as a card reader waking up, and the others with it.
+using Clock = std::chrono::steady_clock;
+
+// How long the one thread may take the looks before every look not started
+// yet gets a thread of its own: one look taking that long may be stuck, or
+// slow as a card reader waking up, and many mounts each a little slow add up.
 constexpr std::chrono::milliseconds kLookPatience{20};
 
 // Shared by the caller and every look's thread; the last of them frees it.
@@ -25,6 +27,11 @@ struct Answers
     std::condition_variable answered;
     std::vector<std::function<bool()>> looks;
     std::vector<std::optional<bool>> answers;
+    // When each look began to wait for its answer: when a thread took it, or
+    // when no thread of its own could be had for it. Its limit counts from
+    // then, not from the call, so that a look is never left out for the
+    // time it spent behind others.
+    std::vector<std::optional<Clock::time_point>> since;
     size_t next = 0;
     size_t pending = 0;
     // Set when the caller has stopped waiting: no look starts after that.
@@ -44,6 +51,8 @@ void TakeLooks(const std::shared_ptr<Answers>& shared)
                 return;
             place = shared->next++;
             look = std::move(shared->looks[place]);
+            if (!shared->since[place])
+                shared->since[place] = Clock::now();
         }
         const bool answer = look();
         const std::lock_guard<std::mutex> hold(shared->lock);
@@ -67,18 +76,53 @@ bool StartTaker(const std::shared_ptr<Answers>& shared)
     }
 }
 
+// Gives every look not started yet a thread of its own. The looks a thread
+// could not be had for wait behind the others from now on. Called with the
+// lock held, which it lets go while the threads start.
+void SpreadLooks(const std::shared_ptr<Answers>& shared, std::unique_lock<std::mutex>& hold)
+{
+    const size_t waiting = shared->looks.size() - shared->next;
+    hold.unlock();
+    bool failed = false;
+    for (size_t taker = 0; taker < waiting; ++taker)
+        failed = !StartTaker(shared) || failed;
+    hold.lock();
+    if (!failed)
+        return;
+    const Clock::time_point now = Clock::now();
+    for (size_t place = shared->next; place < shared->looks.size(); ++place)
+        shared->since[place] = now;
+}
+
+// When every look without an answer will have waited `limit`; nothing while
+// one of them has not begun to wait.
+std::optional<Clock::time_point> AllWaitedOut(const Answers& shared, std::chrono::milliseconds limit)
+{
+    Clock::time_point last = Clock::time_point::min();
+    for (size_t place = 0; place < shared.answers.size(); ++place)
+    {
+        if (shared.answers[place])
+            continue;
+        if (!shared.since[place])
+            return std::nullopt;
+        last = std::max(last, *shared.since[place] + limit);
+    }
+    return last;
+}
+
 }  // namespace
 
 std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> looks, std::chrono::milliseconds limit,
                                             const std::function<void()>& meanwhile)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto spreadAt = Clock::now() + kLookPatience;
     const auto shared = std::make_shared<Answers>();
     shared->answers.resize(looks.size());
+    shared->since.resize(looks.size());
     shared->pending = looks.size();
     shared->looks = std::move(looks);
     // Starting a thread costs milliseconds under Wine: one thread takes the
-    // looks, and more only when they keep it waiting.
+    // looks, and more only when they keep it busy.
     if (shared->pending == 0 || !StartTaker(shared))
     {
         if (meanwhile)
@@ -90,21 +134,25 @@ std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> l
     if (meanwhile)
         meanwhile();
     std::unique_lock<std::mutex> hold(shared->lock);
+    bool spread = false;
     while (shared->pending > 0)
     {
-        const size_t before = shared->pending;
-        const auto until = std::min(deadline, std::chrono::steady_clock::now() + kLookPatience);
-        shared->answered.wait_until(hold, until, [&] { return shared->pending < before; });
-        if (shared->pending == 0 || std::chrono::steady_clock::now() >= deadline)
-            break;
-        if (shared->pending == before && shared->next < shared->looks.size())
+        if (!spread && Clock::now() >= spreadAt)
         {
-            const size_t waiting = shared->looks.size() - shared->next;
-            hold.unlock();
-            for (size_t taker = 0; taker < waiting; ++taker)
-                StartTaker(shared);
-            hold.lock();
+            spread = true;
+            if (shared->next < shared->looks.size())
+                SpreadLooks(shared, hold);
+            continue;
         }
+        const std::optional<Clock::time_point> waitedOut = AllWaitedOut(*shared, limit);
+        if (waitedOut && Clock::now() >= *waitedOut)
+            break;
+        // A look that has not begun to wait is taken by a thread soon.
+        auto until = spread ? Clock::now() + kLookPatience : spreadAt;
+        if (waitedOut)
+            until = std::min(until, *waitedOut);
+        const size_t before = shared->pending;
+        shared->answered.wait_until(hold, until, [&] { return shared->pending < before; });
     }
     shared->over = true;
     return shared->answers;

@@ -13,11 +13,13 @@ namespace kivora
 // How long finding the camera waits for a mount to answer.
 inline constexpr std::chrono::milliseconds kMountAnswerLimit{1000};
 
-// Runs the looks on one thread, one after the other; when they keep it
-// waiting a moment, every look not started yet gets a thread of its own, so
-// that a stuck mount holds up only the thread it holds. Waits for them
-// together at most `limit`, so that several stuck mounts cost one limit,
-// not one each. A look that has not answered by then gives nothing: its
+// Runs the looks on one thread, one after the other; when they have not all
+// started within a moment, every look not started yet gets a thread of its
+// own, so that a stuck mount holds up only the thread it holds and many slow
+// ones do not queue behind each other. Each look is waited for at most
+// `limit` from when it started, so that several stuck mounts cost about one
+// limit together, not one each, and a look is never left out for its place
+// in the queue. A look that has not answered by then gives nothing: its
 // thread is left where the kernel holds it and ends with the process, which
 // never waits for it; the look and the place for its answer stay with that
 // thread. `meanwhile`, when given, runs once on the calling thread while

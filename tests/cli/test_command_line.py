@@ -654,11 +654,11 @@ class MountedCamerasTest(unittest.TestCase):
     def run_kivora(self, *arguments):
         return run_without_display(arguments, self.cwd, HOME=self.home)
 
-    def run_stuck(self, stuck, arguments, cwd):
+    def run_stuck(self, stuck, arguments, cwd, seconds=stuck_looks.HELD_SECONDS):
         """Runs the program while the looks into the folders `stuck` do not
-        answer; its main thread must end within 10 s."""
+        answer for `seconds`; its main thread must end within 10 s."""
         files = [os.path.join(folder, name) for folder in stuck for name in ("VER.BIN", "WM.BIN")]
-        process = subprocess.Popen([*stuck_looks.held_calls(files), kivora_binary, *arguments], cwd=cwd,
+        process = subprocess.Popen([*stuck_looks.held_calls(files, seconds), kivora_binary, *arguments], cwd=cwd,
                                    env=stuck_looks.without_leak_check(environment_without_display(HOME=self.home)),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         ended = stuck_looks.release(process, 10)
@@ -694,6 +694,20 @@ class MountedCamerasTest(unittest.TestCase):
                 else:
                     self.assertEqual(out, "")
         self.assertEqual(sorted(os.listdir(stuck)), ["VER.BIN"], "nothing is written to a stuck mount")
+
+    def test_a_camera_that_answers_at_once_is_not_left_out_behind_many_slow_mounts(self):
+        """119 mounts answering in 15 ms each, looked into before the camera:
+        one after the other they would take nearly two seconds, beyond the
+        limit of each look."""
+        camera = "/media/tester/CAM"
+        # Mounted first, so looked into last: the table's last mount first.
+        self.mount_camera(camera)
+        slow = [f"/media/tester/SLOW{n:03}" for n in range(119)]
+        for folder in slow:
+            self.mount(folder, "-t", "tmpfs", "-o", "size=64k", "kivora-cli")
+        status, out, err = self.run_stuck(slow, ["--show"], self.cwd, seconds=0.015)
+        self.assertEqual((status, err), (0, f"Using the camera's drive {camera}\n"), out)
+        self.assertIn("firmware: FW 2.1\n", out)
 
     def test_a_camera_mounted_twice_is_one_camera(self):
         self.mount_camera("/media/tester/CAM")

@@ -92,15 +92,33 @@ TEST(LookWithinTest, StuckLooksGiveNothingAndCostOneLimitTogether)
     EXPECT_EQ(token.use_count(), 1) << "the looks' threads did not end";
 }
 
-// Card readers waking up: each look slow, none stuck. One after the other
-// they would take 2.4 s, beyond the limit.
+// Each look slow, none stuck: one after the other they would take well
+// beyond the limit, and the last look would be left out for its place in
+// the queue.
 TEST(LookWithinTest, SlowLooksAnswerTogether)
 {
-    std::vector<std::function<bool()>> looks(8, [] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return true;
-    });
-    EXPECT_EQ(LookWithin(std::move(looks), std::chrono::seconds(2)), std::vector<std::optional<bool>>(8, true));
+    const struct
+    {
+        const char* what;
+        size_t looks;
+        std::chrono::milliseconds each, limit;
+    } cases[] = {
+        {"card readers waking up", 8, std::chrono::milliseconds(300), std::chrono::seconds(1)},
+        {"many mounts each a little slow", 119, std::chrono::milliseconds(15), std::chrono::seconds(1)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::function<bool()>> looks(c.looks, [each = c.each] {
+            std::this_thread::sleep_for(each);
+            return false;
+        });
+        // The camera, which answers at once, looked into last.
+        looks.back() = [] { return true; };
+        std::vector<std::optional<bool>> expected(c.looks, false);
+        expected.back() = true;
+        EXPECT_EQ(LookWithin(std::move(looks), c.limit), expected);
+    }
 }
 
 TEST(LookWithinTest, LooksThatAnswerAreNotKeptWaitingForTheLimit)
