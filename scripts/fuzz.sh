@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes what kivora reads from a camera drive: builds the libFuzzer targets
-# of fuzz/ with clang into build-fuzz/ (or $KIVORA_FUZZ_BUILD_DIR) and runs
+# Fuzzes what kivora reads from a camera drive, and the requests on the
+# socket of a drive it holds: builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ (or $KIVORA_FUZZ_BUILD_DIR) and runs
 # each for SECONDS (default 600), starting from its seed corpus in
 # fuzz/corpus/<target>/. The build is the "fuzz" preset of CMakePresets.json. New inputs collect in build-fuzz/corpus/<target>/
 # and are reused by the next run. An input that breaks a target is saved as
@@ -17,7 +17,7 @@ cmake --build "$build" -j"$(nproc)" --target fuzzers
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in VersionRecordFuzzer WatermarkDecodeFuzzer WatermarkRoundTripFuzzer; do
+for target in VersionRecordFuzzer WatermarkDecodeFuzzer WatermarkRoundTripFuzzer ClaimMessageFuzzer; do
     found=$build/corpus/$target
     mkdir -p "$found" "$build/crashes"
     log=$build/$target.log

@@ -193,7 +193,16 @@ TEST_F(ClaimServerTest, AnotherUserIsNeitherAnsweredNorTold)
     ASSERT_EQ(chmod(scratch.c_str(), 0777), 0);
     Serve();
     ASSERT_EQ(chmod(address.sun_path, 0777), 0);
-    EXPECT_EQ(AsOtherUser([&] { return AskHolder(address, "stolen", Clock::now() + answerTime) ? 1 : 0; }), 0);
+    // A peer that does not look who listens, as AskHolder does.
+    EXPECT_EQ(AsOtherUser([&] {
+                  const int peer = socket(AF_UNIX, SOCK_STREAM, 0);
+                  if (connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                      send(peer, "stolen\n", 7, MSG_NOSIGNAL) != 7)
+                      return 2;
+                  char reply[16];
+                  return recv(peer, reply, sizeof reply, 0) > 0 ? 1 : 0;
+              }),
+              0);
     EXPECT_TRUE(Tokens().empty());
     server.reset();
     unlink(address.sun_path);
