@@ -141,8 +141,8 @@ DriveInstance::DriveInstance(const fs::path& drive) : hold(std::make_unique<Hold
         listen(hold->listener, SOMAXCONN) != 0)
     {
         hold->ReportUnclaimed(std::strerror(errno));
-        // Later starts find the drive free, as they would find it where
-        // nothing answers.
+        // A lock without a socket would keep later starts waiting for an
+        // answer that never comes: they find the drive free instead.
         hold->folder.Release(hold->key, hold->lock);
         hold->lock = -1;
         if (hold->listener >= 0)
@@ -157,7 +157,6 @@ void DriveInstance::AnswerLaterStarts()
 {
     if (!hold->unclaimed.empty())
     {
-        // A dialog started from the desktop has no terminal to say it in.
         if (!isatty(STDERR_FILENO))
             wxMessageBox(hold->unclaimed, "kivora", wxOK | wxICON_WARNING | wxCENTRE);
         hold->unclaimed.clear();
