@@ -32,6 +32,8 @@ public:
 
     // From now on, while the toolkit's event loops run, a later start on the
     // drive brings the program's top window to the front once it is shown.
+    // A drive that could not be claimed is said in a box where no terminal
+    // shows standard error, as no one would see it there.
     void AnswerLaterStarts();
 
 private:

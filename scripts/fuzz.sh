@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes what kivora reads from a camera drive, the mount table and the
-# command line: builds the libFuzzer targets of fuzz/ with clang into
+# Fuzzes what kivora reads from a camera drive, the mount table, the
+# command line and the requests on the socket of a drive it holds: builds the libFuzzer targets of fuzz/ with clang into
 # build-fuzz/ (or $KIVORA_FUZZ_BUILD_DIR) and runs each for SECONDS (default
 # 600), starting from its seed corpus in fuzz/corpus/<target>/. The build is
 # the "fuzz" preset of CMakePresets.json. New inputs collect in build-fuzz/corpus/<target>/
@@ -19,7 +19,7 @@ cmake --build "$build" -j"$(nproc)" --target fuzzers
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for target in VersionRecordFuzzer ConfigRecordFuzzer WatermarkDecodeFuzzer WatermarkRoundTripFuzzer \
-    MountTableFuzzer CommandLineFuzzer; do
+    MountTableFuzzer CommandLineFuzzer ClaimMessageFuzzer; do
     found=$build/corpus/$target
     mkdir -p "$found" "$build/crashes"
     log=$build/$target.log

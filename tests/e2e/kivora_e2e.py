@@ -725,6 +725,10 @@ class KivoraTestCase(DriveFiles, unittest.TestCase):
         scratch = tempfile.TemporaryDirectory(prefix="kivora-e2e-")
         self.addCleanup(scratch.cleanup)
         self.scratch = scratch.name
+        # The session's own folder, as a desktop has it: the runs keep their
+        # claims on drives there, not in the home folder of the tests' user.
+        self.session_runtime = os.path.join(self.scratch, "session-runtime")
+        os.mkdir(self.session_runtime, 0o700)
         self.new_drive()
 
     def new_drive(self):
@@ -747,6 +751,7 @@ class KivoraTestCase(DriveFiles, unittest.TestCase):
     def start(self, *arguments, cwd=None, environment=None, binary=None, held=()):
         """Starts the program in the drive folder, or in `cwd`."""
         log = os.path.join(self.scratch, f"kivora-{time.monotonic_ns()}.log")
+        environment = {"XDG_RUNTIME_DIR": self.session_runtime, **(environment or {})}
         run = Kivora(cwd or self.drive, arguments, self.screen, log, environment, binary, held)
         self.addCleanup(run.stop)
         return run
