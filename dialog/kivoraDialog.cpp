@@ -351,6 +351,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     Bind(wxEVT_DPI_CHANGED, &kivoraDialog::OnDpiChanged, this);
     // wxWidgets 2.8 ended a dialog on Escape whatever its buttons; 3.2 only
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
+    // Not SetEscapeId(ID_BUTTONQUIT): the close box would then click Quit,
+    // whose Close comes back to the toolkit's close handler, which ends
+    // nothing while it is already closing.
     Bind(wxEVT_CHAR_HOOK, &kivoraDialog::OnCharHook, this);
     Bind(wxEVT_IDLE, &kivoraDialog::OnFirstIdle, this);
     for (wxWindow* window :

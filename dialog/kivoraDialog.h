@@ -96,7 +96,11 @@ private:
     // The dialog as large as its controls want, within the work area of its
     // screen: the check boxes and the lower part go on more rows when the
     // width is short, and the controls scroll when even that does not fit.
-    // Call it again after showing, hiding or adding a line.
+    // Call it again after showing, hiding or adding a line. The toolkit's
+    // own fit cuts a dialog at the screen's edge, its layout adapter scrolls
+    // but wraps nothing and moves every control into a window of its own,
+    // and a wrap sizer wraps only at a width given to it, not at the width
+    // of the screen.
     void FitWithinScreen();
     // One column less in the widest row that can wrap; false if there is none.
     bool WrapWidestRow();
