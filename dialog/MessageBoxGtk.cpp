@@ -65,12 +65,12 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style,
 {
     const Gtk* gtk = TheGtk();
     if (!gtk)
-        return wxMessageBox(message, caption, style, parent);
+        return ShowWordedMessageBox(message, caption, style, parent);
     const wxScopedCharBuffer title = caption.utf8_str();
     const unsigned show = gtk->lookUp("show", gtk->widgetType());
     const unsigned long hook = gtk->addHook(show, 0, reinterpret_cast<void*>(&TitleUntitledBox),
                                             const_cast<char*>(title.data()), nullptr);
-    const int answer = wxMessageBox(message, caption, style, parent);
+    const int answer = ShowWordedMessageBox(message, caption, style, parent);
     gtk->removeHook(show, hook);
     return answer;
 }

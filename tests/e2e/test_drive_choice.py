@@ -2,7 +2,6 @@
 started from the home folder as the desktop's menu starts it."""
 
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -157,10 +156,9 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                 run = self.start_from_home("-l", language)
                 question = run.question("kivora")
                 self.assertIn(question_text, question.texts)
-                # GTK words a stock "OK" itself, with its access key: "OK(O)".
-                words = {re.sub(r"\(\w\)$", "", name): name for name in question.buttons}
-                self.assertEqual(sorted(words), sorted([ok, cancel]))
-                question.buttons[words[cancel]].click()
+                # Not GTK's own stock words: "OK(O)" in Japanese.
+                self.assertEqual(sorted(question.buttons), sorted([ok, cancel]))
+                question.buttons[cancel].click()
                 self.assert_exits_255(run)
 
     def test_no_camera_from_home_opens_the_folder_chooser(self):
@@ -200,6 +198,31 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.assert_exits_255(run)
         self.assertEqual(os.listdir(self.home), [], "nothing is written in the home folder")
         self.assert_no_toolkit_complaints(run)
+
+    def test_escape_and_the_close_box_answer_no_to_a_folder_that_is_no_camera(self):
+        def escape(question):
+            # Into the window beside its buttons first, as no window
+            # manager gives it the keyboard.
+            x, y, _, _ = question.extents["window"]
+            e2e.click_at(x + 5, y + 5)
+            e2e.press_key("Escape")
+
+        def close_box(question):
+            window, = [w for w in self.screen.windows(run.process.pid) if w.title == question.title]
+            self.screen.request_close(window.xid)
+        run = self.start_from_home()
+        for how, answer in (("Escape", escape), ("the close box", close_box)):
+            with self.subTest(how):
+                self.choose_folder(run, self.home)
+                question = run.question("kivora")
+                self.assertEqual(question.texts, [NOT_A_CAMERA.format(self.home)])
+                answer(question)
+                # As No: the chooser again, no dialog on the home folder.
+                e2e.settles(lambda: self.assertEqual(run.showing_titles(), [CHOOSER_TITLE]), "the chooser again")
+        chooser, = self.screen.windows(run.process.pid)
+        self.screen.request_close(chooser.xid)
+        self.assert_exits_255(run)
+        self.assertEqual(os.listdir(self.home), [], "nothing is written in the home folder")
 
     def test_the_chooser_takes_a_folder_with_version_file_without_a_question(self):
         self.put("VER.BIN", STORED_RECORD)
