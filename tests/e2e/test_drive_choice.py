@@ -171,12 +171,13 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.assertEqual(os.listdir(self.home), [], "closing the chooser writes nothing")
         self.assert_no_toolkit_complaints(run)
 
-    def choose_folder(self, run, folder):
-        """Puts the folder's path into the chooser's location field and opens it."""
-        chooser = run.question(CHOOSER_TITLE)
-        e2e.settles(lambda: self.assertEqual(run.showing_titles(), [CHOOSER_TITLE]), "the folder chooser alone")
-        run.fill_in(CHOOSER_TITLE, folder, reveal_key="ctrl+l")
-        chooser.buttons["Open"].click()
+    def choose_folder(self, run, folder, title=CHOOSER_TITLE, open_button="Open"):
+        """Puts the folder's path into the chooser's location field and opens
+        it; `title` and GTK's `open_button` are the run's language's."""
+        chooser = run.question(title)
+        e2e.settles(lambda: self.assertEqual(run.showing_titles(), [title]), "the folder chooser alone")
+        run.fill_in(title, folder, reveal_key="ctrl+l")
+        chooser.buttons[open_button].click()
 
     def test_the_chooser_asks_before_taking_a_folder_that_is_no_camera(self):
         run = self.start_from_home()
@@ -198,6 +199,23 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.assert_exits_255(run)
         self.assertEqual(os.listdir(self.home), [], "nothing is written in the home folder")
         self.assert_no_toolkit_complaints(run)
+
+    def test_the_question_about_a_folder_speaks_the_dialogs_language(self):
+        for language, title, open_button, question_text, yes, no in (
+                ("zh_CN", "请选择相机存储的文件夹", "打开(O)", "{} 看起来不像相机存储。仍要使用吗？", "是", "否"),
+                ("ja", "カメラのドライブのフォルダーを選んでください", "開く(O)",
+                 "{} はカメラのドライブではないようです。このまま使いますか？", "はい", "いいえ")):
+            with self.subTest(language):
+                run = self.start_from_home("-l", language)
+                self.choose_folder(run, self.home, title, open_button)
+                question = run.question("kivora")
+                self.assertEqual(question.texts, [question_text.format(self.home)])
+                self.assertEqual(sorted(question.buttons), sorted([yes, no]))
+                question.buttons[no].click()
+                e2e.settles(lambda: self.assertEqual(run.showing_titles(), [title]), "the chooser again")
+                chooser, = self.screen.windows(run.process.pid)
+                self.screen.request_close(chooser.xid)
+                self.assert_exits_255(run)
 
     def test_escape_and_the_close_box_answer_no_to_a_folder_that_is_no_camera(self):
         def escape(question):
