@@ -9,6 +9,7 @@
 #include "device/DriveFile.h"
 #include "device/DriveDiscovery.h"
 #include "dialog/DefaultFont.h"
+#include "dialog/MessageBox.h"
 #include "dialog/ProgramIcon.h"
 #include "dialog/kivoraDialog.h"
 #include "i18n/RunLanguage.h"
@@ -101,8 +102,24 @@ bool TakeFolderAnyway(const std::filesystem::path& folder, const wxIconBundle& i
         wxString::Format(Translate(L"%s does not look like the camera's drive. Use it anyway?"),
                          kivora::PathText(folder)),
         "kivora", wxYES_NO | wxNO_DEFAULT | wxCENTRE);
+    question.SetYesNoLabels(wxString(Translate(L"question", L"Yes")), wxString(Translate(L"question", L"No")));
+    // Escape and the close box answer No, as they would Cancel: wxWidgets
+    // takes the affirmative Yes for them in a box without Cancel.
+    question.SetEscapeId(wxID_NO);
     question.SetIcons(icons);
     return question.ShowModal() == wxID_YES;
+}
+
+// GTK words a button whose id is a stock item's, and whose label is that
+// item's English one, itself from its own catalog: the Japanese question's
+// "OK" came out as GTK's "OK(O)". Set while the button has no stock id,
+// the label is the one given.
+void SetOwnLabel(wxWindow* button, const wxString& label)
+{
+    const wxWindowID id = button->GetId();
+    button->SetId(wxID_NONE);
+    button->SetLabel(label);
+    button->SetId(id);
 }
 
 }  // namespace
@@ -185,8 +202,8 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
             nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"), "kivora", items);
         // The toolkit words its own buttons from catalogs that kivora.exe
         // does not carry; kivora's own follow the dialog's language.
-        question.FindWindow(wxID_OK)->SetLabel(Translate(L"question", L"OK"));
-        question.FindWindow(wxID_CANCEL)->SetLabel(Translate(L"question", L"Cancel"));
+        SetOwnLabel(question.FindWindow(wxID_OK), Translate(L"question", L"OK"));
+        SetOwnLabel(question.FindWindow(wxID_CANCEL), Translate(L"question", L"Cancel"));
         question.SetIcons(icons);
         MakeRoomForScrollBar(question);
         if (question.ShowModal() != wxID_OK)
@@ -230,8 +247,6 @@ bool kivoraApp::OnInit()
 {
     if (instance)
         instance->AnswerLaterStarts();
-    if (options.showVersion)
-        wxMessageBox(programVersion, "Version", wxOK | wxCENTRE);
     if (options.noCheck)
         g_qvgaCheck = false;
 
@@ -241,6 +256,9 @@ bool kivoraApp::OnInit()
     if (options.language != wxLANGUAGE_UNKNOWN)
         kivora::SetRunLocale(*appLocale, options.language);
     kivora::SettleDefaultFont();
+    // Its texts stay as they are in every language; its OK is in the run's.
+    if (options.showVersion)
+        kivora::ShowMessageBox(programVersion, "Version", wxOK | wxCENTRE);
     wxInitAllImageHandlers();
 
     // Cancel ends the run like Quit: nothing is written.

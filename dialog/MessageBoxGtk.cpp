@@ -37,7 +37,7 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style,
     const guint show = g_signal_lookup("show", GTK_TYPE_WIDGET);
     const gulong hook = g_signal_add_emission_hook(show, 0, &TitleUntitledBox, const_cast<char*>(title.data()),
                                                    nullptr);
-    const int answer = wxMessageBox(message, caption, style, parent);
+    const int answer = ShowWordedMessageBox(message, caption, style, parent);
     g_signal_remove_emission_hook(show, hook);
     return answer;
 }

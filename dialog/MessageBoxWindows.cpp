@@ -8,7 +8,7 @@ namespace kivora
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
 {
-    return wxMessageBox(message, caption, style, parent);
+    return ShowWordedMessageBox(message, caption, style, parent);
 }
 
 }  // namespace kivora

@@ -323,6 +323,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     BoxSizerView->Add(controlsPanel, 1, wxEXPAND);
     controlsView->SetSizer(BoxSizerView);
     BoxSizerTop->Add(controlsView, 1, expanded, FromDIP(border));
+    AddWaitingLine();
 
     BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
     ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", wxTRANSLATE(L"OK"), 4);
@@ -723,7 +724,17 @@ void kivoraDialog::OnDescriptionMarkClick(wxCommandEvent&)
 
 void kivoraDialog::OnDefaultClick(wxCommandEvent&)
 {
+    // Pressed by its access key from the mark's field, which the defaults
+    // disable, the button would leave the keyboard nowhere.
+    wxWindow* const had = FindFocus();
     ApplyDefaults();
+    GiveFocusBack(had);
+}
+
+void kivoraDialog::GiveFocusBack(wxWindow* had)
+{
+    const bool canTake = had && IsDescendant(had) && had->IsEnabled() && had->IsShownOnScreen();
+    (canTake ? had : static_cast<wxWindow*>(RadioBoxResolution))->SetFocus();
 }
 
 void kivoraDialog::OnQuitClick(wxCommandEvent&)

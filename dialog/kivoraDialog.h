@@ -117,6 +117,9 @@ private:
     void ShowLine(wxStaticText* line, const wxString& text);
     void UpdateMarkControls();
     void ApplyDefaults();
+    // The keyboard back on a control of the dialog after a button or a box
+    // took it: on `had` while that can take it, or else on the first row.
+    void GiveFocusBack(wxWindow* had);
     void LoadInitialState();
 
     // The camera's files and the mark picture (dialog/kivoraDialogCameraFiles.cpp).
@@ -133,8 +136,13 @@ private:
     // The preview shows what the camera will burn in: the typed text as far
     // as it fits, or with the mark on and nothing typed, the stored mark.
     void RedrawPreview();
+    // The line that says that settings wait for the camera's restart,
+    // hidden until ShowWaitingSettings fills it. Made before the buttons,
+    // which it stands above, so that a screen reader reads it where it is
+    // seen: the accessibility tree keeps the order of creation.
+    void AddWaitingLine();
     // Settings that wait for the camera's restart: what the dialog starts
-    // with, and a line that says so.
+    // with, and the line that says so.
     void ShowWaitingSettings(const kivora::WaitingSettings& waiting);
     // What a screen reader says the preview shows.
     enum class PreviewShows
@@ -170,6 +178,7 @@ private:
     wxStaticText* StaticTextDT;
     wxStaticText* StaticTextMarkFit;
     wxStaticText* StaticTextLock;
+    wxStaticText* StaticTextWaiting;
     wxTimer clockTimer;
     wxButton* ButtonDefault;
     // Every control but the buttons and the lines across the dialog, in a

@@ -99,16 +99,23 @@ bool kivoraDialog::LoadSettingsFile()
     return true;
 }
 
+void kivoraDialog::AddWaitingLine()
+{
+    StaticTextWaiting = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                         "ID_STATICTEXTWAITING");
+    StaticTextWaiting->Hide();
+}
+
 void kivoraDialog::ShowWaitingSettings(const WaitingSettings& waiting)
 {
     const wxDateTime written(std::chrono::system_clock::to_time_t(waiting.written));
     const wxString text = wxString::Format(
         wxString(Translate(L"The settings written on %s at %s wait for the camera's restart.")), written.Format("%x"),
         written.Format("%X"));
-    auto* waitingLine = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(text), wxDefaultPosition,
-                                         wxDefaultSize, 0, "ID_STATICTEXTWAITING");
+    StaticTextWaiting->SetLabel(wxControl::EscapeMnemonics(text));
+    StaticTextWaiting->Show();
     // Between the controls and the buttons, across the dialog.
-    BoxSizerTop->Insert(1, waitingLine, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
+    BoxSizerTop->Insert(1, StaticTextWaiting, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
     BoxSizerTop->SetSizeHints(this);
 }
 
@@ -225,14 +232,18 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
 
     const SettingsWrite written = WriteCameraSettings(drive, presence, record,
                                                       watermark.empty() ? nullptr : &watermark);
+    // The dialog stays after a failure: the keyboard goes back where it was.
+    wxWindow* const had = FindFocus();
     if (written.driveLeft)
     {
         ReportDriveLeft();
+        GiveFocusBack(had);
         return;
     }
     if (written.failedFile)
     {
         ReportWriteFailure(written.failedFile, written.error, written.settingsWritten);
+        GiveFocusBack(had);
         return;
     }
     ShowMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),

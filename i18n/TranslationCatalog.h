@@ -92,13 +92,20 @@ inline constexpr CatalogRow catalogRows[] = {
     {L"Several cameras are connected. Which one do you want to set up?",
      L"连接了多台相机。要设置哪一台？",
      L"複数のカメラが接続されています。どのカメラを設定しますか？"},
-    // The buttons of that question, in the words such questions use.
+    // The buttons of the questions and message boxes, in the words such
+    // windows use; the dialog's own OK applies the settings.
     {L"question\x04" L"OK",
      L"确定",
      L"OK"},
     {L"question\x04" L"Cancel",
      L"取消",
      L"キャンセル"},
+    {L"question\x04" L"Yes",
+     L"是",
+     L"はい"},
+    {L"question\x04" L"No",
+     L"否",
+     L"いいえ"},
     {L"Choose the folder of the camera's drive",
      L"请选择相机存储的文件夹",
      L"カメラのドライブのフォルダーを選んでください"},

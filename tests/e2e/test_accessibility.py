@@ -2,8 +2,7 @@
 radio items in the order seen, labels that name their own controls, also
 after use, the preview's name, and the arrow keys in a radio group."""
 
-import time
-
+import os
 import time
 
 import pyatspi
@@ -179,6 +178,56 @@ class AccessibilityTest(e2e.KivoraTestCase):
 
                 run.dialog().quit.click()
                 self.assert_exits_255(run)
+
+    def test_keyboard_stays_on_the_dialog_after_use(self):
+        """After a box and after Set to Default the keyboard is on a control
+        of the dialog: the one that had it, or the first row."""
+        def focused(what):
+            def check():
+                found = [(node.getRoleName(), node.name) for node in e2e._descendants(run.dialog().frame)
+                         if e2e._has(node, pyatspi.STATE_FOCUSED)]
+                return found or None
+            return e2e.eventually(lambda: e2e._safe(check), f"a focused control {what}")
+        run = self.start()
+        run.dismiss(run.message_box())
+        self.assertEqual(focused("after the box about missing files"), [("radio button", "VGA(640*480)")])
+
+        run.dialog().mark.click()
+        run.type_into(run.dialog().watermark, "Cam 7")
+        # The defaults turn the mark off and disable its field.
+        e2e.press_key("alt+s")
+        run.dialog_where(lambda view: self.assertFalse(view.watermark.enabled), "the defaults")
+        self.assertEqual(focused("after Alt+S from the mark's field"), [("radio button", "VGA(640*480)")])
+
+        os.mkdir(os.path.join(self.drive, "CONFIG.BIN"))
+        run.dialog().ok.click()
+        box = run.message_box()
+        self.assertEqual(box.caption, "Error")
+        run.dismiss(box)
+        self.assertEqual(focused("after OK's error box"), [("push button", "OK")])
+        run.dialog().quit.click()
+        self.assert_exits_255(run)
+
+    def test_waiting_line_is_read_where_it_is_seen(self):
+        self.put("VER.BIN", version_record(0, 1, 0, 0x00, 1))
+        past = time.time() - 3600
+        os.utime(os.path.join(self.drive, "VER.BIN"), (past, past))
+        run = self.start()
+        self.click_timed(run.dialog().ok)
+        run.dismiss(run.message_box())
+        self.assert_exits_255(run)
+
+        run = self.start()
+        frame = run.dialog().frame
+        read = [node.name for node in e2e._descendants(frame)
+                if node.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON) and node.name
+                and e2e._has(node, pyatspi.STATE_SHOWING)]
+        waiting, = [name for name in read if name.endswith("wait for the camera's restart.")]
+        # Under the controls, above the buttons and the drive's path.
+        self.assertEqual(read[read.index(waiting) - 1:], ["Description Mark Demo:", waiting, "OK", "Quit",
+                                                          "Set to Default", self.drive])
+        run.dialog().quit.click()
+        self.assert_exits_255(run)
 
     def test_stored_mark_is_named(self):
         """The preview and its name say what the camera burns in: with the

@@ -2,7 +2,6 @@
 started from the home folder as the desktop's menu starts it."""
 
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -157,10 +156,9 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                 run = self.start_from_home("-l", language)
                 question = run.question("kivora")
                 self.assertIn(question_text, question.texts)
-                # GTK words a stock "OK" itself, with its access key: "OK(O)".
-                words = {re.sub(r"\(\w\)$", "", name): name for name in question.buttons}
-                self.assertEqual(sorted(words), sorted([ok, cancel]))
-                question.buttons[words[cancel]].click()
+                # Not GTK's own stock words: "OK(O)" in Japanese.
+                self.assertEqual(sorted(question.buttons), sorted([ok, cancel]))
+                question.buttons[cancel].click()
                 self.assert_exits_255(run)
 
     def test_no_camera_from_home_opens_the_folder_chooser(self):
@@ -173,12 +171,13 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.assertEqual(os.listdir(self.home), [], "closing the chooser writes nothing")
         self.assert_no_toolkit_complaints(run)
 
-    def choose_folder(self, run, folder):
-        """Puts the folder's path into the chooser's location field and opens it."""
-        chooser = run.question(CHOOSER_TITLE)
-        e2e.settles(lambda: self.assertEqual(run.showing_titles(), [CHOOSER_TITLE]), "the folder chooser alone")
-        run.fill_in(CHOOSER_TITLE, folder, reveal_key="ctrl+l")
-        chooser.buttons["Open"].click()
+    def choose_folder(self, run, folder, title=CHOOSER_TITLE, open_button="Open"):
+        """Puts the folder's path into the chooser's location field and opens
+        it; `title` and GTK's `open_button` are the run's language's."""
+        chooser = run.question(title)
+        e2e.settles(lambda: self.assertEqual(run.showing_titles(), [title]), "the folder chooser alone")
+        run.fill_in(title, folder, reveal_key="ctrl+l")
+        chooser.buttons[open_button].click()
 
     def test_the_chooser_asks_before_taking_a_folder_that_is_no_camera(self):
         run = self.start_from_home()
@@ -200,6 +199,48 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.assert_exits_255(run)
         self.assertEqual(os.listdir(self.home), [], "nothing is written in the home folder")
         self.assert_no_toolkit_complaints(run)
+
+    def test_the_question_about_a_folder_speaks_the_dialogs_language(self):
+        for language, title, open_button, question_text, yes, no in (
+                ("zh_CN", "请选择相机存储的文件夹", "打开(O)", "{} 看起来不像相机存储。仍要使用吗？", "是", "否"),
+                ("ja", "カメラのドライブのフォルダーを選んでください", "開く(O)",
+                 "{} はカメラのドライブではないようです。このまま使いますか？", "はい", "いいえ")):
+            with self.subTest(language):
+                run = self.start_from_home("-l", language)
+                self.choose_folder(run, self.home, title, open_button)
+                question = run.question("kivora")
+                self.assertEqual(question.texts, [question_text.format(self.home)])
+                self.assertEqual(sorted(question.buttons), sorted([yes, no]))
+                question.buttons[no].click()
+                e2e.settles(lambda: self.assertEqual(run.showing_titles(), [title]), "the chooser again")
+                chooser, = self.screen.windows(run.process.pid)
+                self.screen.request_close(chooser.xid)
+                self.assert_exits_255(run)
+
+    def test_escape_and_the_close_box_answer_no_to_a_folder_that_is_no_camera(self):
+        def escape(question):
+            # Into the window beside its buttons first, as no window
+            # manager gives it the keyboard.
+            x, y, _, _ = question.extents["window"]
+            e2e.click_at(x + 5, y + 5)
+            e2e.press_key("Escape")
+
+        def close_box(question):
+            window, = [w for w in self.screen.windows(run.process.pid) if w.title == question.title]
+            self.screen.request_close(window.xid)
+        run = self.start_from_home()
+        for how, answer in (("Escape", escape), ("the close box", close_box)):
+            with self.subTest(how):
+                self.choose_folder(run, self.home)
+                question = run.question("kivora")
+                self.assertEqual(question.texts, [NOT_A_CAMERA.format(self.home)])
+                answer(question)
+                # As No: the chooser again, no dialog on the home folder.
+                e2e.settles(lambda: self.assertEqual(run.showing_titles(), [CHOOSER_TITLE]), "the chooser again")
+        chooser, = self.screen.windows(run.process.pid)
+        self.screen.request_close(chooser.xid)
+        self.assert_exits_255(run)
+        self.assertEqual(os.listdir(self.home), [], "nothing is written in the home folder")
 
     def test_the_chooser_takes_a_folder_with_version_file_without_a_question(self):
         self.put("VER.BIN", STORED_RECORD)

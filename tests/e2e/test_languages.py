@@ -10,6 +10,7 @@ ENGLISH = {
     "buttons": ["OK", "Quit", "Set to Default"],
     "no files": "No configuration files\nThe dialog shows the factory settings; OK writes them to {}.",
     "reboot": "Please reboot the device in 20 seconds to bring the config into effect!",
+    "box OK": "OK",
 }
 CHINESE = {
     "title": "高级参数设置 V1.2.5",
@@ -19,6 +20,7 @@ CHINESE = {
     "buttons": ["确定", "退出", "恢复默认"],
     "no files": "无法读取配置文件\n对话框显示的是出厂设置；点击“确定”会将其写入 {}。",
     "reboot": "请在20秒内重启设备，使参数生效！",
+    "box OK": "确定",
 }
 JAPANESE = {
     "title": "設定 V1.2.5",
@@ -28,6 +30,8 @@ JAPANESE = {
     "buttons": ["適用", "キャンセル", "初期設定"],
     "no files": "初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと {} に書き込みます。",
     "reboot": "設定を保存するため、20秒以内にカメラを再起動してください。",
+    # The toolkit's own would be "OK(O)".
+    "box OK": "OK",
 }
 
 
@@ -45,7 +49,7 @@ class LanguageTest(e2e.KivoraTestCase):
                 run = self.start(*arguments)
                 box = run.message_box()
                 self.assertEqual(box.text, texts["no files"].format(self.drive))
-                self.assertEqual(box.caption, "Message")
+                self.assertEqual((box.caption, box.ok.label), ("Message", texts["box OK"]))
                 run.dismiss(box)
 
                 view = run.dialog()
@@ -61,7 +65,7 @@ class LanguageTest(e2e.KivoraTestCase):
                 view.ok.click()
                 box = run.message_box()
                 self.assertEqual(box.text, texts["reboot"])
-                self.assertEqual(box.caption, "Message")
+                self.assertEqual((box.caption, box.ok.label), ("Message", texts["box OK"]))
                 run.dismiss(box)
                 self.assert_exits_255(run)
 

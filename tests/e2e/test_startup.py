@@ -8,17 +8,20 @@ from kivora_e2e import FACTORY_DEFAULTS, Settings, version_record
 
 class StartupTest(e2e.KivoraTestCase):
     def test_version_box_comes_before_the_dialog(self):
+        # The box's texts are never translated; its button is in the run's
+        # language.
         cases = [
-            (("-v",), "Config V1.2.5"),
-            (("--version", "-l", "110"), "設定 V1.2.5"),  # the box itself is never translated
+            (("-v",), "Config V1.2.5", "OK"),
+            (("--version", "-l", "110"), "設定 V1.2.5", "OK"),
+            (("-v", "-l", "44"), "高级参数设置 V1.2.5", "确定"),
         ]
-        for arguments, title in cases:
+        for arguments, title, ok in cases:
             with self.case(" ".join(arguments)):
                 self.put("VER.BIN", version_record(0, 1, 0, 0, 1))
                 run = self.start(*arguments)
 
                 box = run.message_box()
-                self.assertEqual((box.text, box.caption), ("1.2.5", "Version"))
+                self.assertEqual((box.text, box.caption, box.ok.label), ("1.2.5", "Version", ok))
                 self.assertEqual(run.showing_titles(), ["Version"], "only the version box is on screen")
                 run.dismiss(box)
 

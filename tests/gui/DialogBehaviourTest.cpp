@@ -253,7 +253,7 @@ TEST_F(DialogBehaviourTest, OutOfRangeIndicesTakeTheirFallbacks)
 }
 
 // The box names the drive's folder and what OK does there, in the run's
-// language; its caption stays "Message".
+// language, as its button is; its caption stays "Message".
 TEST_F(DialogBehaviourTest, MissingFilesMessageIsTranslatedButNotItsCaption)
 {
     const std::filesystem::path camera = std::filesystem::path(drive.Folder()) / "CAM";
@@ -262,12 +262,14 @@ TEST_F(DialogBehaviourTest, MissingFilesMessageIsTranslatedButNotItsCaption)
     {
         int language;
         const wchar_t* message;
+        const wchar_t* ok;
     } languages[] = {
-        {wxLANGUAGE_ENGLISH_US,
-         L"No configuration files\nThe dialog shows the factory settings; OK writes them to %s."},
-        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"无法读取配置文件\n对话框显示的是出厂设置；点击“确定”会将其写入 %s。"},
+        {wxLANGUAGE_ENGLISH_US, L"No configuration files\nThe dialog shows the factory settings; OK writes them to %s.",
+         L"OK"},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"无法读取配置文件\n对话框显示的是出厂设置；点击“确定”会将其写入 %s。",
+         L"确定"},
         {wxLANGUAGE_JAPANESE,
-         L"初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと %s に書き込みます。"},
+         L"初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと %s に書き込みます。", L"OK"},
     };
     for (const auto& l : languages)
     {
@@ -275,7 +277,7 @@ TEST_F(DialogBehaviourTest, MissingFilesMessageIsTranslatedButNotItsCaption)
         TestLanguage shown(l.language);
         std::unique_ptr<kivoraDialog> dialog;
         wxTEST_DIALOG(dialog = std::make_unique<kivoraDialog>(nullptr, wxID_ANY, camera),
-                      ExpectMessageBox(wxString::Format(l.message, camera.string()), "Message"));
+                      ExpectMessageBox(wxString::Format(l.message, camera.string()), "Message", l.ok));
     }
 }
 

@@ -77,8 +77,8 @@ TestLanguage::TestLanguage(int language)
     locale->Init(language, wxLOCALE_DONT_LOAD_DEFAULT);
 }
 
-ExpectMessageBox::ExpectMessageBox(const wxString& message, const wxString& caption)
-    : message(message), caption(caption)
+ExpectMessageBox::ExpectMessageBox(const wxString& message, const wxString& caption, const wxString& ok)
+    : message(message), caption(caption), ok(ok)
 {
 }
 
@@ -89,6 +89,7 @@ int ExpectMessageBox::OnInvoked(wxMessageDialog* box) const
     EXPECT_EQ(box->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO), wxOK);
     EXPECT_EQ(box->GetMessageDialogStyle() & wxICON_MASK, caption == "Error" ? wxICON_ERROR : wxICON_INFORMATION)
         << message;
+    EXPECT_EQ(box->GetOKLabel(), ok) << message;
     return wxID_OK;
 }
 

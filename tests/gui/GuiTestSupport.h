@@ -51,11 +51,11 @@ private:
 
 // Expects a message box with this text and caption, and answers OK. A box
 // captioned "Error" tells of a failure and carries the error icon, any
-// other the information icon.
+// other the information icon. Its one button says `ok`, the run's word.
 class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox>
 {
 public:
-    ExpectMessageBox(const wxString& message, const wxString& caption);
+    ExpectMessageBox(const wxString& message, const wxString& caption, const wxString& ok = "OK");
 
 protected:
     int OnInvoked(wxMessageDialog* box) const override;
@@ -63,6 +63,7 @@ protected:
 private:
     wxString message;
     wxString caption;
+    wxString ok;
 };
 
 // The control of the dialog with this window name, of type T; fails the

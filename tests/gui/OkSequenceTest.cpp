@@ -41,9 +41,9 @@ protected:
         return dialog;
     }
 
-    void PressOk(kivoraDialog& dialog, const wxString& message, const wxString& caption)
+    void PressOk(kivoraDialog& dialog, const wxString& message, const wxString& caption, const wxString& ok = "OK")
     {
-        wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")), ExpectMessageBox(message, caption));
+        wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")), ExpectMessageBox(message, caption, ok));
     }
 
     ScratchDrive drive;
@@ -69,7 +69,7 @@ TEST_F(OkSequenceTest, MarkOnWithoutTextLeavesWatermarkAlone)
     TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
     drive.Write("WM.BIN", oldWatermark);
     auto dialog = Open({0, 2, 2, 2, 0});
-    PressOk(*dialog, L"请在20秒内重启设备\uFF0C使参数生效\uFF01", "Message");
+    PressOk(*dialog, L"请在20秒内重启设备\uFF0C使参数生效\uFF01", "Message", L"确定");
 
     const auto config = drive.Read("CONFIG.BIN");
     ASSERT_TRUE(config);

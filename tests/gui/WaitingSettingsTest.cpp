@@ -164,14 +164,14 @@ TEST_F(WaitingSettingsTest, WhatTheDialogStartsWith)
 
         EXPECT_EQ(Read(dialog.get()), c.shown);
         EXPECT_EQ(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLVERSION")->GetValue(), c.withVersion ? "FW 9" : "");
-        auto* line = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("ID_STATICTEXTWAITING", dialog.get()));
-        ASSERT_EQ(line != nullptr, c.waits);
-        if (line)
+        auto* line = Control<wxStaticText>(dialog.get(), "ID_STATICTEXTWAITING");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->IsShown(), c.waits);
+        if (c.waits)
         {
             // When CONFIG.BIN was written.
             EXPECT_NE(line->GetLabelText().Find("07:09"), wxNOT_FOUND) << line->GetLabelText();
             EXPECT_NE(line->GetLabelText().Find("wait for the camera's restart"), wxNOT_FOUND);
-            EXPECT_TRUE(line->IsShown());
         }
     }
 }
