@@ -697,21 +697,6 @@ void kivoraDialog::ApplyDefaults()
     UpdateMarkControls();
 }
 
-void kivoraDialog::LoadInitialState()
-{
-    presence = kivora::LookAtDrive(drive);
-    LoadWatermarkFile();
-    if (LoadSettingsFile())
-        return;
-    // Which folder, and what comes next.
-    std::error_code error;
-    const std::filesystem::path folder = drive.empty() ? std::filesystem::current_path(error) : drive;
-    const wxString next = wxString::Format(Tr(L"The dialog shows the factory settings; OK writes them to %s."),
-                                           kivora::PathText(folder));
-    kivora::ShowMessageBox(Tr(L"No configuration files") + "\n" + next, "Message", wxOK | wxCENTRE);
-    ApplyDefaults();
-}
-
 void kivoraDialog::OnResolutionSelect(wxCommandEvent&)
 {
     UpdateMarkControls();

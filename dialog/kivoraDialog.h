@@ -12,10 +12,12 @@
 #include <wx/font.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <system_error>
+#include <vector>
 
 class wxBoxSizer;
 class wxFlexGridSizer;
@@ -29,6 +31,11 @@ class wxRadioBox;
 class wxStaticBitmap;
 class wxStaticText;
 class wxTextCtrl;
+
+namespace kivora
+{
+struct CameraState;
+}
 
 // Whether the resolution check of the description mark applies: while it
 // is set, choosing QVGA locks the timestamp and the description mark.
@@ -50,6 +57,18 @@ public:
     // The 96x64 picture of the description mark as the camera burns it in:
     // the text as the preview last fitted it, outlined, on black.
     wxImage RenderMarkPicture();
+
+    // A read or write of the camera's files, running on a thread of its own
+    // (kivora::CardTask).
+    struct CardWork
+    {
+        // Whether it has ended, waiting at most the time given.
+        std::function<bool(std::chrono::milliseconds)> ended;
+        // Takes its result, once ended.
+        std::function<void()> finish;
+        // The camera file it is at.
+        std::function<const char*()> file;
+    };
 
     static const long ID_STATICTEXT1;
     static const long ID_RADIOBOXRESOLUTION;
@@ -123,8 +142,21 @@ private:
     void LoadInitialState();
 
     // The camera's files and the mark picture (dialog/kivoraDialogCameraFiles.cpp).
-    bool LoadSettingsFile();
-    bool LoadWatermarkFile();
+    // Finishes `work` at once when it ends within kCardMoment; otherwise
+    // the dialog goes on answering with its controls and OK off, and says
+    // that it waits, then that the card does not answer, until it ends.
+    void WaitForCard(CardWork work);
+    void OnCardTimer(wxTimerEvent& event);
+    // The line that tells of a card that keeps the dialog waiting.
+    void ShowCardLine(const wxString& text);
+    // The controls, OK and Set to Default on or off; Quit is always on.
+    void AllowEditing(bool allowed);
+    void ApplyCameraState(const kivora::CameraState& state);
+    bool LoadSettingsFile(const kivora::CameraState& state);
+    void LoadWatermarkFile(const std::vector<uint8_t>& bytes);
+    // The box that tells how OK's write went, closing the dialog once done;
+    // after a failure the keyboard goes back to `had`.
+    void ReportWrite(const kivora::SettingsWrite& written, wxWindow* had);
     // Tells the user that the camera's drive has left its place since it
     // was loaded.
     void ReportDriveLeft();
@@ -211,4 +243,9 @@ private:
     // The drive as it was when its files were loaded; OK writes only while
     // it is still so.
     kivora::DrivePresence presence;
+    // The read or write that keeps the dialog waiting, and since when.
+    CardWork cardWork;
+    std::chrono::steady_clock::time_point cardWorkStarted;
+    wxTimer cardTimer;
+    wxStaticText* StaticTextCard = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "dialog/kivoraDialog.h"
 
 #include "device/CameraFiles.h"
+#include "device/CardTask.h"
+#include "device/CardWork.h"
 #include "device/DriveFile.h"
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
@@ -12,14 +14,18 @@
 #include "i18n/Translation.h"
 
 #include <wx/bitmap.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <memory>
 
 using namespace kivora;
 
@@ -52,7 +58,97 @@ void SelectItem(wxRadioBox* row, int item)
         row->SetSelection(item);
 }
 
+// The dialog's view of a task: its end, its result handed to `finish`,
+// and its file.
+template <typename Result>
+kivoraDialog::CardWork Awaited(std::shared_ptr<CardTask<Result>> task, std::function<void(const Result&)> finish)
+{
+    return {[task](std::chrono::milliseconds wait) { return task->Ended(wait); },
+            [task, finish] { finish(task->Take()); }, [task] { return task->File(); }};
+}
+
 }  // namespace
+
+void kivoraDialog::LoadInitialState()
+{
+    cardTimer.Bind(wxEVT_TIMER, &kivoraDialog::OnCardTimer, this);
+    auto reading = std::make_shared<CardTask<CameraState>>(
+        [drive = drive](CardFile& file) { return ReadCameraState(drive, true, file); });
+    WaitForCard(Awaited<CameraState>(reading, [this](const CameraState& state) { ApplyCameraState(state); }));
+}
+
+void kivoraDialog::WaitForCard(CardWork work)
+{
+    if (work.ended(kCardMoment))
+    {
+        work.finish();
+        return;
+    }
+    cardWork = std::move(work);
+    cardWorkStarted = std::chrono::steady_clock::now();
+    AllowEditing(false);
+    cardTimer.Start(100);
+}
+
+void kivoraDialog::OnCardTimer(wxTimerEvent&)
+{
+    if (!cardWork.ended({}))
+    {
+        const auto waited = std::chrono::steady_clock::now() - cardWorkStarted;
+        if (waited >= kCardAnswerLimit)
+            ShowCardLine(
+                wxString::Format(wxString(Translate(L"The camera's card does not answer (%s).")), cardWork.file()));
+        else if (waited >= kCardWaitShown)
+            ShowCardLine(wxString(Translate(L"Waiting for the camera's card…")));
+        return;
+    }
+    cardTimer.Stop();
+    const std::function<void()> finish = std::move(cardWork.finish);
+    cardWork = {};
+    AllowEditing(true);
+    ShowCardLine(wxString());
+    // A result that comes late is taken as it is, with what it adds.
+    finish();
+    FitWithinScreen();
+}
+
+void kivoraDialog::ShowCardLine(const wxString& text)
+{
+    if (!StaticTextCard)
+    {
+        if (text.empty())
+            return;
+        StaticTextCard = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                                          "ID_STATICTEXTCARD");
+        StaticTextCard->Hide();
+        // Between the controls and the buttons, across the dialog.
+        BoxSizerTop->Insert(1, StaticTextCard, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
+    }
+    ShowLine(StaticTextCard, text);
+}
+
+void kivoraDialog::AllowEditing(bool allowed)
+{
+    controlsPanel->Enable(allowed);
+    ButtonOK->Enable(allowed);
+    ButtonDefault->Enable(allowed);
+}
+
+void kivoraDialog::ApplyCameraState(const CameraState& state)
+{
+    presence = state.presence;
+    if (state.watermark)
+        LoadWatermarkFile(*state.watermark);
+    if (LoadSettingsFile(state))
+        return;
+    // Which folder, and what comes next.
+    std::error_code error;
+    const std::filesystem::path folder = drive.empty() ? std::filesystem::current_path(error) : drive;
+    const wxString next = wxString::Format(
+        wxString(Translate(L"The dialog shows the factory settings; OK writes them to %s.")), PathText(folder));
+    ShowMessageBox(wxString(Translate(L"No configuration files")) + "\n" + next, "Message", wxOK | wxCENTRE);
+    ApplyDefaults();
+}
 
 void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten)
 {
@@ -72,20 +168,19 @@ void kivoraDialog::ReportDriveLeft()
     ShowMessageBox(wxString::Format(text, PathText(drive)), "Error", wxOK | wxCENTRE | wxICON_ERROR);
 }
 
-bool kivoraDialog::LoadSettingsFile()
+bool kivoraDialog::LoadSettingsFile(const CameraState& state)
 {
-    std::chrono::system_clock::time_point versionWritten;
-    const std::optional<VersionRecord> record = ReadVersionFile(drive, &versionWritten);
+    const std::optional<VersionRecord>& record = state.record;
     if (!record)
         return false;
 
     CameraSettings settings = SettingsFromVersion(*record, qvgaCheck);
     // The QVGA rule applies to them as to the camera's own, in the mark
     // rule below.
-    if (const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive, versionWritten))
+    if (state.waiting)
     {
-        settings = waiting->contents.settings;
-        ShowWaitingSettings(*waiting);
+        settings = state.waiting->contents.settings;
+        ShowWaitingSettings(*state.waiting);
     }
     SelectItem(RadioBoxResolution, settings.resolution);
     SelectItem(RadioBoxFrameRate, settings.frameRate);
@@ -200,16 +295,12 @@ void kivoraDialog::OnDpiChanged(wxDPIChangedEvent& event)
     event.Skip();
 }
 
-bool kivoraDialog::LoadWatermarkFile()
+void kivoraDialog::LoadWatermarkFile(const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWatermarkFile(drive, bytes))
-        return false;
     std::vector<uint8_t> rgb = DecodeWatermark(bytes.data(), bytes.size());
     const wxImage picture(kWatermarkFileWidth, kWatermarkFileHeight, rgb.data(), true);
     // Shown once the settings have put the mark on.
     storedStrip = wxBitmap(picture.GetSubImage(wxRect(0, storedPreviewTop, previewWidth, previewHeight)), -1);
-    return true;
 }
 
 void kivoraDialog::OnOkClick(wxCommandEvent&)
@@ -230,10 +321,19 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
         watermark = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());
     }
 
-    const SettingsWrite written = WriteCameraSettings(drive, presence, record,
-                                                      watermark.empty() ? nullptr : &watermark);
     // The dialog stays after a failure: the keyboard goes back where it was.
     wxWindow* const had = FindFocus();
+    // The task owns copies: the dialog may be gone before the card answers.
+    auto writing = std::make_shared<CardTask<SettingsWrite>>(
+        [drive = drive, presence = presence, record, watermark](CardFile& file) {
+            return WriteCameraSettings(drive, presence, record, watermark.empty() ? nullptr : &watermark, file);
+        });
+    WaitForCard(
+        Awaited<SettingsWrite>(writing, [this, had](const SettingsWrite& written) { ReportWrite(written, had); }));
+}
+
+void kivoraDialog::ReportWrite(const SettingsWrite& written, wxWindow* had)
+{
     if (written.driveLeft)
     {
         ReportDriveLeft();

@@ -454,6 +454,33 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
                 if version is not None:
                     os.remove(os.path.join(self.drive, "VER.BIN"))
 
+    def test_a_card_that_stops_answering_ends_the_command_in_time(self):
+        """A card found and then stalled, as behind a suspended device: each
+        command gives up at its limit, naming the file the card holds, while
+        that call still waits in the kernel."""
+        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+        self.put("WM.BIN", watermark_with_mark())
+        does_not_answer = "Cannot {} in '{}': {}: the camera's card does not answer\n".format
+        cases = [
+            # (what, command, the files whose calls are held or all, calls)
+            ("--show at VER.BIN", "--show", ["VER.BIN"], "read", does_not_answer("read the camera's settings",
+                                                                                 self.drive, "VER.BIN")),
+            ("--show at WM.BIN", "--show", ["WM.BIN"], "read", does_not_answer("read the camera's settings",
+                                                                               self.drive, "WM.BIN")),
+            ("--set-clock at the scratch file's sync", "--set-clock", [], "fsync",
+             does_not_answer("set the camera's clock", self.drive, "CONFIG.BIN")),
+        ]
+        for what, command, files, calls, expected_err in cases:
+            with self.subTest(what):
+                held = stuck_looks.held_calls([os.path.join(self.drive, name) for name in files], calls=calls)
+                process = start_without_display([command, self.drive], self.home, held, HOME=self.home)
+                self.addCleanup(process.kill)
+                ended = stuck_looks.release(process, 10)
+                out, err = process.communicate(timeout=30)
+                self.assertTrue(ended, f"kivora {command} still ran after 10 s")
+                self.assertEqual((process.returncode, out.decode(), stuck_looks.without_strace_notes(err.decode())),
+                                 (1, "", expected_err))
+
     def test_a_drive_named_in_bytes_of_no_encoding_is_taken_and_shown_escaped(self):
         scratch = os.path.dirname(self.drive)
         drive = os.path.join(os.fsencode(scratch), b"CAM\xff")
@@ -746,7 +773,7 @@ class MountedCamerasTest(unittest.TestCase):
                 # scratch file is made in it.
                 held = max(n for n, call in enumerate(opens, 1) if f'"{camera}"' in call and "O_DIRECTORY" in call)
                 scratch = next(n for n, call in enumerate(opens, 1) if re.search(r'"[0-9A-F]{8}\.~[0-9A-F]{2}"', call))
-                slowed = ["strace", "-f", "-o", "/dev/null", "-e", "trace=openat", "-e",
+                slowed = ["strace", "-f", "-o", "/dev/null", "-P", camera, "-e", "trace=openat", "-e",
                           f"inject=openat:delay_enter=4000000:when={held if delayed == 'held' else scratch}"]
                 run = start_without_display(["--set-clock", camera], self.cwd, slowed, HOME=self.home)
                 self.addCleanup(run.kill)
@@ -764,11 +791,13 @@ class MountedCamerasTest(unittest.TestCase):
             file.write(version_record(1, 2, 1, 0x03, 1))
 
     def opens_of_set_clock(self, camera):
-        """The files a --set-clock on the card at `camera` opens, in order;
-        the card is as it was before afterwards."""
+        """The opens in `camera` of a --set-clock on the card there, in
+        order, as strace counts them with -P for each thread: all are made by
+        the thread that works on the card. The card is as it was before
+        afterwards."""
         with tempfile.NamedTemporaryFile(mode="r") as log:
             status, out, err = run_without_display(["--set-clock", camera], self.cwd,
-                                                   ["strace", "-f", "-e", "trace=openat", "-o", log.name],
+                                                   ["strace", "-f", "-P", camera, "-e", "trace=openat", "-o", log.name],
                                                    HOME=self.home)
             self.assertEqual((status, err), (0, ""), out)
             os.remove(os.path.join(camera, "CONFIG.BIN"))

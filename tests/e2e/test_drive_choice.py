@@ -329,9 +329,10 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.mount_camera("CAM")
         run = self.start(cwd=camera, environment=self.environment)
         view = run.dialog()
-        # The dialog's own thread only: its next open is OK's.
-        strace = subprocess.Popen(["strace", "-p", str(run.process.pid), "-o", "/dev/null", "-e", "trace=openat",
-                                   "-e", "inject=openat:delay_enter=4000000:when=1"],
+        # Each thread's opens in the camera's folder, counted from now: the
+        # first is that of OK's write, on the thread it starts.
+        strace = subprocess.Popen(["strace", "-f", "-p", str(run.process.pid), "-o", "/dev/null", "-P", camera,
+                                   "-e", "trace=openat", "-e", "inject=openat:delay_enter=4000000:when=1"],
                                   stderr=subprocess.PIPE, text=True)
         self.addCleanup(strace.communicate)
         self.addCleanup(strace.terminate)

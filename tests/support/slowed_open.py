@@ -30,16 +30,20 @@ def traced_program(strace, seconds=20):
 
 
 def wait_in_slow_open(pid, seconds=20):
-    """Waits until the thread `pid` has stayed in one openat, with the same
-    arguments, for 0.3 s: no open takes that long but the one slowed down."""
-    last = None
+    """Waits until a thread of the program `pid` has stayed in one openat,
+    with the same arguments, for 0.3 s: no open takes that long but the one
+    slowed down. The program works with the card on threads of its own."""
+    last = {}
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        call = read_text(f"/proc/{pid}/syscall")
-        if call is None:
-            raise AssertionError("the program ended before the slowed open")
-        if call.split()[0] == OPENAT[os.uname().machine] and call == last:
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except FileNotFoundError:
+            raise AssertionError("the program ended before the slowed open") from None
+        calls = {task: read_text(f"/proc/{pid}/task/{task}/syscall") for task in tasks}
+        if any(call and call.split()[0] == OPENAT[os.uname().machine] and call == last.get(task)
+               for task, call in calls.items()):
             return
-        last = call
+        last = calls
         time.sleep(0.3)
     raise AssertionError("the program never waited in the slowed open")

@@ -14,14 +14,15 @@ import time
 HELD_SECONDS = 60
 
 
-def held_calls(files, seconds=HELD_SECONDS):
-    """The command that runs the program with the calls on `files` held
-    for `seconds` each; a slow mount rather than a stuck one for a fraction
-    of a second. With -D strace is a detached grandchild: the program keeps
-    its own process, and with it its process id and exit status."""
+def held_calls(files, seconds=HELD_SECONDS, calls="%file"):
+    """The command that runs the program with the `calls` (strace's names
+    of system calls) on `files` held for `seconds` each, on every file when
+    none is named; a slow mount rather than a stuck one for a fraction of a
+    second. With -D strace is a detached grandchild: the program keeps its
+    own process, and with it its process id and exit status."""
     paths = [argument for file in files for argument in ("-P", file)]
-    return ["strace", "-D", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", *paths, "-e", "trace=%file",
-            "-e", f"inject=%file:delay_enter={round(seconds * 1_000_000)}"]
+    return ["strace", "-D", "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null", *paths, "-e", f"trace={calls}",
+            "-e", f"inject={calls}:delay_enter={round(seconds * 1_000_000)}"]
 
 
 def without_leak_check(environment):

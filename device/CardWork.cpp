@@ -1,0 +1,60 @@
+#include "device/CardWork.h"
+
+#include "device/DriveFile.h"
+
+namespace kivora
+{
+
+namespace
+{
+
+// The system's steps, noting each camera file as its place is found.
+class NotingSteps : public FileWriteSteps
+{
+public:
+    explicit NotingSteps(CardFile& file) : file(file) {}
+
+    std::error_code Resolve(const std::filesystem::path& drive, Handle folder, const std::filesystem::path& name,
+                            Place& place) override
+    {
+        file = name == kWatermarkFileName ? kWatermarkFileName : kConfigFileName;
+        return FileWriteSteps::Resolve(drive, folder, name, place);
+    }
+
+private:
+    CardFile& file;
+};
+
+}  // namespace
+
+CameraState ReadCameraState(const std::filesystem::path& drive, bool withWatermark, CardFile& file)
+{
+    CameraState state;
+    // The look finds VER.BIN.
+    file = kVersionFileName;
+    state.presence = LookAtDrive(drive);
+    if (withWatermark)
+    {
+        file = kWatermarkFileName;
+        std::vector<uint8_t> bytes;
+        if (ReadWatermarkFile(drive, bytes))
+            state.watermark = std::move(bytes);
+    }
+    file = kVersionFileName;
+    state.record = ReadVersionFile(drive, &state.versionWritten);
+    if (!state.record)
+        return state;
+    file = kConfigFileName;
+    state.waiting = ReadWaitingSettings(drive, state.versionWritten);
+    return state;
+}
+
+SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
+                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark, CardFile& file)
+{
+    file = kConfigFileName;
+    NotingSteps steps(file);
+    return WriteCameraSettings(drive, atLoad, config, watermark, steps);
+}
+
+}  // namespace kivora

@@ -1,0 +1,41 @@
+// The reads and the write of the camera's files as a CardTask does them,
+// each noting in a CardFile which file it is at, so that a card that stops
+// answering can be named by the file it holds.
+#pragma once
+
+#include "device/CameraFiles.h"
+#include "device/CardTask.h"
+#include "device/DrivePresence.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace kivora
+{
+
+// What the dialog and the script commands start from.
+struct CameraState
+{
+    DrivePresence presence;
+    std::optional<VersionRecord> record;
+    // When the camera last wrote VER.BIN.
+    std::chrono::system_clock::time_point versionWritten;
+    // Read only with a record.
+    std::optional<WaitingSettings> waiting;
+    // Read only when asked for; nothing when it cannot be read.
+    std::optional<std::vector<uint8_t>> watermark;
+};
+
+// Looks at the drive, then reads WM.BIN when `withWatermark`, VER.BIN and
+// the settings that wait for the camera.
+CameraState ReadCameraState(const std::filesystem::path& drive, bool withWatermark, CardFile& file);
+
+// WriteCameraSettings, noting CONFIG.BIN while the drive is opened and
+// looked at and each file while it is written and synced.
+SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
+                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark, CardFile& file);
+
+}  // namespace kivora
