@@ -462,6 +462,7 @@ class DialogView:
         self.frame = frame
         self.title = frame.name
         self.labels = []
+        self.label_elements = []  # the labels' Elements, in the order of `labels`
         self.cut_labels = []  # labels whose text does not fit their place
         groups, checks, fields, buttons = [], [], [], []
         self._collect(frame, groups, checks, fields, buttons)
@@ -492,6 +493,7 @@ class DialogView:
             elif role == pyatspi.ROLE_LABEL:
                 if child.name and _has(child, pyatspi.STATE_SHOWING):
                     self.labels.append(child.name)
+                    self.label_elements.append(Element(child, child.name))
                     if not _shows_whole_text(child):
                         self.cut_labels.append(child.name)
             else:
@@ -505,6 +507,16 @@ class DialogView:
     def settings(self):
         return Settings(self.resolution.selected, self.frame_rate.selected, self.record_time.selected,
                         self.light.checked, self.timestamp.checked, self.mark.checked)
+
+    @property
+    def row_label_offsets(self):
+        """How far, in pixels, the centre of each row's label (Resolution,
+        Frame Rate, Record Time) lies below that of the row's first item."""
+        def centre(accessible):
+            _, y, _, height = _extents(accessible)
+            return y + height / 2
+        rows = zip(self.label_elements, (self.resolution, self.frame_rate, self.record_time))
+        return {label.label: centre(label.accessible) - centre(group.choices[0].accessible) for label, group in rows}
 
     @property
     def mark_controls_enabled(self):

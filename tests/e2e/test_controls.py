@@ -1,5 +1,6 @@
 """How the controls depend on each other: the QVGA lock of the timestamp
-and the description mark, and Set to Default."""
+and the description mark, and Set to Default; and each row's label level
+with its choices."""
 
 import os
 
@@ -59,6 +60,20 @@ class ControlsTest(e2e.KivoraTestCase):
         view.quit.click()
         self.assert_exits_255(run)
         self.assertEqual(self.drive_contents(), before)
+
+    def test_each_rows_label_stands_level_with_its_first_item(self):
+        # Large fonts: tests/e2e/test_large_fonts.py.
+        for language, arguments in (("English", ()), ("Japanese", ("-l", "ja"))):
+            with self.case(language):
+                self.put("VER.BIN", version_record(0, 1, 0, 0, 1))
+                run = self.start(*arguments)
+                view = run.dialog()
+                offsets = view.row_label_offsets
+                self.assertEqual(len(offsets), 3, offsets)
+                for label, offset in offsets.items():
+                    self.assertLessEqual(abs(offset), 2, f"{label} {offset:+} pixels off its first item")
+                view.quit.click()
+                self.assert_exits_255(run)
 
 
 if __name__ == "__main__":

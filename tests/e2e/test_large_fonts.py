@@ -1,8 +1,9 @@
 """The dialog with the desktop's font at 14, 18 and 22 points on a 1024x600
 screen, in English, Chinese and Japanese: the window inside the screen,
 every label whole (at 22 points with the line that says that settings wait
-for the camera), the buttons in view, the preview magnified with the font
-and no warning from GTK; and the preview's frame on light and dark themes."""
+for the camera), each row's label level with its first item, the buttons
+in view, the preview magnified with the font and no warning from GTK; and
+the preview's frame on light and dark themes."""
 
 import os
 import tempfile
@@ -60,6 +61,8 @@ class LargeFontTest(e2e.KivoraTestCase):
                     # Six labels and the drive's path, and the waiting line.
                     self.assertEqual(len(view.labels), 7 + (points == 22), view.labels)
                     self.assertEqual(view.cut_labels, [])
+                    for label, offset in view.row_label_offsets.items():
+                        self.assertLessEqual(abs(offset), 2, f"{label} {offset:+} pixels off its first item")
                     for button in (view.ok, view.quit, view.default):
                         self.assertTrue(inside(e2e._extents(button.accessible), window), button.label)
                     for group in (view.resolution, view.frame_rate, view.record_time):

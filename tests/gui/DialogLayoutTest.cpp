@@ -7,14 +7,20 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -66,6 +72,46 @@ std::vector<wxString> Choices(wxRadioBox* radio)
     for (unsigned item = 0; item < radio->GetCount(); ++item)
         choices.push_back(radio->GetString(item));
     return choices;
+}
+
+// The dialog's client area as the screen shows it.
+wxImage OnScreen(wxWindow* dialog)
+{
+    const wxSize size = dialog->GetClientSize();
+    wxBitmap shot(size);
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    const wxPoint origin = dialog->ClientToScreen(wxPoint(0, 0));
+    memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    memory.SelectObject(wxNullBitmap);
+    return shot.ConvertToImage();
+}
+
+// The screen shows the dialog as it draws itself anew as a whole, but for
+// the clock, which may tick in between.
+::testing::AssertionResult DrawnAsAWhole(wxWindow* dialog, wxWindow* clock)
+{
+    const wxImage shown = OnScreen(dialog);
+    dialog->Refresh();
+    dialog->Update();
+    Pump(300);
+    const wxImage redrawn = OnScreen(dialog);
+    if (shown.GetSize() != redrawn.GetSize())
+        return ::testing::AssertionFailure() << "the dialog changed its size";
+    const wxRect ticking(dialog->ScreenToClient(clock->GetScreenPosition()), clock->GetSize());
+    int differing = 0;
+    wxPoint first;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x)
+            if (!ticking.Contains(x, y) &&
+                std::make_tuple(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)) !=
+                    std::make_tuple(redrawn.GetRed(x, y), redrawn.GetGreen(x, y), redrawn.GetBlue(x, y)) &&
+                differing++ == 0)
+                first = wxPoint(x, y);
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ once drawn anew, the first at " << first.x
+                                         << "," << first.y << " of " << shown.GetWidth() << "x" << shown.GetHeight();
 }
 
 class DialogLayoutTest : public ::testing::TestWithParam<Texts>
@@ -190,6 +236,40 @@ TEST_F(DialogWindowTest, SizeIsFinalBeforeTheDialogIsShown)
     auto* dateTime = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLDATETIME");
     ASSERT_TRUE(mark && dateTime);
     EXPECT_EQ(dateTime->GetSize().y, mark->GetSize().y);
+}
+
+// A line shown or hidden moves the buttons and the drive's line under
+// them; Wine once left the buttons drawn where they had stood for a moment,
+// until something drew the dialog anew.
+TEST_F(DialogWindowTest, LineShownOrHiddenLeavesNothingBehind)
+{
+    kivoraDialog dialog(nullptr, wxID_ANY, drive.Folder());
+    ShowOnScreen(&dialog);
+    auto* mark = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK");
+    auto* resolution = Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION");
+    auto* clock = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLDATETIME");
+    ASSERT_TRUE(mark && resolution && clock);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* line;
+        bool shown;
+    } steps[] = {
+        {"a mark that does not fit", [mark] { mark->SetValue(wxString('W', 30)); }, "ID_STATICTEXTMARKFIT", true},
+        {"the mark cleared", [mark] { mark->Clear(); }, "ID_STATICTEXTMARKFIT", false},
+        {"QVGA chosen", [resolution] { ChooseRadioItem(resolution, 1); }, "ID_STATICTEXTLOCK", true},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const wxSize before = dialog.GetSize();
+        step.change();
+        Pump(500);
+        ASSERT_EQ(Control<wxStaticText>(&dialog, step.line)->IsShown(), step.shown);
+        ASSERT_NE(dialog.GetSize().y, before.y) << "the buttons moved";
+        EXPECT_TRUE(DrawnAsAWhole(&dialog, clock));
+    }
 }
 
 // The drive's whole path is on a line under the buttons; a path too long
