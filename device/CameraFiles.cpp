@@ -57,7 +57,10 @@ std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& 
     const std::optional<ConfigContents> contents = ParseConfigRecord(bytes.data(), bytes.size());
     // The record's clock against VER.BIN's time as the camera's clock showed
     // it, not the two files' times, which the system reads in two frames.
-    if (!contents || !SettingsWaitForCamera(*contents, CameraStamp(versionWritten, DriveTimeFrame(drive))))
+    // CONFIG.BIN's own time the system stamped and reads in its frame: it
+    // is a real moment, on the camera's clock as its local time.
+    if (!contents || !SettingsWaitForCamera(*contents, CameraStamp(versionWritten, DriveTimeFrame(drive)),
+                                            CameraStamp(waiting.written, FileTimeFrame{})))
         return std::nullopt;
     waiting.contents = *contents;
     return waiting;
