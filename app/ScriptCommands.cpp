@@ -3,6 +3,7 @@
 #include "app/ProcessStart.h"
 #include "device/CameraFiles.h"
 #include "device/DriveFile.h"
+#include "device/DriveLock.h"
 #include "device/DrivePresence.h"
 #include "device/SettingsReport.h"
 #include "device/WatermarkCodec.h"
@@ -56,16 +57,18 @@ int Show(const std::filesystem::path& drive, const VersionRecord& record,
 // The clock as OK reads it; BuildConfigRecord stamps it 20 s back. Only the
 // clock is new: the settings are those the camera has, or those that still
 // wait for its restart. The QVGA lock belongs to editing, and nothing is
-// edited here. WM.BIN is never written.
-int SetClock(const std::filesystem::path& drive, const VersionRecord& record,
-             std::chrono::system_clock::time_point versionWritten)
+// edited here. WM.BIN is never written. VER.BIN and CONFIG.BIN were read in
+// this writer's `turn`: the settings that wait are those that wait now,
+// also when the dialog's OK wrote them a moment ago.
+int SetClock(const DriveLock& turn, const VersionRecord& record, std::chrono::system_clock::time_point versionWritten)
 {
+    const std::filesystem::path& drive = turn.Drive();
     // As the dialog, taken with VER.BIN: the write goes only to this camera.
     const DrivePresence atLoad = LookAtDrive(drive);
     const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive, versionWritten);
     const CameraSettings settings = waiting ? waiting->contents.settings : SettingsFromVersion(record, false);
     const ConfigRecord config = BuildConfigRecord(wxDateTime::UNow(), settings);
-    const SettingsWrite written = WriteCameraSettings(drive, atLoad, config, nullptr);
+    const SettingsWrite written = WriteCameraSettings(turn, atLoad, config, nullptr);
     if (!written.Done())
     {
         // Nobody presses OK here: the drive gone before the write is a
@@ -107,6 +110,10 @@ int RunScriptCommand(const StartOptions& options, const StartDriveChooser& choos
     const std::optional<std::filesystem::path> drive = choice ? DriveWithoutQuestion(*choice) : std::nullopt;
     if (!drive)
         return EXIT_FAILURE;
+    // A writer's turn begins before it reads what it builds on.
+    std::optional<DriveLock> turn;
+    if (options.setClock)
+        turn.emplace(*drive);
     // Never settings of our own for a drive without them: the dialog's
     // defaults are for a user who sees them.
     std::chrono::system_clock::time_point versionWritten;
@@ -120,7 +127,7 @@ int RunScriptCommand(const StartOptions& options, const StartDriveChooser& choos
         return EXIT_FAILURE;
     }
     return options.show ? Show(*drive, *record, versionWritten, !options.noCheck)
-                        : SetClock(*drive, *record, versionWritten);
+                        : SetClock(*turn, *record, versionWritten);
 }
 
 }  // namespace kivora

@@ -1,6 +1,7 @@
 #include "device/CameraFiles.h"
 
 #include "device/DriveFile.h"
+#include "device/DriveLock.h"
 #include "device/Utf8.h"
 #include "device/FileTimeFrame.h"
 #include "device/WatermarkCodec.h"
@@ -71,19 +72,24 @@ bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>&
     return ReadFileHead(CameraFile(drive, kWatermarkFileName), kWatermarkFileSize, bytes);
 }
 
-SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
-                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark)
+SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
+                                  const std::vector<uint8_t>* watermark)
 {
     FileWriteSteps steps;
-    return WriteCameraSettings(drive, atLoad, config, watermark, steps);
+    return WriteCameraSettings(turn, atLoad, config, watermark, steps);
 }
 
-SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
-                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark,
-                                  FileWriteSteps& steps)
+SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
+                                  const std::vector<uint8_t>* watermark, FileWriteSteps& steps)
 {
     SettingsWrite result;
-    const HeldDrive held(drive, steps);
+    if (turn.Error())
+    {
+        result.failedFile = kConfigFileName;
+        result.error = turn.Error();
+        return result;
+    }
+    const HeldDrive held(turn.Drive(), steps);
     if (held.OpenError() == DriveError::DriveRemoved || (!held.OpenError() && !StillInPlace(atLoad, held.Look())))
     {
         result.driveLeft = true;

@@ -4,6 +4,7 @@
 
 #include "device/CameraFiles.h"
 #include "device/DriveFile.h"
+#include "device/DriveLock.h"
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
 #include "dialog/MarkPixels.h"
@@ -50,6 +51,16 @@ void SelectItem(wxRadioBox* row, int item)
 {
     if (row->GetSelection() != item)
         row->SetSelection(item);
+}
+
+// OK writes the user's choices whatever another writer wrote, but only in
+// its turn, so that neither write lands in the middle of the other. The
+// turn ends with the write, before any box waits for the user.
+SettingsWrite WriteInTurn(const std::filesystem::path& drive, const DrivePresence& atLoad, const ConfigRecord& config,
+                          const std::vector<uint8_t>* watermark)
+{
+    const DriveLock turn(drive);
+    return WriteCameraSettings(turn, atLoad, config, watermark);
 }
 
 }  // namespace
@@ -223,8 +234,7 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
         watermark = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());
     }
 
-    const SettingsWrite written = WriteCameraSettings(drive, presence, record,
-                                                      watermark.empty() ? nullptr : &watermark);
+    const SettingsWrite written = WriteInTurn(drive, presence, record, watermark.empty() ? nullptr : &watermark);
     if (written.driveLeft)
     {
         ReportDriveLeft();
