@@ -1,6 +1,7 @@
 """Waiting for a program that strace holds in one open
 (`-e inject=openat:delay_enter=...`), so that a test can pull the camera's
-card while the program waits there."""
+card while the program waits there, or in one rename, so that another
+writer can start meanwhile."""
 
 import contextlib
 import os
@@ -8,6 +9,7 @@ import time
 
 # The number of openat in /proc/PID/syscall, by machine.
 OPENAT = {"x86_64": "257", "aarch64": "56", "riscv64": "56", "ppc64le": "286", "s390x": "288", "i686": "295"}
+RENAMEAT = {"x86_64": "264", "aarch64": "38", "riscv64": "276", "ppc64le": "293", "s390x": "295", "i686": "302"}
 
 
 def read_text(path):
@@ -32,14 +34,33 @@ def traced_program(strace, seconds=20):
 def wait_in_slow_open(pid, seconds=20):
     """Waits until the thread `pid` has stayed in one openat, with the same
     arguments, for 0.3 s: no open takes that long but the one slowed down."""
-    last = None
+    wait_in_slow_call(pid, OPENAT, "open", seconds)
+
+
+def wait_in_slow_rename(pid, seconds=20):
+    """As wait_in_slow_open, for a renameat slowed down in any thread of the
+    process `pid`."""
+    wait_in_slow_call(pid, RENAMEAT, "rename", seconds, every_thread=True)
+
+
+def threads_of(pid):
+    """The thread ids of the process `pid`, none once it is gone."""
+    with contextlib.suppress(OSError):
+        return os.listdir(f"/proc/{pid}/task")
+    return []
+
+
+def wait_in_slow_call(pid, numbers, what, seconds, every_thread=False):
+    last = {}
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        call = read_text(f"/proc/{pid}/syscall")
-        if call is None:
-            raise AssertionError("the program ended before the slowed open")
-        if call.split()[0] == OPENAT[os.uname().machine] and call == last:
-            return
-        last = call
+        threads = threads_of(pid) if every_thread else [str(pid)]
+        calls = {thread: read_text(f"/proc/{pid}/task/{thread}/syscall") for thread in threads}
+        if calls.get(str(pid)) is None:
+            raise AssertionError(f"the program ended before the slowed {what}")
+        for thread, call in calls.items():
+            if call and call.split()[0] == numbers[os.uname().machine] and call == last.get(thread):
+                return
+        last = calls
         time.sleep(0.3)
-    raise AssertionError("the program never waited in the slowed open")
+    raise AssertionError(f"the program never waited in the slowed {what}")
