@@ -644,23 +644,17 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
         left = scratch_files(self.drive)
         self.assertEqual(len(left), 1, left)
 
-        # A run held up at its sync, as on a slow card, while another runs.
-        slow = start_without_display(["--set-clock", self.drive], self.home,
-                                     ["strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:delay_enter=3000000:when=1"],
-                                     HOME=self.home)
-        self.addCleanup(slow.kill)
-        deadline = time.monotonic() + 20
-        while scratch_files(self.drive) in ([], left) and slow.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.05)
-        writing = scratch_files(self.drive)
-        self.assertEqual(len(writing), 1, f"the slow run's scratch file alone in {os.listdir(self.drive)}")
-        self.assertNotEqual(writing, left)
-
-        status, out, err = self.run_kivora("--set-clock", self.drive)
-        self.assertEqual((status, err), (0, ""), out)
-        self.assertEqual(scratch_files(self.drive), writing, "the killed run's file went, the live run's stayed")
-        out, err = slow.communicate(timeout=30)
-        self.assertEqual((slow.returncode, err), (0, b""), out)
+        # A run still writing. kivora's runs on one computer take turns, so
+        # the next one never meets another's live scratch file; a run that
+        # does not take turns (an older kivora) still leaves its file named
+        # by a process that runs, and claimed as every run claims its own.
+        writing = [f"CONFIG.BIN.kivora-{os.getpid()}-0.tmp"]
+        with open(os.path.join(self.drive, writing[0]), "wb") as live:
+            fcntl.flock(live, fcntl.LOCK_EX)
+            status, out, err = self.run_kivora("--set-clock", self.drive)
+            self.assertEqual((status, err), (0, ""), out)
+            self.assertEqual(scratch_files(self.drive), writing, "the killed run's file went, the live run's stayed")
+        os.remove(os.path.join(self.drive, writing[0]))
         self.check_config([1, 2, 1, 0x03, 1])
         self.assertEqual(sorted(os.listdir(self.drive)), sorted(["CONFIG.BIN", "VER.BIN", *alike]))
         for name in alike:
@@ -779,9 +773,10 @@ class MountedCamerasTest(unittest.TestCase):
         os.chmod(camera, 0o777)
         removed = f"Cannot set the camera's clock in '{camera}': CONFIG.BIN: the camera's drive was removed\n"
         cases = [
-            # (what, which open waits, how the card goes: a held folder
-            # keeps a plain unmount from going through)
-            ("before the folder is held", "held", ["umount"]),
+            # (what, which open waits, how the card goes: the writer's turn
+            # holds the folder open from its start, which keeps a plain
+            # unmount from going through)
+            ("before the folder is held", "held", ["umount", "-l"]),
             ("while the settings are written", "scratch", ["umount", "-l"]),
         ]
         for what, delayed, unmount in cases:
