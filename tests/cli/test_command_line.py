@@ -52,7 +52,7 @@ WITHOUT_DRIVES = os.path.join(SUPPORT, "without-drives")
 sys.path.insert(0, SUPPORT)
 sys.dont_write_bytecode = True
 import stuck_looks  # noqa: E402
-from camera_files import DriveFiles  # noqa: E402
+from camera_files import DriveFiles, drive_turn  # noqa: E402
 from slowed_open import traced_program, wait_in_slow_open  # noqa: E402
 
 
@@ -659,18 +659,6 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.drive)), sorted(["CONFIG.BIN", "VER.BIN", *alike]))
         for name in alike:
             self.assertEqual(self.read(name), b"the user's")
-
-
-@contextlib.contextmanager
-def drive_turn(drive):
-    """Holds the turn of the writers of `drive` as kivora takes it: an
-    exclusive flock on the drive's folder."""
-    folder = os.open(drive, os.O_RDONLY | os.O_DIRECTORY)
-    try:
-        fcntl.flock(folder, fcntl.LOCK_EX)
-        yield
-    finally:
-        os.close(folder)
 
 
 def scratch_files(folder):

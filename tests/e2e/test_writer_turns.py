@@ -3,9 +3,7 @@ the path unit starts while the dialog is open (another stick plugged in).
 Whichever comes later waits for the earlier one's last byte and builds on
 what it wrote; one that cannot have its turn in time says so."""
 
-import contextlib
 import datetime
-import fcntl
 import os
 import subprocess
 import sys
@@ -16,7 +14,8 @@ from kivora_e2e import Settings, version_record
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import stuck_looks  # noqa: E402
-from slowed_open import wait_in_slow_rename  # noqa: E402
+from camera_files import drive_turn  # noqa: E402
+from slowed_open import attach_strace, wait_in_slow_rename  # noqa: E402
 
 REBOOT_MESSAGE = "Please reboot the device in 20 seconds to bring the config into effect!"
 BUSY_MESSAGE = ["Failed to write config", "CONFIG.BIN: another kivora was still writing to the camera's drive"]
@@ -27,17 +26,6 @@ CHOSEN = Settings(resolution=1, frame_rate=1, record_time=0, light=True, timesta
 # waits for its turn.
 RENAME_DELAY = 3_000_000
 SLOWED_RENAME = ["-e", "trace=renameat,renameat2", "-e", f"inject=renameat,renameat2:delay_enter={RENAME_DELAY}"]
-
-
-@contextlib.contextmanager
-def drive_turn(drive):
-    """Holds the turn of the writers of `drive` as kivora takes it."""
-    folder = os.open(drive, os.O_RDONLY | os.O_DIRECTORY)
-    try:
-        fcntl.flock(folder, fcntl.LOCK_EX)
-        yield
-    finally:
-        os.close(folder)
 
 
 def record_clock(record):
@@ -73,13 +61,7 @@ class WriterTurnsTest(e2e.KivoraTestCase):
     def test_set_clock_during_ok_renews_the_clock_of_the_settings_ok_wrote(self):
         run, view = self.dialog_with_qvga()
         # OK's rename, on whichever thread of the dialog it runs, is held.
-        strace = subprocess.Popen(["strace", "-f", "-p", str(run.process.pid), "-o", "/dev/null", "-P", self.drive,
-                                   *SLOWED_RENAME], stderr=subprocess.PIPE, text=True)
-        self.addCleanup(strace.communicate)
-        self.addCleanup(strace.terminate)
-        said = strace.stderr.readline()
-        if "attached" not in said:
-            self.skipTest(f"strace cannot attach to kivora here: {said.strip()}")
+        attach_strace(self, run.process.pid, "-f", "-P", self.drive, *SLOWED_RENAME)
 
         view.ok.click()
         wait_in_slow_rename(run.process.pid)

@@ -5,6 +5,7 @@ writer can start meanwhile."""
 
 import contextlib
 import os
+import subprocess
 import time
 
 # The number of openat in /proc/PID/syscall, by machine.
@@ -17,6 +18,18 @@ def read_text(path):
     with contextlib.suppress(OSError), open(path) as file:
         return file.read()
     return None
+
+
+def attach_strace(test, pid, *arguments):
+    """Attaches strace with `arguments` to the running process `pid` until
+    the end of `test`, or skips the test where strace may not attach."""
+    strace = subprocess.Popen(["strace", "-p", str(pid), "-o", "/dev/null", *arguments], stderr=subprocess.PIPE,
+                              text=True)
+    test.addCleanup(strace.communicate)
+    test.addCleanup(strace.terminate)
+    said = strace.stderr.readline()
+    if "attached" not in said:
+        test.skipTest(f"strace cannot attach to kivora here: {said.strip()}")
 
 
 def traced_program(strace, seconds=20):
