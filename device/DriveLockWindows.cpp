@@ -11,8 +11,9 @@
 #include <optional>
 #include <string>
 
-#include <sddl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 
 namespace kivora
 {
