@@ -5,6 +5,7 @@
 #include "device/CardTask.h"
 #include "device/CardWork.h"
 #include "device/DriveFile.h"
+#include "device/DriveLock.h"
 #include "device/SettingsReport.h"
 #include "device/WatermarkCodec.h"
 
@@ -43,12 +44,13 @@ std::optional<std::filesystem::path> DriveWithoutQuestion(const DriveChoice& cho
     return choice.drive;
 }
 
-// What the card gave within kCardAnswerLimit; nothing, said as a failure
-// to `action` naming the file the card holds, when it did not answer.
+// What the card gave within `limit`; nothing, said as a failure to
+// `action` naming the file the card holds, when it did not answer.
 template <typename Result>
-std::optional<Result> WithinLimit(CardTask<Result>& task, const std::filesystem::path& drive, const char* action)
+std::optional<Result> WithinLimit(CardTask<Result>& task, const std::filesystem::path& drive, const char* action,
+                                  std::chrono::milliseconds limit = kCardAnswerLimit)
 {
-    if (task.Ended(kCardAnswerLimit))
+    if (task.Ended(limit))
         return task.Take();
     wxMessageOutput::Get()->Printf("%s in '%s': %s: the camera's card does not answer\n", action, PathText(drive),
                                    task.File());
@@ -94,9 +96,12 @@ struct ClockSetting
 // clock is new: the settings are those the camera has, or those that still
 // wait for its restart. The QVGA lock belongs to editing, and nothing is
 // edited here. WM.BIN is never written. As the dialog, the write goes only
-// to the camera whose VER.BIN was read (state.presence).
+// to the camera whose VER.BIN was read (state.presence). VER.BIN and
+// CONFIG.BIN are read in this writer's turn: the settings that wait are
+// those that wait now, also when the dialog's OK wrote them a moment ago.
 ClockSetting SetCameraClock(const std::filesystem::path& drive, CardFile& file)
 {
+    const DriveLock turn(drive);
     ClockSetting setting;
     setting.state = ReadCameraState(drive, false, file);
     if (!setting.state.record)
@@ -105,7 +110,7 @@ ClockSetting SetCameraClock(const std::filesystem::path& drive, CardFile& file)
     const CameraSettings settings = waiting ? waiting->contents.settings
                                             : SettingsFromVersion(*setting.state.record, false);
     setting.config = BuildConfigRecord(wxDateTime::UNow(), settings);
-    setting.written = WriteCameraSettings(drive, setting.state.presence, setting.config, nullptr, file);
+    setting.written = WriteCameraSettings(turn, setting.state.presence, setting.config, nullptr, file);
     return setting;
 }
 
@@ -113,7 +118,7 @@ int SetClock(const std::filesystem::path& drive)
 {
     constexpr char action[] = "Cannot set the camera's clock";
     CardTask<ClockSetting> setting([drive](CardFile& file) { return SetCameraClock(drive, file); });
-    const std::optional<ClockSetting> set = WithinLimit(setting, drive, action);
+    const std::optional<ClockSetting> set = WithinLimit(setting, drive, action, kCardWriteLimit);
     if (!set || !HasSettings(drive, set->state))
         return EXIT_FAILURE;
     if (!set->written.Done())

@@ -1,6 +1,7 @@
 #include "device/CameraFiles.h"
 
 #include "device/DriveFile.h"
+#include "device/DriveLock.h"
 #include "device/Utf8.h"
 #include "device/FileTimeFrame.h"
 #include "device/SettingsReport.h"
@@ -58,7 +59,10 @@ std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& 
     const std::optional<ConfigContents> contents = ParseConfigRecord(bytes.data(), bytes.size());
     // The record's clock against VER.BIN's time as the camera's clock showed
     // it, not the two files' times, which the system reads in two frames.
-    if (!contents || !SettingsWaitForCamera(*contents, CameraStamp(versionWritten, DriveTimeFrame(drive))))
+    // CONFIG.BIN's own time the system stamped and reads in its frame: it
+    // is a real moment, on the camera's clock as its local time.
+    if (!contents || !SettingsWaitForCamera(*contents, CameraStamp(versionWritten, DriveTimeFrame(drive)),
+                                            CameraStamp(waiting.written, FileTimeFrame{})))
         return std::nullopt;
     waiting.contents = *contents;
     return waiting;
@@ -69,19 +73,24 @@ bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>&
     return ReadFileHead(CameraFile(drive, kWatermarkFileName), kWatermarkFileSize, bytes);
 }
 
-SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
-                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark)
+SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
+                                  const std::vector<uint8_t>* watermark)
 {
     FileWriteSteps steps;
-    return WriteCameraSettings(drive, atLoad, config, watermark, steps);
+    return WriteCameraSettings(turn, atLoad, config, watermark, steps);
 }
 
-SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
-                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark,
-                                  FileWriteSteps& steps)
+SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
+                                  const std::vector<uint8_t>* watermark, FileWriteSteps& steps)
 {
     SettingsWrite result;
-    const HeldDrive held(drive, steps);
+    if (turn.Error())
+    {
+        result.failedFile = kConfigFileName;
+        result.error = turn.Error();
+        return result;
+    }
+    const HeldDrive held(turn.Drive(), steps);
     if (held.OpenError() == DriveError::DriveRemoved || (!held.OpenError() && !StillInPlace(atLoad, held.Look())))
     {
         result.driveLeft = true;

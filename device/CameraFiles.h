@@ -18,6 +18,7 @@
 namespace kivora
 {
 
+class DriveLock;
 class FileWriteSteps;
 
 inline constexpr char kVersionFileName[] = "VER.BIN";
@@ -71,14 +72,16 @@ struct SettingsWrite
     bool Done() const { return !driveLeft && !failedFile; }
 };
 
-// Writes CONFIG.BIN and, when given, WM.BIN to the drive, as OK and
-// --set-clock do: the drive's folder is opened once, must still be the
-// camera's as `atLoad` saw it, and takes both files, each replaced safely
-// (WriteFileAtomically). WM.BIN is tried only once CONFIG.BIN is written.
-SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
-                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark);
-SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
-                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark,
-                                  FileWriteSteps& steps);
+// Writes CONFIG.BIN and, when given, WM.BIN to the drive of `turn`, as OK
+// and --set-clock do, in the turn that the caller took before it read what
+// the write builds on; a turn that another writer kept (DriveError::Busy)
+// writes nothing and fails for CONFIG.BIN. The drive's folder is opened
+// once, must still be the camera's as `atLoad` saw it, and takes both files,
+// each replaced safely (WriteFileAtomically). WM.BIN is tried only once
+// CONFIG.BIN is written.
+SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
+                                  const std::vector<uint8_t>* watermark);
+SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
+                                  const std::vector<uint8_t>* watermark, FileWriteSteps& steps);
 
 }  // namespace kivora

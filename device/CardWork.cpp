@@ -49,12 +49,12 @@ CameraState ReadCameraState(const std::filesystem::path& drive, bool withWaterma
     return state;
 }
 
-SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
-                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark, CardFile& file)
+SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
+                                  const std::vector<uint8_t>* watermark, CardFile& file)
 {
     file = kConfigFileName;
     NotingSteps steps(file);
-    return WriteCameraSettings(drive, atLoad, config, watermark, steps);
+    return WriteCameraSettings(turn, atLoad, config, watermark, steps);
 }
 
 }  // namespace kivora

@@ -5,6 +5,7 @@
 
 #include "device/CameraFiles.h"
 #include "device/CardTask.h"
+#include "device/DriveLock.h"
 #include "device/DrivePresence.h"
 
 #include <chrono>
@@ -33,9 +34,13 @@ struct CameraState
 // the settings that wait for the camera.
 CameraState ReadCameraState(const std::filesystem::path& drive, bool withWatermark, CardFile& file);
 
-// WriteCameraSettings, noting CONFIG.BIN while the drive is opened and
-// looked at and each file while it is written and synced.
-SettingsWrite WriteCameraSettings(const std::filesystem::path& drive, const DrivePresence& atLoad,
-                                  const ConfigRecord& config, const std::vector<uint8_t>* watermark, CardFile& file);
+// How long a write may take: it may first wait for another writer's turn.
+inline constexpr std::chrono::milliseconds kCardWriteLimit = kDriveTurnLimit + kCardAnswerLimit;
+
+// WriteCameraSettings in the writer's `turn`, noting CONFIG.BIN while the
+// drive is opened and looked at and each file while it is written and
+// synced.
+SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
+                                  const std::vector<uint8_t>* watermark, CardFile& file);
 
 }  // namespace kivora

@@ -58,6 +58,8 @@ public:
             return wxTRANSLATE("the camera's drive was removed");
         case DriveError::Unsynced:
             return wxTRANSLATE("the new file may not have reached the card; press OK again");
+        case DriveError::Busy:
+            return wxTRANSLATE("another kivora was still writing to the camera's drive");
         }
         return "unknown error";
     }

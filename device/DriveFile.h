@@ -36,6 +36,9 @@ enum class DriveError
     // The folder could not be synced after the replace: the new file may
     // be lost when the camera is pulled.
     Unsynced,
+    // Another writer kept the drive past the time a writer waits for its
+    // turn (DriveLock).
+    Busy,
 };
 
 std::error_code make_error_code(DriveError error);

@@ -19,11 +19,11 @@ constexpr wxLongLong_t kStampLeadMs = 20000;
 
 // Why 2 s: a camera that took a record over set its clock to the record's
 // time and only then wrote VER.BIN, so the stamp is at least that time, or
-// one second less, as FAT keeps even seconds and drops the odd one. A record
-// written after the camera's start is 2 s or more past its stamp as soon as
-// OK came 22 s after that start (the record's clock runs 20 s behind OK).
-// OK sooner than that after the camera's start counts as taken over.
+// one second less, as FAT keeps even seconds and drops the odd one.
 constexpr std::int64_t kWaitingMarginSeconds = 2;
+// How long after setting its clock from a record the camera may take to
+// stamp VER.BIN: a stamp in that short span counts as the record taken over.
+constexpr std::int64_t kTakeOverSeconds = 4;
 
 wxString DecodeFirmware(const uint8_t* begin, const uint8_t* end)
 {
@@ -158,17 +158,25 @@ std::int64_t WallClockSeconds(unsigned year, unsigned month, unsigned day, unsig
     return ((days * 24 + hour) * 60 + minute) * 60 + second;
 }
 
-// Both times are read on the camera's clock: the record carries the clock it
-// sets, local time where it was written, and VER.BIN the camera's stamp at
-// its last start, on the clock a record set. Neither needs a zone, so the
-// answer is the same in every zone, whatever the system makes of FAT times;
-// the modification times of the two files would be read in two frames, the
-// computer's and the camera's, hours apart outside UTC.
-bool SettingsWaitForCamera(const ConfigContents& config, std::int64_t versionStamp)
+// The record's clock and VER.BIN's stamp are both on the camera's clock: the
+// record carries the clock it sets, local time where it was written, and
+// VER.BIN the camera's stamp at its last start, on the clock a record set.
+// The record's clock runs 20 s behind OK, so a camera that started less
+// than 22 s before OK stamped VER.BIN past the record's clock, as a camera
+// that took the record over does. The two differ in when: a camera that
+// took it over stamps VER.BIN within moments of the record's clock, while a
+// camera that started before OK stamped it before the local time that the
+// system put on CONFIG.BIN. Only a camera that started 16 to 22 s
+// before OK, on a clock that is right, is still taken for one that took the
+// record over. None of this needs a zone: the answer is the same in every
+// zone, whatever the system makes of FAT times.
+bool SettingsWaitForCamera(const ConfigContents& config, std::int64_t versionStamp, std::int64_t configWritten)
 {
     const std::int64_t clock = WallClockSeconds(config.year, config.month, config.day, config.hour, config.minute,
                                                 config.second);
-    return clock - versionStamp >= kWaitingMarginSeconds;
+    if (clock - versionStamp >= kWaitingMarginSeconds)
+        return true;
+    return versionStamp - clock > kTakeOverSeconds && versionStamp < configWritten;
 }
 
 }  // namespace kivora

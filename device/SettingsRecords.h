@@ -110,8 +110,11 @@ std::int64_t WallClockSeconds(unsigned year, unsigned month, unsigned day, unsig
                               unsigned second);
 
 // Whether the settings of `config` still wait for the camera, whose VER.BIN
-// carries the stamp `versionStamp` (WallClockSeconds, on the camera's clock):
-// true when the record's clock is 2 s or more past the stamp.
-bool SettingsWaitForCamera(const ConfigContents& config, std::int64_t versionStamp);
+// carries the stamp `versionStamp` (WallClockSeconds, on the camera's clock),
+// CONFIG.BIN having been written when the local clock read `configWritten`:
+// true when the record's clock is 2 s or more past the stamp, and when the
+// stamp is more than 4 s past the record's clock but before `configWritten`
+// (the camera started shortly before OK, and not from this record).
+bool SettingsWaitForCamera(const ConfigContents& config, std::int64_t versionStamp, std::int64_t configWritten);
 
 }  // namespace kivora

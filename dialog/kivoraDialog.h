@@ -68,6 +68,8 @@ public:
         std::function<void()> finish;
         // The camera file it is at.
         std::function<const char*()> file;
+        // How long it may take before the card counts as not answering.
+        std::chrono::milliseconds limit;
     };
 
     static const long ID_STATICTEXT1;

@@ -6,6 +6,7 @@
 #include "device/CardTask.h"
 #include "device/CardWork.h"
 #include "device/DriveFile.h"
+#include "device/DriveLock.h"
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
 #include "dialog/MarkPixels.h"
@@ -61,10 +62,11 @@ void SelectItem(wxRadioBox* row, int item)
 // The dialog's view of a task: its end, its result handed to `finish`,
 // and its file.
 template <typename Result>
-kivoraDialog::CardWork Awaited(std::shared_ptr<CardTask<Result>> task, std::function<void(const Result&)> finish)
+kivoraDialog::CardWork Awaited(std::shared_ptr<CardTask<Result>> task, std::function<void(const Result&)> finish,
+                               std::chrono::milliseconds limit = kCardAnswerLimit)
 {
     return {[task](std::chrono::milliseconds wait) { return task->Ended(wait); },
-            [task, finish] { finish(task->Take()); }, [task] { return task->File(); }};
+            [task, finish] { finish(task->Take()); }, [task] { return task->File(); }, limit};
 }
 
 }  // namespace
@@ -95,7 +97,7 @@ void kivoraDialog::OnCardTimer(wxTimerEvent&)
     if (!cardWork.ended({}))
     {
         const auto waited = std::chrono::steady_clock::now() - cardWorkStarted;
-        if (waited >= kCardAnswerLimit)
+        if (waited >= cardWork.limit)
             ShowCardLine(
                 wxString::Format(wxString(Translate(L"The camera's card does not answer (%s).")), cardWork.file()));
         else if (waited >= kCardWaitShown)
@@ -324,12 +326,16 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
     // The dialog stays after a failure: the keyboard goes back where it was.
     wxWindow* const had = FindFocus();
     // The task owns copies: the dialog may be gone before the card answers.
+    // OK writes the user's choices whatever another writer wrote, but only
+    // in its turn, so that neither write lands in the middle of the other;
+    // the turn ends with the write, before any box waits for the user.
     auto writing = std::make_shared<CardTask<SettingsWrite>>(
         [drive = drive, presence = presence, record, watermark](CardFile& file) {
-            return WriteCameraSettings(drive, presence, record, watermark.empty() ? nullptr : &watermark, file);
+            const DriveLock turn(drive);
+            return WriteCameraSettings(turn, presence, record, watermark.empty() ? nullptr : &watermark, file);
         });
-    WaitForCard(
-        Awaited<SettingsWrite>(writing, [this, had](const SettingsWrite& written) { ReportWrite(written, had); }));
+    WaitForCard(Awaited<SettingsWrite>(
+        writing, [this, had](const SettingsWrite& written) { ReportWrite(written, had); }, kCardWriteLimit));
 }
 
 void kivoraDialog::ReportWrite(const SettingsWrite& written, wxWindow* had)

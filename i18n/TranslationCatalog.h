@@ -140,6 +140,9 @@ inline constexpr CatalogRow catalogRows[] = {
     {L"the new file may not have reached the card; press OK again",
      L"新文件可能未写入存储卡，请再次点击“确定”",
      L"新しいファイルがメモリーカードに書き込まれていない可能性があります。もう一度「適用」を押してください"},
+    {L"another kivora was still writing to the camera's drive",
+     L"另一个 kivora 仍在写入相机存储",
+     L"別の kivora がまだカメラのドライブに書き込んでいます"},
     // Why QVGA leaves the timestamp and the description mark off, and how
     // to allow them: two short lines.
     {L"QVGA records without the timestamp and the description mark.\n"

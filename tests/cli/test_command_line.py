@@ -5,9 +5,11 @@ have no display at all: a run that got as far as the toolkit would end with
 status 255 and the toolkit's complaint."""
 
 import argparse
+import contextlib
 import ctypes
 import datetime
 import errno
+import fcntl
 import os
 import re
 import signal
@@ -50,7 +52,7 @@ WITHOUT_DRIVES = os.path.join(SUPPORT, "without-drives")
 sys.path.insert(0, SUPPORT)
 sys.dont_write_bytecode = True
 import stuck_looks  # noqa: E402
-from camera_files import DriveFiles  # noqa: E402
+from camera_files import DriveFiles, drive_turn  # noqa: E402
 from slowed_open import traced_program, wait_in_slow_open  # noqa: E402
 
 
@@ -392,7 +394,9 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
         (took the record over, FAT dropping the odd second: not waiting), on
         a clock set to local time. Each file system reports that stamp in its
         own frame; CONFIG.BIN carries the moment kivora wrote it, 20 s after
-        its clock."""
+        its clock. A stamp of 14:07:14, well past the record's clock but
+        before CONFIG.BIN was written, is a camera started shortly before OK:
+        waiting."""
         self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
         clock = datetime.datetime(2024, 3, 5, 14, 7, 9)
         record = config_record((2024, 3, 5, 14, 7, 9), [0, 2, 2, 0x02, 0])
@@ -410,7 +414,10 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
                  zone_minutes),
             ]
             for what, mount_as, offset in frames:
-                for camera_stamp, waits in (("2024-03-05 14:07:07", True), ("2024-03-05 14:07:08", False)):
+                # A camera started 15 s before OK at 14:07:29 stamped 14:07:14:
+                # past the record's clock, but not as one that took it over.
+                for camera_stamp, waits in (("2024-03-05 14:07:07", True), ("2024-03-05 14:07:08", False),
+                                            ("2024-03-05 14:07:14", True)):
                     with self.subTest(zone=zone, frame=what, stamp=camera_stamp):
                         self.put("CONFIG.BIN", record)
                         stamp(os.path.join(self.drive, "CONFIG.BIN"), "2024-03-05 14:07:29", zone)
@@ -422,6 +429,49 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
                             status, out, err = self.run_kivora("--show", self.drive, TZ=zone)
                         self.assertEqual((status, err), (0, ""), out)
                         self.assertIn(f"settings-waiting: {'yes' if waits else 'no'}\n", out)
+
+    def test_set_clock_waits_for_another_writers_turn_and_builds_on_its_write(self):
+        """Another writer, here the test as the dialog's OK, holds the drive's
+        turn and writes settings that then wait for the camera. --set-clock,
+        started in that turn, by the same user or another, waits for it and
+        then renews the clock of those settings, not of the camera's own."""
+        os.chmod(self.drive, 0o777)
+        self.put("VER.BIN", version_record(0, 1, 0, 0, 1))
+        now = datetime.datetime.now().replace(microsecond=0)
+        os.utime(os.path.join(self.drive, "VER.BIN"), (time.time() - 3600,) * 2)
+        # As OK wrote them ten minutes ago: QVGA, 10 fps, 180 s.
+        chosen = config_record((now - datetime.timedelta(minutes=10)).timetuple()[:6], [1, 0, 2, 0, 0])
+        for what, user in (("the same user", ()), ("another user", unprivileged())):
+            with self.subTest(what):
+                with contextlib.suppress(FileNotFoundError):
+                    os.remove(os.path.join(self.drive, "CONFIG.BIN"))
+                with drive_turn(self.drive):
+                    run = start_without_display(["--set-clock", self.drive], self.home, user, HOME=self.home)
+                    self.addCleanup(run.kill)
+                    # Long enough for a --set-clock that did not wait to end.
+                    time.sleep(1)
+                    self.assertIsNone(run.poll(), "--set-clock waits for the turn")
+                    self.put("CONFIG.BIN", chosen)
+                    os.chmod(os.path.join(self.drive, "CONFIG.BIN"), 0o666)
+                out, err = (text.decode() for text in run.communicate(timeout=30))
+                self.assertEqual((run.returncode, err), (0, ""), out)
+                self.assertIn("the settings that wait for the camera kept", out)
+                record = self.check_config([1, 0, 2, 0, 0])
+                self.assertGreater(datetime.datetime(2000 + record[0], *record[1:6]), now - datetime.timedelta(
+                    seconds=30), "the clock is renewed")
+
+    def test_set_clock_fails_when_another_writer_keeps_its_turn(self):
+        """A turn held past the time a writer waits for it, by another user:
+        --set-clock says so, writes nothing and reports no success."""
+        self.put("VER.BIN", version_record(0, 1, 0, 0, 1))
+        self.put("CONFIG.BIN", b"old settings")
+        before = self.drive_state()
+        with drive_turn(self.drive):
+            status, out, err = self.run_kivora("--set-clock", self.drive, prefix=unprivileged())
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertEqual(err, f"Cannot set the camera's clock in '{self.drive}': CONFIG.BIN: another kivora was "
+                              "still writing to the camera's drive\n")
+        self.assertEqual(self.drive_state(), before)
 
     def test_failures_write_nothing_and_say_why(self):
         self.put("CONFIG.BIN", b"old settings")
@@ -622,23 +672,17 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
         left = scratch_files(self.drive)
         self.assertEqual(len(left), 1, left)
 
-        # A run held up at its sync, as on a slow card, while another runs.
-        slow = start_without_display(["--set-clock", self.drive], self.home,
-                                     ["strace", "-f", "-o", "/dev/null", "-e", "inject=fsync:delay_enter=3000000:when=1"],
-                                     HOME=self.home)
-        self.addCleanup(slow.kill)
-        deadline = time.monotonic() + 20
-        while scratch_files(self.drive) in ([], left) and slow.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.05)
-        writing = scratch_files(self.drive)
-        self.assertEqual(len(writing), 1, f"the slow run's scratch file alone in {os.listdir(self.drive)}")
-        self.assertNotEqual(writing, left)
-
-        status, out, err = self.run_kivora("--set-clock", self.drive)
-        self.assertEqual((status, err), (0, ""), out)
-        self.assertEqual(scratch_files(self.drive), writing, "the killed run's file went, the live run's stayed")
-        out, err = slow.communicate(timeout=30)
-        self.assertEqual((slow.returncode, err), (0, b""), out)
+        # A run still writing. kivora's runs on one computer take turns, so
+        # the next one never meets another's live scratch file; a run that
+        # does not take turns (an older kivora) still leaves its file named
+        # by a process that runs, and claimed as every run claims its own.
+        writing = [f"CONFIG.BIN.kivora-{os.getpid()}-0.tmp"]
+        with open(os.path.join(self.drive, writing[0]), "wb") as live:
+            fcntl.flock(live, fcntl.LOCK_EX)
+            status, out, err = self.run_kivora("--set-clock", self.drive)
+            self.assertEqual((status, err), (0, ""), out)
+            self.assertEqual(scratch_files(self.drive), writing, "the killed run's file went, the live run's stayed")
+        os.remove(os.path.join(self.drive, writing[0]))
         self.check_config([1, 2, 1, 0x03, 1])
         self.assertEqual(sorted(os.listdir(self.drive)), sorted(["CONFIG.BIN", "VER.BIN", *alike]))
         for name in alike:
@@ -760,9 +804,10 @@ class MountedCamerasTest(unittest.TestCase):
         os.chmod(camera, 0o777)
         removed = f"Cannot set the camera's clock in '{camera}': CONFIG.BIN: the camera's drive was removed\n"
         cases = [
-            # (what, which open waits, how the card goes: a held folder
-            # keeps a plain unmount from going through)
-            ("before the folder is held", "held", ["umount"]),
+            # (what, which open waits, how the card goes: the writer's turn
+            # holds the folder open from its start, which keeps a plain
+            # unmount from going through)
+            ("before the folder is held", "held", ["umount", "-l"]),
             ("while the settings are written", "scratch", ["umount", "-l"]),
         ]
         for what, delayed, unmount in cases:

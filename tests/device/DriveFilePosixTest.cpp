@@ -1,6 +1,7 @@
 // The writer and reader where POSIX shows more: pipes, devices, links,
 // permission bits and owners, resource limits.
 #include "device/DriveFile.h"
+#include "device/DriveLock.h"
 
 #include "device/CameraFiles.h"
 
@@ -385,7 +386,8 @@ TEST_F(WriteFileAtomicallyTest, ASwappedDriveTakesNothingIntoTheFolderLeftBehind
             chmod(drive.c_str(), 0777);
         };
 
-        const SettingsWrite written = WriteCameraSettings(drive, DrivePresence{true, false}, config, &mark, steps);
+        const SettingsWrite written = WriteCameraSettings(DriveLock(drive), DrivePresence{true, false}, config, &mark,
+                                                          steps);
 
         EXPECT_EQ(written.driveLeft, c.driveLeft);
         EXPECT_STREQ(written.failedFile, c.failedFile);

@@ -1,5 +1,6 @@
 #include "device/CameraFiles.h"
 #include "device/DriveFile.h"
+#include "device/DriveLock.h"
 
 #include "DriveFolderTest.h"
 #include "RecordingSteps.h"
@@ -11,9 +12,11 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -419,7 +422,7 @@ protected:
 
     SettingsWrite Write(RecordingSteps& steps, bool withMark = true)
     {
-        return WriteCameraSettings(dir_, atLoad, config, withMark ? &mark : nullptr, steps);
+        return WriteCameraSettings(DriveLock(dir_), atLoad, config, withMark ? &mark : nullptr, steps);
     }
 
     // VER.BIN in a folder that is no mount point.
@@ -477,7 +480,7 @@ TEST_F(CameraSettingsTest, AFolderNoLongerTheCamerasTakesNothing)
         if (c.removeVersion)
             fs::remove(PathOf("VER.BIN"));
         RecordingSteps steps;
-        const SettingsWrite written = WriteCameraSettings(dir_, c.atLoad, config, &mark, steps);
+        const SettingsWrite written = WriteCameraSettings(DriveLock(dir_), c.atLoad, config, &mark, steps);
         EXPECT_TRUE(written.driveLeft);
         EXPECT_FALSE(written.settingsWritten);
         EXPECT_EQ(steps.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldDrive", "CloseDrive"}));
@@ -486,7 +489,30 @@ TEST_F(CameraSettingsTest, AFolderNoLongerTheCamerasTakesNothing)
     }
     // A drive folder that is gone altogether.
     RecordingSteps steps;
-    EXPECT_TRUE(WriteCameraSettings(PathOf("gone"), atLoad, config, &mark, steps).driveLeft);
+    EXPECT_TRUE(WriteCameraSettings(DriveLock(PathOf("gone")), atLoad, config, &mark, steps).driveLeft);
+}
+
+// Another writer's turn kept past the limit: nothing is tried, and the
+// write fails for CONFIG.BIN, never reporting a write it did not make.
+TEST_F(CameraSettingsTest, ATurnAnotherWriterKeptWritesNothing)
+{
+    const DriveLock other(dir_);
+    ASSERT_FALSE(other.Error());
+    // Refused on a thread of its own, as a Windows mutex lets its own thread in.
+    std::optional<DriveLock> refused;
+    std::thread([&] { refused.emplace(dir_, std::chrono::milliseconds(50)); }).join();
+    ASSERT_EQ(refused->Error(), DriveError::Busy);
+    RecordingSteps steps;
+
+    const SettingsWrite written = WriteCameraSettings(*refused, atLoad, config, &mark, steps);
+
+    EXPECT_FALSE(written.Done());
+    EXPECT_STREQ(written.failedFile, kConfigFileName);
+    EXPECT_EQ(written.error, DriveError::Busy);
+    EXPECT_FALSE(written.settingsWritten);
+    EXPECT_TRUE(steps.taken.empty());
+    EXPECT_EQ(Contents("CONFIG.BIN"), oldConfig);
+    EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "VER.BIN"}));
 }
 
 // A card pulled or unmounted at any point: the write ends with the drive

@@ -229,9 +229,11 @@ TEST(WallClockTest, SecondsOfTheCalendar)
 }
 
 // The camera's stamp against the record's clock, both on the camera's
-// clock: a camera that took the record over wrote VER.BIN at the record's
-// time or later, one second less when FAT dropped the odd second.
-TEST(SettingsWaitTest, TheRecordsClockTwoSecondsPastTheCameraStamp)
+// clock: a camera that took the record over wrote VER.BIN within moments of
+// the record's time, one second less when FAT dropped the odd second. One
+// that started before OK stamped it before CONFIG.BIN was written, on the
+// local clock, which OK's 20 s lead puts past the record's clock.
+TEST(SettingsWaitTest, TheCameraStampAgainstTheRecordsClockAndItsWriting)
 {
     ConfigContents config;
     config.year = 2024;
@@ -241,26 +243,39 @@ TEST(SettingsWaitTest, TheRecordsClockTwoSecondsPastTheCameraStamp)
     config.minute = 7;
     config.second = 9;
     const std::int64_t clock = WallClockSeconds(2024, 3, 5, 14, 7, 9);
+    // OK at 14:07:29, the record 20 s behind it.
+    const std::int64_t ok = clock + 20;
     const struct
     {
         const char* what;
         std::int64_t stamp;
+        std::int64_t written;
         bool waits;
     } cases[] = {
-        {"the camera started an hour after the record", clock + 3600, false},
-        {"started a second after the record", clock + 1, false},
-        {"stamped at the record's time", clock, false},
-        {"stamped at the record's odd second, dropped", clock - 1, false},
-        {"started 2 s before the record's clock", clock - 2, true},
-        {"started 3 s before", clock - 3, true},
-        {"started an hour before", clock - 3600, true},
-        {"a camera's clock that never was set", WallClockSeconds(2000, 1, 1, 0, 0, 0), true},
-        {"started the day before, 23:59:58", WallClockSeconds(2024, 3, 4, 23, 59, 58), true},
+        {"the camera started an hour after the record", clock + 3600, ok, false},
+        {"started a second after the record", clock + 1, ok, false},
+        {"stamped at the record's time", clock, ok, false},
+        {"stamped at the record's odd second, dropped", clock - 1, ok, false},
+        {"took it over, stamping 4 s after setting its clock", clock + 4, ok, false},
+        {"started 2 s before the record's clock", clock - 2, ok, true},
+        {"started 3 s before", clock - 3, ok, true},
+        {"started an hour before", clock - 3600, ok, true},
+        {"a camera's clock that never was set", WallClockSeconds(2000, 1, 1, 0, 0, 0), ok, true},
+        {"started the day before, 23:59:58", WallClockSeconds(2024, 3, 4, 23, 59, 58), ok, true},
+        // The camera had started shortly before OK, on a clock that is right.
+        {"started 15 s before OK", ok - 15, ok, true},
+        {"started a second before OK", ok - 1, ok, true},
+        {"started 16 s before OK: taken for a take-over", ok - 16, ok, false},
+        {"started as OK wrote", ok, ok, false},
+        {"taken over, then started again 10 s later", clock + 10, ok, true},
+        // CONFIG.BIN's time read on another system, hours off.
+        {"its time read hours earlier", ok - 15, ok - 3 * 3600, false},
+        {"its time read hours later, the camera started since", clock + 3600, ok + 3 * 3600, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(SettingsWaitForCamera(config, c.stamp), c.waits);
+        EXPECT_EQ(SettingsWaitForCamera(config, c.stamp, c.written), c.waits);
     }
 }
 

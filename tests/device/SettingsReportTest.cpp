@@ -122,7 +122,8 @@ TEST_F(ScriptReportFileTest, VersionFileToShownSettingsAndConfigRecord)
 
 // CONFIG.BIN's settings wait for the camera while it is valid and its
 // clock at least 2 s past the camera's stamp on VER.BIN, which a folder on
-// the computer's disk keeps as a moment of the local time.
+// the computer's disk keeps as a moment of the local time, or that stamp
+// well past its clock but before CONFIG.BIN was written, 20 s after it.
 TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigPastTheCameraStamp)
 {
     const ConfigRecord valid = {0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE};
@@ -149,6 +150,7 @@ TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigPastTheCameraStamp)
         {"taken over, the odd second dropped", true, record, std::chrono::seconds(1), false},
         {"taken over at the record's time", true, record, std::chrono::seconds(0), false},
         {"taken over, the camera started later", true, record, std::chrono::seconds(-30), false},
+        {"written 15 s after the camera's start", true, record, std::chrono::seconds(-5), true},
         {"damaged", true, damaged, std::chrono::hours(1), false},
         {"31 February", true, february31, std::chrono::hours(1), false},
         {"too long", true, record + '\0', std::chrono::hours(1), false},
@@ -166,7 +168,10 @@ TEST_F(ScriptReportFileTest, WaitingSettingsAreAValidConfigPastTheCameraStamp)
             fs::last_write_time(CameraFile(dir_, kVersionFileName), clock - c.stampBefore);
         }
         if (c.config)
+        {
             std::ofstream(CameraFile(dir_, kConfigFileName), std::ios::binary) << *c.config;
+            fs::last_write_time(CameraFile(dir_, kConfigFileName), clock + std::chrono::seconds(20));
+        }
 
         // As the dialog and the script commands read them: VER.BIN first.
         std::chrono::system_clock::time_point versionWritten;

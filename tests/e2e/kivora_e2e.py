@@ -531,10 +531,12 @@ class Kivora:
     """One run of the program in a drive folder."""
 
     def __init__(self, drive, arguments, screen, log_path, extra_environment=None, binary=None, held=(),
-                 held_calls="%file"):
+                 held_calls="%file", prefix=()):
         """`extra_environment` may set LANG too; `binary`: another copy of
         the program to run; `held`: files whose `held_calls` do not answer,
-        as in a stuck mount (see stuck_looks); all files for ["*"]."""
+        as in a stuck mount (see stuck_looks); all files for ["*"];
+        `prefix`: a command that runs the program, keeping its process
+        (strace -D)."""
         environment = {**os.environ, "LANG": "en_US.UTF-8", **(extra_environment or {})}
         for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "NO_AT_BRIDGE", "GTK_A11Y"):
             environment.pop(name, None)
@@ -542,7 +544,8 @@ class Kivora:
         self.log_path = log_path
         self.error_path = log_path + ".stderr"
         with open(log_path, "wb") as log, open(self.error_path, "wb") as errors:
-            prefix = stuck_looks.held_calls([file for file in held if file != "*"], calls=held_calls) if held else []
+            prefix = (stuck_looks.held_calls([file for file in held if file != "*"], calls=held_calls) if held
+                      else list(prefix))
             self.process = subprocess.Popen([*prefix, binary or kivora_binary, *arguments], cwd=drive,
                                             env=environment, stdin=subprocess.DEVNULL, stdout=log, stderr=errors)
         self.held = bool(held)
@@ -761,11 +764,11 @@ class KivoraTestCase(DriveFiles, unittest.TestCase):
         after the program's own title."""
         return f"{title} - {os.path.basename(self.drive)}"
 
-    def start(self, *arguments, cwd=None, environment=None, binary=None, held=(), held_calls="%file"):
+    def start(self, *arguments, cwd=None, environment=None, binary=None, held=(), held_calls="%file", prefix=()):
         """Starts the program in the drive folder, or in `cwd`."""
         log = os.path.join(self.scratch, f"kivora-{time.monotonic_ns()}.log")
         environment = {"XDG_RUNTIME_DIR": self.session_runtime, **(environment or {})}
-        run = Kivora(cwd or self.drive, arguments, self.screen, log, environment, binary, held, held_calls)
+        run = Kivora(cwd or self.drive, arguments, self.screen, log, environment, binary, held, held_calls, prefix)
         self.addCleanup(run.stop)
         return run
 

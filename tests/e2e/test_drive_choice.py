@@ -11,7 +11,7 @@ import kivora_e2e as e2e
 from kivora_e2e import Settings, version_record
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from slowed_open import wait_in_slow_open  # noqa: E402
+from slowed_open import attach_strace, wait_in_slow_open  # noqa: E402
 
 REBOOT_MESSAGE = "Please reboot the device in 20 seconds to bring the config into effect!"
 QUESTION = "Several cameras are connected. Which one do you want to set up?"
@@ -331,14 +331,8 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         view = run.dialog()
         # Each thread's opens in the camera's folder, counted from now: the
         # first is that of OK's write, on the thread it starts.
-        strace = subprocess.Popen(["strace", "-f", "-p", str(run.process.pid), "-o", "/dev/null", "-P", camera,
-                                   "-e", "trace=openat", "-e", "inject=openat:delay_enter=4000000:when=1"],
-                                  stderr=subprocess.PIPE, text=True)
-        self.addCleanup(strace.communicate)
-        self.addCleanup(strace.terminate)
-        said = strace.stderr.readline()
-        if "attached" not in said:
-            self.skipTest(f"strace cannot attach to kivora here: {said.strip()}")
+        attach_strace(self, run.process.pid, "-f", "-P", camera, "-e", "trace=openat", "-e",
+                      "inject=openat:delay_enter=4000000:when=1")
 
         view.ok.click()
         wait_in_slow_open(run.process.pid)
