@@ -525,9 +525,11 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
                 held = stuck_looks.held_calls([os.path.join(self.drive, name) for name in files], calls=calls)
                 process = start_without_display([command, self.drive], self.home, held, HOME=self.home)
                 self.addCleanup(process.kill)
-                ended = stuck_looks.release(process, 10)
+                # A write's limit, 10 s, also covers a wait for another
+                # writer's turn; a read's is 5 s.
+                ended = stuck_looks.release(process, 15)
                 out, err = process.communicate(timeout=30)
-                self.assertTrue(ended, f"kivora {command} still ran after 10 s")
+                self.assertTrue(ended, f"kivora {command} still ran after 15 s")
                 self.assertEqual((process.returncode, out.decode(), stuck_looks.without_strace_notes(err.decode())),
                                  (1, "", expected_err))
 
@@ -676,8 +678,10 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
         # the next one never meets another's live scratch file; a run that
         # does not take turns (an older kivora) still leaves its file named
         # by a process that runs, and claimed as every run claims its own.
-        writing = [f"CONFIG.BIN.kivora-{os.getpid()}-0.tmp"]
+        writing = [f"{os.getpid():08X}.~00"]
         with open(os.path.join(self.drive, writing[0]), "wb") as live:
+            live.write(b"new settings")
+            live.flush()
             fcntl.flock(live, fcntl.LOCK_EX)
             status, out, err = self.run_kivora("--set-clock", self.drive)
             self.assertEqual((status, err), (0, ""), out)
