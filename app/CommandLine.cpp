@@ -43,9 +43,9 @@ const wxCmdLineEntryDesc* CommandLineDescription()
         // A parameter gets no line of its own in the usage.
         for (const char* line : DriveUsageLines())
             entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, line, wxCMD_LINE_VAL_NONE, 0});
-        entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-                           "--show, --set-clock: exit status 0 when done, 1 on failure, 2 if both given",
-                           wxCMD_LINE_VAL_NONE, 0});
+        for (const char* line : {"--show, --set-clock: exit status 0 when done, 1 on failure and on any bad",
+                                 "option or argument (then nothing is done), 2 if both given"})
+            entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, line, wxCMD_LINE_VAL_NONE, 0});
         entries.push_back({wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0});
         return entries;
     }();
@@ -121,6 +121,21 @@ std::optional<size_t> Distance(const wxString& typed, const wxString& option)
     return mistakes <= 2 ? std::optional<size_t>(mistakes) : std::nullopt;
 }
 
+// The same from the nearest of the name's parts a user may type for it:
+// the whole name, or the name from one of its later words on, as "--clock"
+// for "--set-clock".
+std::optional<size_t> DistanceToName(const wxString& typed, const wxString& longName)
+{
+    std::optional<size_t> nearest = Distance(typed, longName);
+    for (size_t dash = longName.find('-'); dash != wxString::npos; dash = longName.find('-', dash + 1))
+    {
+        const std::optional<size_t> distance = Distance(typed, longName.substr(dash + 1));
+        if (distance && (!nearest || *distance < *nearest))
+            nearest = distance;
+    }
+    return nearest;
+}
+
 // The arguments as the toolkit reads them: in the encoding of the user's
 // locale, or as UTF-8 where that fails; and as the bytes they are.
 std::vector<ProgramArgument> ArgumentsOf(int argc, char** argv)
@@ -152,9 +167,19 @@ void SetArguments(wxCmdLineParser& parser, const wxArrayString& arguments)
     parser.SetDesc(CommandLineDescription());
 }
 
+// Whether the argument is an option that takes the next one as its value:
+// an option of the table named alone, "-l" but not "-lja".
 bool TakesValue(const wxString& argument)
 {
-    return argument == "-l" || argument == "--language";
+    for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
+    {
+        if (entry->kind != wxCMD_LINE_OPTION)
+            continue;
+        if ((entry->shortName && argument == wxString("-") + entry->shortName) ||
+            (entry->longName && argument == wxString("--") + entry->longName))
+            return true;
+    }
+    return false;
 }
 
 // Holds back what the parser reports while options are tried on their own.
@@ -276,7 +301,7 @@ std::optional<wxString> MistakenCommand(const wxString& argument)
     {
         if (!entry->longName)
             continue;
-        const std::optional<size_t> distance = Distance(name, entry->longName);
+        const std::optional<size_t> distance = DistanceToName(name, entry->longName);
         if (!distance || (nearest && *distance > *nearest))
             continue;
         if (!nearest || *distance < *nearest)

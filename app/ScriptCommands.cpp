@@ -48,9 +48,10 @@ int Show(const std::filesystem::path& drive, const VersionRecord& record,
     const bool markPicture = ReadWatermarkFile(drive, watermark) &&
                              WatermarkShowsMark(watermark.data(), watermark.size());
     const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive, versionWritten);
-    PrintResult(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
-                WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt));
-    return EXIT_SUCCESS;
+    return PrintResult(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
+                       WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt))
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }
 
 // The clock as OK reads it; BuildConfigRecord stamps it 20 s back. Only the
@@ -82,11 +83,12 @@ int SetClock(const std::filesystem::path& drive, const VersionRecord& record,
     // What the file now holds, as the camera reads it; a computer's clock
     // outside the years a record can hold makes a record it refuses.
     const std::optional<ConfigContents> holds = ParseConfigRecord(config.data(), config.size());
-    PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
-                                 PathText(CameraFile(drive, kConfigFileName)),
-                                 holds ? ConfigRecordSummary(*holds) : wxString("a clock the camera refuses"),
-                                 waiting ? ", the settings that wait for the camera kept" : ""));
-    return EXIT_SUCCESS;
+    return PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
+                                        PathText(CameraFile(drive, kConfigFileName)),
+                                        holds ? ConfigRecordSummary(*holds) : wxString("a clock the camera refuses"),
+                                        waiting ? ", the settings that wait for the camera kept" : ""))
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }
 
 }  // namespace

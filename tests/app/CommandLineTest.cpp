@@ -80,6 +80,7 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{"--bogus", "-l", "44", "CAMERA"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, true, "CAMERA"},
         {{"CAMERA", "-l"}, false, false, system, true, "CAMERA"},
         {{"-v", "-l", "110"}, true, false, wxLANGUAGE_JAPANESE, false},
+        {{"--language", "ja", "CAMERA"}, false, false, wxLANGUAGE_JAPANESE, false, "CAMERA"},
         {{"-v", "-n", "-l", "zh_CN"}, true, true, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
         {{"/media/me/CAMERA"}, false, false, system, false, "/media/me/CAMERA"},
         {{"-v", "CAMERA", "-l", "44"}, true, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false, "CAMERA"},
@@ -174,6 +175,7 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
         {"--set-colck", "--set-clock"},
         {"--set-clk", "--set-clock"},
         {"--Set-Clok", "--set-clock"},
+        {"--hswo", "--show"},
         // The start of a command, or a command with more after it.
         {"--sh", "--show"},
         {"--set", "--set-clock"},
@@ -181,6 +183,11 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
         {"--shows", "--show"},
         {"--show-all", "--show"},
         {"--set-clock-now", "--set-clock"},
+        // A part of a command's name, from one of its words on.
+        {"--clock", "--set-clock"},
+        {"--clok", "--set-clock"},
+        {"--show-clock", "--show"},
+        {"-c", "--set-clock"},
         // One dash.
         {"-show", "--show"},
         {"-set-clock", "--set-clock"},
@@ -199,6 +206,8 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
         {"--slow-clock", nullptr},
         {"--no", nullptr},
         {"--nocheck", nullptr},
+        {"--check", nullptr},
+        {"--ck", nullptr},
         {"--ver", nullptr},
         {"--hepl", nullptr},
         {"--langauge=de", nullptr},
