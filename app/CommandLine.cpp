@@ -28,10 +28,10 @@ const wxCmdLineEntryDesc* CommandLineDescription()
             {wxCMD_LINE_SWITCH, "n", "no-check", "Allow the timestamp and the description mark with QVGA",
              wxCMD_LINE_VAL_NONE, 0},
             // A number or a language name, hence a string.
-            {wxCMD_LINE_OPTION, "l", "language", "Language: 44 or zh_CN for Chinese (Simplified),",
+            {wxCMD_LINE_OPTION, "l", "language", "Language: 44, zh_CN or zh-CN for Chinese (Simplified),",
              wxCMD_LINE_VAL_STRING, 0},
             {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-             "                        110 or ja for Japanese, 0 for the system's language,", wxCMD_LINE_VAL_NONE, 0},
+             "                        110, ja or ja-JP for Japanese, 0 for the system's one,", wxCMD_LINE_VAL_NONE, 0},
             {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
              "                        or any other language name, e.g. de (English texts)", wxCMD_LINE_VAL_NONE, 0},
             // For scripts: no window, no display needed (app/ScriptCommands.h).

@@ -39,7 +39,7 @@ OPTIONS = [
     ("-h, --help", "Display this help and exit"),
     ("-v, --version", "Show kivora's version in a box before the dialog"),
     ("-n, --no-check", "Allow the timestamp and the description mark with QVGA"),
-    ("-l, --language=<str>", "Language: 44 or zh_CN for Chinese (Simplified),"),
+    ("-l, --language=<str>", "Language: 44, zh_CN or zh-CN for Chinese (Simplified),"),
     ("--show", "Print the camera's settings and exit"),
     ("--set-clock", "Set the camera's clock as OK would, and exit"),
 ]
