@@ -55,10 +55,12 @@ const wxCmdLineEntryDesc* CommandLineDescription()
 namespace
 {
 
-// "/show", "/set-clock", "/n", "/l:ja" or "/language=ja" as Windows
-// programs take their switches: the dash form of one of kivora's options,
-// in any case; "/?" is the help. Anything else, such as a folder named
-// "/photos", is no option.
+// A switch as Windows programs take it, in any case, as its dash form:
+// "/show" is "--show", "/n" is "-n", "/l:ja" is "-lja", "/language=ja" is
+// "--language=ja"; "/?" is the help. A "/word" that is no option of kivora's
+// becomes one all the same, for the parser to report and a mistyped
+// command to get its hint: no folder on Windows is named that way. A path
+// with more in it, "/photos/2024" or "/", is no switch.
 std::optional<wxString> DashForm(const wxString& argument)
 {
     if (argument == "/?")
@@ -67,15 +69,16 @@ std::optional<wxString> DashForm(const wxString& argument)
         return std::nullopt;
     const size_t valueAt = argument.find_first_of(":=");
     const wxString name = argument.substr(1, valueAt == wxString::npos ? wxString::npos : valueAt - 1).Lower();
-    const wxString value = valueAt == wxString::npos ? wxString() : "=" + argument.substr(valueAt + 1);
-    for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
-    {
-        if (entry->longName && name == entry->longName)
-            return "--" + name + value;
-        if (entry->shortName && name == entry->shortName)
-            return "-" + name + (value.empty() ? wxString() : value.substr(1));
-    }
-    return std::nullopt;
+    const auto isLetter = [](wxUniChar c) { return c >= 'a' && c <= 'z'; };
+    const auto inName = [&isLetter](wxUniChar c) {
+        return isLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    };
+    if (name.empty() || !isLetter(name[0]) || !std::all_of(name.begin(), name.end(), inName))
+        return std::nullopt;
+    const wxString value = valueAt == wxString::npos ? wxString() : argument.substr(valueAt + 1);
+    if (name.length() == 1)
+        return "-" + name + value;
+    return "--" + name + (valueAt == wxString::npos ? wxString() : "=" + value);
 }
 
 // The options for scripts, which a mistyped option must not turn into a

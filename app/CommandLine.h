@@ -75,9 +75,10 @@ StartOptions ReadCommandLine(int argc, char** argv);
 StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments);
 
 // The arguments after the program's name as a Windows user means them:
-// "/?" asks for the help, and "E:\" as the C runtime splits it, E:", names
-// E:\ (and takes any arguments that came after it in the same command
-// line along, as arguments of their own).
+// "/show", "/n", "/l:ja" and any other "/word" are switches, "/?" asks for
+// the help, and "E:\" as the C runtime splits it, E:", names E:\ (and
+// takes any arguments that came after it in the same command line along,
+// as arguments of their own).
 std::vector<wxString> WithWindowsHabits(const std::vector<wxString>& arguments);
 
 }  // namespace kivora

@@ -324,8 +324,14 @@ TEST(WindowsHabitsTest, QuotedFoldersAndTheQuestionMark)
         {R"(/help)", {"/help"}, {"--help"}},
         {R"(/h /v /n)", {"/h", "/v", "/n"}, {"-h", "-v", "-n"}},
         {R"(/l:ja /language=zh_CN)", {"/l:ja", "/language=zh_CN"}, {"-lja", "--language=zh_CN"}},
-        // Not one of kivora's options: a folder, or a mistake for the parser.
-        {R"(/photos /sho)", {"/photos", "/sho"}, {"/photos", "/sho"}},
+        // Any other word is no folder but a mistake, for the parser to
+        // report: with its hint where it is near a command.
+        {R"(/photos /sho /X)", {"/photos", "/sho", "/X"}, {"--photos", "--sho", "-x"}},
+        {R"(/shw:E:\)", {"/shw:E:\\"}, {"--shw=E:\\"}},
+        // A path with more in it than a word.
+        {R"(/photos/2024 / /2024 /a.b)",
+         {"/photos/2024", "/", "/2024", "/a.b"},
+         {"/photos/2024", "/", "/2024", "/a.b"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WithWindowsHabits(c.split), c.taken) << c.typed;
@@ -346,6 +352,14 @@ TEST(WindowsHabitsTest, QuotedDriveIsTheDriveAndTheQuestionMarkTheHelp)
     EXPECT_EQ(read({"/set-clock", "E:"}).drive, std::filesystem::path("E:"));
     EXPECT_EQ(read({"/n", "/show"}).noCheck && read({"/n", "/show"}).show, true);
     EXPECT_FALSE(read({"/help"}).usage.empty());
+    for (const Texts& mistyped : {Texts{"/shw", "E:"}, Texts{"/set-clok", "E:"}, Texts{"/setclock", "E:"}})
+    {
+        CapturedOutput output;
+        const StartOptions options = read(mistyped);
+        EXPECT_TRUE(options.mistaken) << mistyped.front();
+        EXPECT_EQ(options.drive, std::filesystem::path("E:")) << mistyped.front();
+        EXPECT_TRUE(output.captured.Contains("did you mean --s")) << output.captured;
+    }
 }
 
 }  // namespace
