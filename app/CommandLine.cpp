@@ -28,10 +28,10 @@ const wxCmdLineEntryDesc* CommandLineDescription()
             {wxCMD_LINE_SWITCH, "n", "no-check", "Allow the timestamp and the description mark with QVGA",
              wxCMD_LINE_VAL_NONE, 0},
             // A number or a language name, hence a string.
-            {wxCMD_LINE_OPTION, "l", "language", "Language: 44 or zh_CN for Chinese (Simplified),",
+            {wxCMD_LINE_OPTION, "l", "language", "Language: 44, zh_CN or zh-CN for Chinese (Simplified),",
              wxCMD_LINE_VAL_STRING, 0},
             {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-             "                        110 or ja for Japanese, 0 for the system's language,", wxCMD_LINE_VAL_NONE, 0},
+             "                        110, ja or ja-JP for Japanese, 0 for the system's one,", wxCMD_LINE_VAL_NONE, 0},
             {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
              "                        or any other language name, e.g. de (English texts)", wxCMD_LINE_VAL_NONE, 0},
             // For scripts: no window, no display needed (app/ScriptCommands.h).
@@ -43,9 +43,9 @@ const wxCmdLineEntryDesc* CommandLineDescription()
         // A parameter gets no line of its own in the usage.
         for (const char* line : DriveUsageLines())
             entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, line, wxCMD_LINE_VAL_NONE, 0});
-        entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
-                           "--show, --set-clock: exit status 0 when done, 1 on failure, 2 if both given",
-                           wxCMD_LINE_VAL_NONE, 0});
+        for (const char* line : {"--show, --set-clock: exit status 0 when done, 1 on failure and on any bad",
+                                 "option or argument (then nothing is done), 2 if both given"})
+            entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, line, wxCMD_LINE_VAL_NONE, 0});
         entries.push_back({wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0});
         return entries;
     }();
@@ -55,10 +55,12 @@ const wxCmdLineEntryDesc* CommandLineDescription()
 namespace
 {
 
-// "/show", "/set-clock", "/n", "/l:ja" or "/language=ja" as Windows
-// programs take their switches: the dash form of one of kivora's options,
-// in any case; "/?" is the help. Anything else, such as a folder named
-// "/photos", is no option.
+// A switch as Windows programs take it, in any case, as its dash form:
+// "/show" is "--show", "/n" is "-n", "/l:ja" is "-lja", "/language=ja" is
+// "--language=ja"; "/?" is the help. A "/word" that is no option of kivora's
+// becomes one all the same, for the parser to report and a mistyped
+// command to get its hint: no folder on Windows is named that way. A path
+// with more in it, "/photos/2024" or "/", is no switch.
 std::optional<wxString> DashForm(const wxString& argument)
 {
     if (argument == "/?")
@@ -67,15 +69,16 @@ std::optional<wxString> DashForm(const wxString& argument)
         return std::nullopt;
     const size_t valueAt = argument.find_first_of(":=");
     const wxString name = argument.substr(1, valueAt == wxString::npos ? wxString::npos : valueAt - 1).Lower();
-    const wxString value = valueAt == wxString::npos ? wxString() : "=" + argument.substr(valueAt + 1);
-    for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
-    {
-        if (entry->longName && name == entry->longName)
-            return "--" + name + value;
-        if (entry->shortName && name == entry->shortName)
-            return "-" + name + (value.empty() ? wxString() : value.substr(1));
-    }
-    return std::nullopt;
+    const auto isLetter = [](wxUniChar c) { return c >= 'a' && c <= 'z'; };
+    const auto inName = [&isLetter](wxUniChar c) {
+        return isLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    };
+    if (name.empty() || !isLetter(name[0]) || !std::all_of(name.begin(), name.end(), inName))
+        return std::nullopt;
+    const wxString value = valueAt == wxString::npos ? wxString() : argument.substr(valueAt + 1);
+    if (name.length() == 1)
+        return "-" + name + value;
+    return "--" + name + (valueAt == wxString::npos ? wxString() : "=" + value);
 }
 
 // The options for scripts, which a mistyped option must not turn into a
@@ -121,6 +124,21 @@ std::optional<size_t> Distance(const wxString& typed, const wxString& option)
     return mistakes <= 2 ? std::optional<size_t>(mistakes) : std::nullopt;
 }
 
+// The same from the nearest of the name's parts a user may type for it:
+// the whole name, or the name from one of its later words on, as "--clock"
+// for "--set-clock".
+std::optional<size_t> DistanceToName(const wxString& typed, const wxString& longName)
+{
+    std::optional<size_t> nearest = Distance(typed, longName);
+    for (size_t dash = longName.find('-'); dash != wxString::npos; dash = longName.find('-', dash + 1))
+    {
+        const std::optional<size_t> distance = Distance(typed, longName.substr(dash + 1));
+        if (distance && (!nearest || *distance < *nearest))
+            nearest = distance;
+    }
+    return nearest;
+}
+
 // The arguments as the toolkit reads them: in the encoding of the user's
 // locale, or as UTF-8 where that fails; and as the bytes they are.
 std::vector<ProgramArgument> ArgumentsOf(int argc, char** argv)
@@ -152,9 +170,19 @@ void SetArguments(wxCmdLineParser& parser, const wxArrayString& arguments)
     parser.SetDesc(CommandLineDescription());
 }
 
+// Whether the argument is an option that takes the next one as its value:
+// an option of the table named alone, "-l" but not "-lja".
 bool TakesValue(const wxString& argument)
 {
-    return argument == "-l" || argument == "--language";
+    for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
+    {
+        if (entry->kind != wxCMD_LINE_OPTION)
+            continue;
+        if ((entry->shortName && argument == wxString("-") + entry->shortName) ||
+            (entry->longName && argument == wxString("--") + entry->longName))
+            return true;
+    }
+    return false;
 }
 
 // Holds back what the parser reports while options are tried on their own.
@@ -276,7 +304,7 @@ std::optional<wxString> MistakenCommand(const wxString& argument)
     {
         if (!entry->longName)
             continue;
-        const std::optional<size_t> distance = Distance(name, entry->longName);
+        const std::optional<size_t> distance = DistanceToName(name, entry->longName);
         if (!distance || (nearest && *distance > *nearest))
             continue;
         if (!nearest || *distance < *nearest)

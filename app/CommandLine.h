@@ -35,6 +35,7 @@ struct StartOptions
     std::optional<std::filesystem::path> drive;
     // Something on the command line was reported and left out: an unknown
     // option, an option without its value, a bad language, a second DRIVE.
+    // The dialog goes on without it; a script's command is not done.
     bool malformed = false;
     // An option was taken for a mistyped --show, --set-clock or --help
     // (MistakenCommand) and reported with a hint: the run ends with status
@@ -55,11 +56,13 @@ struct ProgramArgument
 // most likely meant as, when that is a command for a script or the help:
 // "--show", "--set-clock" (or "--show or --set-clock" where both fit
 // alike), with a value given to it "--show E:", and "--help" for "-?".
-// A name counts as meant for a command when one of the two begins with the
-// other, or when it is at most two typing mistakes (a letter added, left
-// out, changed, or two neighbours swapped; case aside) away, and no other
-// option of the program is closer. Nothing for any other option: such a
-// mistake is reported and skipped.
+// A name counts as meant for a command when it and the command's name, or
+// the part of that name from one of its later words on ("clock" of
+// "set-clock"), begin one with the other, or lie at most two typing
+// mistakes (a letter added, left out, changed, or two neighbours swapped;
+// case aside) apart, and no other option of the program is closer. Nothing
+// for any other option: such a mistake is reported and skipped, but for a
+// script's command (StartOptions::malformed).
 std::optional<wxString> MistakenCommand(const wxString& argument);
 
 // Parses argv with the program's options, reading the options in the encoding of the
@@ -72,9 +75,10 @@ StartOptions ReadCommandLine(int argc, char** argv);
 StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments);
 
 // The arguments after the program's name as a Windows user means them:
-// "/?" asks for the help, and "E:\" as the C runtime splits it, E:", names
-// E:\ (and takes any arguments that came after it in the same command
-// line along, as arguments of their own).
+// "/show", "/n", "/l:ja" and any other "/word" are switches, "/?" asks for
+// the help, and "E:\" as the C runtime splits it, E:", names E:\ (and
+// takes any arguments that came after it in the same command line along,
+// as arguments of their own).
 std::vector<wxString> WithWindowsHabits(const std::vector<wxString>& arguments);
 
 }  // namespace kivora

@@ -27,8 +27,10 @@ StartOptions ReadProgramCommandLine(int argc, char** argv);
 // them in boxes.
 void ConnectOutput();
 
-// The usage and what --show and --set-clock print: standard output.
-void PrintResult(const wxString& text);
+// The usage and what --show and --set-clock print: standard output. False,
+// said on standard error, when it did not all get there (a full disk, a
+// closed pipe): a script must not take a result it never got for one.
+[[nodiscard]] bool PrintResult(const wxString& text);
 
 // A note that is no failure: standard error, and nowhere without a console.
 void PrintNote(const wxString& text);

@@ -1,6 +1,10 @@
 #include "app/ProcessStart.h"
 
+#include <wx/log.h>
 #include <wx/msgout.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace kivora
 {
@@ -26,9 +30,15 @@ void ConnectOutput()
     delete wxMessageOutput::Set(new wxMessageOutputStderr);
 }
 
-void PrintResult(const wxString& text)
+bool PrintResult(const wxString& text)
 {
+    // The failed write, a buffered one at the flush, leaves its reason.
+    errno = 0;
     wxMessageOutputStderr(stdout).Output(text);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    wxMessageOutput::Get()->Printf("Cannot write the result to standard output: %s\n", wxSysErrorMsgStr(errno));
+    return false;
 }
 
 void PrintNote(const wxString& text)

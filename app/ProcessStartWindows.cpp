@@ -51,7 +51,8 @@ void ToConsole(DWORD which, FILE* stream)
 
 // Writes `text` where the standard handle `which` leads: as UTF-16 to a
 // console, which then shows every character whatever its code page, as
-// UTF-8 to a pipe or a file. False when it leads nowhere.
+// UTF-8 to a pipe or a file. False when it leads nowhere or not all of
+// the text got there.
 bool WriteTo(DWORD which, const wxString& text)
 {
     const HANDLE handle = GetStdHandle(which);
@@ -62,10 +63,12 @@ bool WriteTo(DWORD which, const wxString& text)
     if (GetConsoleMode(handle, &mode))
     {
         const std::wstring wide = text.ToStdWstring();
-        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+               written == wide.size();
     }
     const wxScopedCharBuffer bytes = text.utf8_str();
-    return WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.length()), &written, nullptr);
+    return WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.length()), &written, nullptr) &&
+           written == bytes.length();
 }
 
 void ShowBox(const wxString& text, UINT icon)
@@ -145,10 +148,18 @@ void ConnectOutput()
     delete wxMessageOutput::Set(new ReportOutput);
 }
 
-void PrintResult(const wxString& text)
+bool PrintResult(const wxString& text)
 {
-    if (!WriteTo(STD_OUTPUT_HANDLE, text))
+    if (!Leads(GetStdHandle(STD_OUTPUT_HANDLE)))
+    {
         ShowBox(text, MB_ICONINFORMATION);
+        return true;
+    }
+    if (WriteTo(STD_OUTPUT_HANDLE, text))
+        return true;
+    const DWORD error = GetLastError();
+    wxMessageOutput::Get()->Printf("Cannot write the result to standard output: %s\n", wxSysErrorMsgStr(error));
+    return false;
 }
 
 void PrintNote(const wxString& text)

@@ -78,9 +78,11 @@ int Show(const std::filesystem::path& drive, bool qvgaCheck)
     if (!state || !HasSettings(drive, *state))
         return EXIT_FAILURE;
     const bool markPicture = state->watermark && WatermarkShowsMark(state->watermark->data(), state->watermark->size());
-    PrintResult(SettingsReport(SettingsFromVersion(*state->record, qvgaCheck), state->record->firmware, markPicture) +
-                WaitingReport(state->waiting ? std::optional<ConfigContents>(state->waiting->contents) : std::nullopt));
-    return EXIT_SUCCESS;
+    return PrintResult(
+               SettingsReport(SettingsFromVersion(*state->record, qvgaCheck), state->record->firmware, markPicture) +
+               WaitingReport(state->waiting ? std::optional<ConfigContents>(state->waiting->contents) : std::nullopt))
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }
 
 // --set-clock's work on the card, on one thread from VER.BIN to the last
@@ -137,11 +139,12 @@ int SetClock(const std::filesystem::path& drive)
     // What the file now holds, as the camera reads it; a computer's clock
     // outside the years a record can hold makes a record it refuses.
     const std::optional<ConfigContents> holds = ParseConfigRecord(set->config.data(), set->config.size());
-    PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
-                                 PathText(CameraFile(drive, kConfigFileName)),
-                                 holds ? ConfigRecordSummary(*holds) : wxString("a clock the camera refuses"),
-                                 set->state.waiting ? ", the settings that wait for the camera kept" : ""));
-    return EXIT_SUCCESS;
+    return PrintResult(wxString::Format("Wrote %s: %s%s; restart the camera within 20 seconds\n",
+                                        PathText(CameraFile(drive, kConfigFileName)),
+                                        holds ? ConfigRecordSummary(*holds) : wxString("a clock the camera refuses"),
+                                        set->state.waiting ? ", the settings that wait for the camera kept" : ""))
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
 }
 
 }  // namespace

@@ -122,6 +122,15 @@ void SetOwnLabel(wxWindow* button, const wxString& label)
     button->SetId(id);
 }
 
+// Whether the command line, reported as malformed already, ends the run
+// before any window and any file: always for a mistaken command (with its
+// hint); for a script's command, which does only what it was asked; and
+// in kivora.com.
+bool EndsAtReport(const kivora::StartOptions& options)
+{
+    return options.mistaken || (options.malformed && (kivora::IsScriptCommand(options) || kivora::EndsAtBadOption()));
+}
+
 }  // namespace
 
 // The command line is read before the toolkit starts, which on GTK opens
@@ -138,12 +147,8 @@ int main(int argc, char** argv)
     kivora::ConnectOutput();
     kivora::StartOptions options = kivora::ReadProgramCommandLine(argc, argv);
     if (!options.usage.empty())
-    {
-        kivora::PrintResult(options.usage);
-        return EXIT_SUCCESS;
-    }
-    // Reported already, with a hint for a mistaken command.
-    if (options.mistaken || (options.malformed && kivora::EndsAtBadOption()))
+        return kivora::PrintResult(options.usage) ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (EndsAtReport(options))
         return EXIT_FAILURE;
     if (kivora::IsScriptCommand(options))
         return kivora::RunScriptCommand(options,

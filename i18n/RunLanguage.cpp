@@ -1,6 +1,7 @@
 #include "i18n/RunLanguage.h"
 
 #include <wx/intl.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 namespace kivora
@@ -12,6 +13,20 @@ namespace
 // The numbers this program has always documented for its two translations.
 constexpr long legacyChinese = 44;
 constexpr long legacyJapanese = 110;
+
+// A language tag as Windows and browsers write it: "zh-CN", "ja-JP", or
+// with the script, "zh-Hans". Chinese in simplified characters is the
+// language of the Chinese translation wherever it is written.
+int LanguageFromTag(const wxString& tag)
+{
+    const wxLocaleIdent ident = wxLocaleIdent::FromTag(tag);
+    if (ident.IsEmpty())
+        return wxLANGUAGE_UNKNOWN;
+    if (ident.GetLanguage() == "zh" && ident.GetScript() == "Hans")
+        return wxLANGUAGE_CHINESE_SIMPLIFIED;
+    const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(ident);
+    return info ? info->Language : wxLANGUAGE_UNKNOWN;
+}
 
 }  // namespace
 
@@ -26,7 +41,7 @@ std::optional<int> LanguageFromOption(const wxString& value)
             return wxLANGUAGE_JAPANESE;
         return static_cast<int>(number);
     }
-    const int language = LanguageFromLocaleName(value);
+    const int language = value.Contains("-") ? LanguageFromTag(value) : LanguageFromLocaleName(value);
     if (language == wxLANGUAGE_UNKNOWN)
         return std::nullopt;
     return language;

@@ -7,8 +7,9 @@
 namespace kivora
 {
 
-// The language a value of the language option names: a number or a name
-// such as "zh_CN", "ja" or "en". 44 and 110 name Chinese (Simplified) and
+// The language a value of the language option names: a number, a name
+// such as "zh_CN", "ja" or "en", or a tag such as "zh-CN", "zh-Hans" or
+// "ja-JP". 44 and 110 name Chinese (Simplified) and
 // Japanese, as the camera's users have always typed them; 0 is the system's
 // language; any other number is the toolkit's own language identifier.
 // Nothing when the value is neither a number nor a known name.

@@ -72,6 +72,14 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{"-l", "ja"}, false, false, wxLANGUAGE_JAPANESE, false},
         {{"-l", "ja_JP"}, false, false, wxLANGUAGE_JAPANESE_JAPAN, false},
         {{"-l", "en"}, false, false, wxLANGUAGE_ENGLISH, false},
+        // Tags as Windows and browsers write them.
+        {{"-l", "zh-CN"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
+        {{"-l", "zh-Hans"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
+        {{"-l", "zh-Hans-SG"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
+        {{"-l", "ja-JP"}, false, false, wxLANGUAGE_JAPANESE_JAPAN, false},
+        {{"-l", "de-DE"}, false, false, wxLANGUAGE_GERMAN_GERMANY, false},
+        {{"-l", "xx-YY"}, false, false, system, true},
+        {{"-l", "zh-"}, false, false, system, true},
         {{"-l", "klingon"}, false, false, system, true},
         {{"-l"}, false, false, system, true},
         {{"-x"}, false, false, system, true},
@@ -80,6 +88,7 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
         {{"--bogus", "-l", "44", "CAMERA"}, false, false, wxLANGUAGE_CHINESE_SIMPLIFIED, true, "CAMERA"},
         {{"CAMERA", "-l"}, false, false, system, true, "CAMERA"},
         {{"-v", "-l", "110"}, true, false, wxLANGUAGE_JAPANESE, false},
+        {{"--language", "ja", "CAMERA"}, false, false, wxLANGUAGE_JAPANESE, false, "CAMERA"},
         {{"-v", "-n", "-l", "zh_CN"}, true, true, wxLANGUAGE_CHINESE_SIMPLIFIED, false},
         {{"/media/me/CAMERA"}, false, false, system, false, "/media/me/CAMERA"},
         {{"-v", "CAMERA", "-l", "44"}, true, false, wxLANGUAGE_CHINESE_SIMPLIFIED, false, "CAMERA"},
@@ -174,6 +183,7 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
         {"--set-colck", "--set-clock"},
         {"--set-clk", "--set-clock"},
         {"--Set-Clok", "--set-clock"},
+        {"--hswo", "--show"},
         // The start of a command, or a command with more after it.
         {"--sh", "--show"},
         {"--set", "--set-clock"},
@@ -181,6 +191,11 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
         {"--shows", "--show"},
         {"--show-all", "--show"},
         {"--set-clock-now", "--set-clock"},
+        // A part of a command's name, from one of its words on.
+        {"--clock", "--set-clock"},
+        {"--clok", "--set-clock"},
+        {"--show-clock", "--show"},
+        {"-c", "--set-clock"},
         // One dash.
         {"-show", "--show"},
         {"-set-clock", "--set-clock"},
@@ -199,6 +214,8 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
         {"--slow-clock", nullptr},
         {"--no", nullptr},
         {"--nocheck", nullptr},
+        {"--check", nullptr},
+        {"--ck", nullptr},
         {"--ver", nullptr},
         {"--hepl", nullptr},
         {"--langauge=de", nullptr},
@@ -307,8 +324,14 @@ TEST(WindowsHabitsTest, QuotedFoldersAndTheQuestionMark)
         {R"(/help)", {"/help"}, {"--help"}},
         {R"(/h /v /n)", {"/h", "/v", "/n"}, {"-h", "-v", "-n"}},
         {R"(/l:ja /language=zh_CN)", {"/l:ja", "/language=zh_CN"}, {"-lja", "--language=zh_CN"}},
-        // Not one of kivora's options: a folder, or a mistake for the parser.
-        {R"(/photos /sho)", {"/photos", "/sho"}, {"/photos", "/sho"}},
+        // Any other word is no folder but a mistake, for the parser to
+        // report: with its hint where it is near a command.
+        {R"(/photos /sho /X)", {"/photos", "/sho", "/X"}, {"--photos", "--sho", "-x"}},
+        {R"(/shw:E:\)", {"/shw:E:\\"}, {"--shw=E:\\"}},
+        // A path with more in it than a word.
+        {R"(/photos/2024 / /2024 /a.b)",
+         {"/photos/2024", "/", "/2024", "/a.b"},
+         {"/photos/2024", "/", "/2024", "/a.b"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WithWindowsHabits(c.split), c.taken) << c.typed;
@@ -329,6 +352,14 @@ TEST(WindowsHabitsTest, QuotedDriveIsTheDriveAndTheQuestionMarkTheHelp)
     EXPECT_EQ(read({"/set-clock", "E:"}).drive, std::filesystem::path("E:"));
     EXPECT_EQ(read({"/n", "/show"}).noCheck && read({"/n", "/show"}).show, true);
     EXPECT_FALSE(read({"/help"}).usage.empty());
+    for (const Texts& mistyped : {Texts{"/shw", "E:"}, Texts{"/set-clok", "E:"}, Texts{"/setclock", "E:"}})
+    {
+        CapturedOutput output;
+        const StartOptions options = read(mistyped);
+        EXPECT_TRUE(options.mistaken) << mistyped.front();
+        EXPECT_EQ(options.drive, std::filesystem::path("E:")) << mistyped.front();
+        EXPECT_TRUE(output.captured.Contains("did you mean --s")) << output.captured;
+    }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ OPTIONS = [
     ("-h, --help", "Display this help and exit"),
     ("-v, --version", "Show kivora's version in a box before the dialog"),
     ("-n, --no-check", "Allow the timestamp and the description mark with QVGA"),
-    ("-l, --language=<str>", "Language: 44 or zh_CN for Chinese (Simplified),"),
+    ("-l, --language=<str>", "Language: 44, zh_CN or zh-CN for Chinese (Simplified),"),
     ("--show", "Print the camera's settings and exit"),
     ("--set-clock", "Set the camera's clock as OK would, and exit"),
 ]
@@ -149,6 +149,10 @@ class CommandLineTest(unittest.TestCase):
             (["--set-clock=x", drive], "Unexpected characters following option 'set-clock'.\n"
                                        "did you mean --set-clock x?\n"),
             (["-?"], "Unknown option '?'\ndid you mean --help?\n"),
+            # Two neighbours swapped twice; a part of a command's name.
+            (["--hswo", drive], "Unknown long option 'hswo'\ndid you mean --show?\n"),
+            (["--clock", drive], "Unknown long option 'clock'\ndid you mean --set-clock?\n"),
+            (["--show-clock", drive], "Unknown long option 'show-clock'\ndid you mean --show?\n"),
         ]
         for arguments, expected_err in cases:
             with self.subTest(arguments=arguments):
@@ -296,14 +300,16 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
         before = self.drive_state()
         cases = [
             # QVGA holds timestamp and mark off, as the dialog shows them.
-            ("QVGA", [self.drive], "off", "off"),
-            ("QVGA with -n", ["-n", self.drive], "on", "on"),
-            ("-v opens no box", ["-v", "-n", self.drive], "on", "on"),
-            ("the working directory", [], "off", "off"),
+            ("QVGA", ["--show", self.drive], "off", "off"),
+            ("QVGA with -n", ["--show", "-n", self.drive], "on", "on"),
+            ("-v opens no box", ["--show", "-v", "-n", self.drive], "on", "on"),
+            ("the working directory", ["--show"], "off", "off"),
+            # The language's value is the next argument, not the DRIVE.
+            ("a language before the command", ["--language", "ja", "--show", self.drive], "off", "off"),
         ]
         for what, arguments, timestamp, mark in cases:
             with self.subTest(what):
-                status, out, err = self.run_kivora("--show", *arguments, cwd=self.drive)
+                status, out, err = self.run_kivora(*arguments, cwd=self.drive)
                 self.assertEqual((status, err), (0, ""), out)
                 self.assertEqual(out, "resolution: QVGA(320*240)\nframe-rate: 30 fps\nrecord-time: 60s\n"
                                       f"timestamp: {timestamp}\ndescription-mark: {mark}\nindicator-light: on\n"
@@ -532,6 +538,43 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
                 self.assertTrue(ended, f"kivora {command} still ran after 15 s")
                 self.assertEqual((process.returncode, out.decode(), stuck_looks.without_strace_notes(err.decode())),
                                  (1, "", expected_err))
+
+    def test_a_bad_command_line_does_nothing(self):
+        """Unlike the dialog, which skips what it cannot take, a command for
+        a script is not done on a command line it was not given as meant."""
+        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+        self.put("CONFIG.BIN", b"old settings")
+        before = self.drive_state()
+        cases = [
+            (["--show", "--bogus", self.drive], "Unknown long option 'bogus'\n"),
+            (["--set-clock", "-x", self.drive], "Unknown option 'x'\n"),
+            (["--show", self.drive, "B"], "Unexpected parameter 'B'\n"),
+            (["--set-clock", self.drive, "B"], "Unexpected parameter 'B'\n"),
+            (["--set-clock", "-l", "klingon", self.drive], "'klingon' is not a correct language for option 'l'.\n"),
+            (["--set-clock", self.drive, "-l"], "Option 'l' requires a value.\n"),
+            (["--clock", self.drive], "Unknown long option 'clock'\ndid you mean --set-clock?\n"),
+            (["--show", "--set-clock", "--bogus", self.drive], "Unknown long option 'bogus'\n"),
+        ]
+        for arguments, expected_err in cases:
+            with self.subTest(arguments=arguments):
+                status, out, err = self.run_kivora(*arguments)
+                self.assertEqual((status, out, err), (1, "", expected_err))
+                self.assertEqual(self.drive_state(), before)
+
+    def test_a_result_that_cannot_be_written_fails(self):
+        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+        cases = [
+            # (what, how standard output is given, the system's reason)
+            ("a full disk", ["sh", "-c", 'exec "$@" >/dev/full', "sh"], "No space left on device"),
+            ("closed", ["sh", "-c", 'exec "$@" >&-', "sh"], "Bad file descriptor"),
+        ]
+        for what, prefix, reason in cases:
+            for command in ("--show", "--set-clock", "--help"):
+                with self.subTest(what, command=command):
+                    status, out, err = self.run_kivora(command, self.drive, prefix=prefix)
+                    self.assertEqual((status, err), (1, f"Cannot write the result to standard output: {reason}\n"))
+        # Only the report of the clock was lost: the camera has it.
+        self.check_config([1, 2, 1, 0x03, 1])
 
     def test_a_drive_named_in_bytes_of_no_encoding_is_taken_and_shown_escaped(self):
         scratch = os.path.dirname(self.drive)

@@ -43,6 +43,9 @@ class LanguageTest(e2e.KivoraTestCase):
             (("-l", "zh_CN"), CHINESE),
             (("-l", "110"), JAPANESE),
             (("-l", "ja"), JAPANESE),
+            # Tags as Windows and browsers write them.
+            (("-l", "zh-Hans"), CHINESE),
+            (("-l", "ja-JP"), JAPANESE),
         ]
         for arguments, texts in cases:
             with self.case(" ".join(arguments) or "no option"):

@@ -102,15 +102,28 @@ class ConsoleTest(unittest.TestCase):
 
     def test_a_typo_in_a_batch_file_fails_and_starts_nothing(self):
         drive = windows_path(self.camera)
-        output = self.run_batch([f'--set-clok "{drive}"', f'--show="{drive}"', f'-x "{drive}"'])
+        output = self.run_batch([f'--set-clok "{drive}"', f'--show="{drive}"', f'-x "{drive}"',
+                                 f'/shw "{drive}"', f'/set-clok "{drive}"', f'/setclock "{drive}"',
+                                 f'--clock "{drive}"', f'--show "{drive}" B', f'/bogus --show "{drive}"'])
         # kivora.com would have started kivora.exe before it returned, and
         # that would now wait in its dialog.
         self.assertEqual(running_kivora_exe(self.camera), [], output)
         expected = ["Unknown long option 'set-clok'\ndid you mean --set-clock?\nstatus 1\n",
                     f"Unexpected characters following option 'show'.\ndid you mean --show {drive}?\nstatus 1\n",
-                    "Unknown option 'x'\nstatus 1\n"]
+                    "Unknown option 'x'\nstatus 1\n",
+                    "Unknown long option 'shw'\ndid you mean --show?\nstatus 1\n",
+                    "Unknown long option 'set-clok'\ndid you mean --set-clock?\nstatus 1\n",
+                    "Unknown long option 'setclock'\ndid you mean --set-clock?\nstatus 1\n",
+                    "Unknown long option 'clock'\ndid you mean --set-clock?\nstatus 1\n",
+                    "Unexpected parameter 'B'\nstatus 1\n",
+                    "Unknown long option 'bogus'\nstatus 1\n"]
         self.assertEqual(output, "".join(expected))
         self.assertEqual(os.listdir(self.camera), ["VER.BIN"])
+
+    def test_a_result_that_cannot_be_written_fails(self):
+        camera = windows_path(self.camera)
+        output = self.run_batch([f'--show "{camera}" > Z:\\dev\\full', f'/? > Z:\\dev\\full'])
+        self.assertRegex(output, r"^(Cannot write the result to standard output: .+\nstatus 1\n){2}$")
 
     def test_no_camera_file_is_read_through_a_link_out_of_the_drive(self):
         """Wine follows the Unix links of its drives, and shows a link to a
@@ -232,6 +245,20 @@ class ConsoleTest(unittest.TestCase):
                                "box titled 'kivora'")
                 press_return(box)
                 wait_for(lambda: box not in visible_windows(), "the box closed")
+
+    def test_a_mistyped_command_from_a_shortcut_ends_after_one_box(self):
+        """The slash form of a mistyped command, as a shortcut's Target may
+        carry it: the report and its hint in one box, and the run then ends;
+        it once also took "/shw" for the drive and said so in a second box."""
+        subprocess.run([options.wine, "cmd", "/c", "start", '""', "kivora.exe", "/shw", windows_path(self.camera)],
+                       cwd=self.programs, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=WAIT_SECONDS, check=True)
+        box = wait_for(lambda: next((w for w, t in visible_windows().items() if t == "kivora"), None),
+                       "box titled 'kivora'")
+        press_return(box)
+        wait_for(lambda: not running_kivora_exe(self.camera), "the end of kivora.exe")
+        self.assertNotIn("kivora", visible_windows().values())
+        self.assertEqual(os.listdir(self.camera), ["VER.BIN"])
 
 
 def main():
