@@ -41,6 +41,15 @@ std::optional<std::filesystem::path> DriveWithoutQuestion(const DriveChoice& cho
     return choice.drive;
 }
 
+// Whether the camera took the settings of the CONFIG.BIN it started after;
+// nothing while they wait, or without a valid record.
+std::optional<bool> CameraTookLastSettings(const std::filesystem::path& drive, const VersionRecord& record,
+                                           std::chrono::system_clock::time_point versionWritten)
+{
+    const std::optional<SettingsAfterStart> after = ReadSettingsAfterStart(drive, record, versionWritten);
+    return after ? std::optional<bool>(after->Taken()) : std::nullopt;
+}
+
 int Show(const std::filesystem::path& drive, const VersionRecord& record,
          std::chrono::system_clock::time_point versionWritten, bool qvgaCheck)
 {
@@ -49,7 +58,8 @@ int Show(const std::filesystem::path& drive, const VersionRecord& record,
                              WatermarkShowsMark(watermark.data(), watermark.size());
     const std::optional<WaitingSettings> waiting = ReadWaitingSettings(drive, versionWritten);
     PrintResult(SettingsReport(SettingsFromVersion(record, qvgaCheck), record.firmware, markPicture) +
-                WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt));
+                WaitingReport(waiting ? std::optional<ConfigContents>(waiting->contents) : std::nullopt) +
+                TookReport(CameraTookLastSettings(drive, record, versionWritten)));
     return EXIT_SUCCESS;
 }
 
