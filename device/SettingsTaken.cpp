@@ -23,7 +23,37 @@ void CompareFlag(std::vector<SettingDifference>& differences, CameraSetting sett
         Compare(differences, setting, written, shown);
 }
 
+template <size_t Items> const wchar_t* ItemText(const std::array<const wchar_t*, Items>& texts, unsigned item)
+{
+    return item < texts.size() ? texts[item] : nullptr;
+}
+
+const wchar_t* FlagText(size_t flag, unsigned value)
+{
+    return kFlagTexts[flag][value != 0 ? 1 : 0];
+}
+
 }  // namespace
+
+const wchar_t* SettingValueText(CameraSetting setting, unsigned value)
+{
+    switch (setting)
+    {
+    case CameraSetting::resolution:
+        return ItemText(kResolutionTexts, value);
+    case CameraSetting::frameRate:
+        return ItemText(kFrameRateTexts, value);
+    case CameraSetting::recordTime:
+        return ItemText(kRecordTimeTexts, value);
+    case CameraSetting::timestamp:
+        return FlagText(0, value);
+    case CameraSetting::descriptionMark:
+        return FlagText(1, value);
+    case CameraSetting::indicatorLight:
+        return FlagText(2, value);
+    }
+    return nullptr;
+}
 
 std::vector<SettingDifference> SettingsNotTaken(const CameraSettings& written, const VersionRecord& shown)
 {

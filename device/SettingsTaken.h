@@ -4,7 +4,10 @@
 
 #include "device/SettingsRecords.h"
 
+#include <array>
 #include <vector>
+
+#include <wx/translation.h>
 
 namespace kivora
 {
@@ -27,6 +30,18 @@ struct SettingDifference
     unsigned written;
     unsigned shown;
 };
+
+// A check box's setting in words, off then on, for the sentence that says
+// what the camera shows instead (wxTRANSLATE marks them for the catalog).
+inline constexpr std::array<std::array<const wchar_t*, 2>, 3> kFlagTexts = {{
+    {wxTRANSLATE(L"timestamp off"), wxTRANSLATE(L"timestamp on")},
+    {wxTRANSLATE(L"description mark off"), wxTRANSLATE(L"description mark on")},
+    {wxTRANSLATE(L"indicator light off"), wxTRANSLATE(L"indicator light on")},
+}};
+
+// A setting's value in English words: a radio item's text, a check box's
+// setting in kFlagTexts; nothing for an index that names no item.
+const wchar_t* SettingValueText(CameraSetting setting, unsigned value);
 
 // The settings that `shown` (the camera's VER.BIN, written at its start
 // after the record) has otherwise than `written` (the record's), in the

@@ -12,6 +12,7 @@
 #include <wx/font.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -132,6 +133,12 @@ private:
     // Settings that wait for the camera's restart: what the dialog starts
     // with, and a line that says so.
     void ShowWaitingSettings(const kivora::WaitingSettings& waiting);
+    // A line that says so when the camera started after the last settings
+    // were written but shows others: they came too late, or it refused them.
+    void ShowSettingsNotTaken(const kivora::VersionRecord& record,
+                              std::chrono::system_clock::time_point versionWritten);
+    // A line across the dialog, between the controls and the buttons.
+    void AddLineAboveButtons(const wxString& text, const char* name);
     // What a screen reader says the preview shows.
     enum class PreviewShows
     {

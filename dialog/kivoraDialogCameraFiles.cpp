@@ -15,6 +15,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -52,6 +53,14 @@ void SelectItem(wxRadioBox* row, int item)
         row->SetSelection(item);
 }
 
+// A setting's value as the dialog words it; an index that names no item,
+// as the camera may write one, as its number.
+wxString SettingValue(CameraSetting setting, unsigned value)
+{
+    const wchar_t* const text = SettingValueText(setting, value);
+    return text ? wxString(Translate(text)) : wxString::Format("%u", value);
+}
+
 }  // namespace
 
 void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten)
@@ -87,6 +96,8 @@ bool kivoraDialog::LoadSettingsFile()
         settings = waiting->contents.settings;
         ShowWaitingSettings(*waiting);
     }
+    else
+        ShowSettingsNotTaken(*record, versionWritten);
     SelectItem(RadioBoxResolution, settings.resolution);
     SelectItem(RadioBoxFrameRate, settings.frameRate);
     SelectItem(RadioBoxRecordTime, settings.recordTime);
@@ -102,13 +113,43 @@ bool kivoraDialog::LoadSettingsFile()
 void kivoraDialog::ShowWaitingSettings(const WaitingSettings& waiting)
 {
     const wxDateTime written(std::chrono::system_clock::to_time_t(waiting.written));
-    const wxString text = wxString::Format(
-        wxString(Translate(L"The settings written on %s at %s wait for the camera's restart.")), written.Format("%x"),
-        written.Format("%X"));
-    auto* waitingLine = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(text), wxDefaultPosition,
-                                         wxDefaultSize, 0, "ID_STATICTEXTWAITING");
-    // Between the controls and the buttons, across the dialog.
-    BoxSizerTop->Insert(1, waitingLine, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
+    AddLineAboveButtons(wxString::Format(wxString(Translate(L"The settings written on %s at %s wait for the camera's "
+                                                            L"restart.")),
+                                         written.Format("%x"), written.Format("%X")),
+                        "ID_STATICTEXTWAITING");
+}
+
+void kivoraDialog::ShowSettingsNotTaken(const VersionRecord& record,
+                                        std::chrono::system_clock::time_point versionWritten)
+{
+    const std::optional<SettingsAfterStart> after = ReadSettingsAfterStart(drive, record, versionWritten);
+    if (!after || after->Taken())
+        return;
+    wxString differences;
+    for (const SettingDifference& difference : after->notTaken)
+    {
+        if (!differences.empty())
+            differences << Translate(L"list", L", ");
+        differences << wxString::Format(wxString(Translate(L"%s instead of %s")),
+                                        SettingValue(difference.setting, difference.shown),
+                                        SettingValue(difference.setting, difference.written));
+    }
+    const wxDateTime written(std::chrono::system_clock::to_time_t(after->last.written));
+    AddLineAboveButtons(wxString::Format(wxString(Translate(L"The camera started after the settings of %s, %s were "
+                                                            L"written, but shows other settings (%s).\nPress OK and "
+                                                            L"restart it within 20 seconds.")),
+                                         written.Format("%x"), written.Format("%X"), differences),
+                        "ID_STATICTEXTNOTTAKEN");
+}
+
+void kivoraDialog::AddLineAboveButtons(const wxString& text, const char* name)
+{
+    auto* line = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(text), wxDefaultPosition, wxDefaultSize, 0,
+                                  name);
+    // As wide as the controls, not the screen (FitWithinScreen): a long
+    // sentence breaks at its spaces.
+    line->Wrap(controlsPanel->GetSizer()->GetMinSize().x);
+    BoxSizerTop->Insert(1, line, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
     BoxSizerTop->SetSizeHints(this);
 }
 

@@ -143,8 +143,9 @@ TEST_F(OkSequenceTest, PulledDriveTakesNothingUntilPluggedBackIn)
         TestLanguage japanese(wxLANGUAGE_JAPANESE);
         PressOk(
             dialog,
-            wxString::FromUTF8("カメラのドライブが " + drive.Folder() +
-                               " にありません。カメラを同じ場所に接続し直してから、もう一度「適用」を押してください。"),
+            wxString::FromUTF8(
+                "カメラのドライブが " + drive.Folder() +
+                " にありません。カメラを接続し直し、同じ場所にマウントされてから、もう一度「適用」を押してください。"),
             "Error");
     }
     EXPECT_TRUE(dialog.IsShown());
