@@ -4,6 +4,7 @@
 
 #include "device/CameraFiles.h"
 #include "device/DriveFile.h"
+#include "device/MarkText.h"
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
 #include "dialog/MarkPixels.h"
@@ -176,7 +177,9 @@ void kivoraDialog::OnWatermarkText(wxCommandEvent&)
 
 void kivoraDialog::RedrawPreview()
 {
-    const wxString typed = TextCtrlWatermark->GetValue();
+    // Spaces alone draw nothing: the field counts as empty.
+    const wxString field = TextCtrlWatermark->GetValue();
+    const wxString typed = IsBlankMarkText(field) ? wxString() : field;
     markText = typed;
     PreviewShows shown = PreviewShows::nothing;
     {
@@ -258,7 +261,7 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
     settings.indicatorLight = CheckBoxIndiLight->GetValue();
     const ConfigRecord record = BuildConfigRecord(now, settings);
     std::vector<uint8_t> watermark;
-    if (settings.descriptionMark && !TextCtrlWatermark->IsEmpty())
+    if (settings.descriptionMark && !IsBlankMarkText(TextCtrlWatermark->GetValue()))
     {
         const wxImage picture = RenderMarkPicture();
         watermark = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());

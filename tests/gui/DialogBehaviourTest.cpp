@@ -428,6 +428,18 @@ TEST_F(DialogBehaviourTest, EmptyFieldShowsTheMarkTheCameraKeeps)
         EXPECT_EQ(showsStoredMark(), stored) << "the typed text erased";
         EXPECT_EQ(PreviewIsBlack(&dialog), !stored);
 
+        // Spaces look like an empty field, and are one, however many.
+        TypeInto(c.text, std::string(30, ' '));
+        ASSERT_EQ(c.text->GetValue(), wxString(30, ' '));
+        EXPECT_EQ(showsStoredMark(), stored) << "spaces";
+        EXPECT_EQ(PreviewIsBlack(&dialog), !stored);
+        EXPECT_FALSE(Control<wxStaticText>(&dialog, "ID_STATICTEXTMARKFIT")->IsShown()) << "spaces";
+        c.text->SetValue(L"\u3000\u3000");
+        EXPECT_EQ(showsStoredMark(), stored) << "ideographic spaces";
+        c.text->SetValue(L"\u3000A");
+        EXPECT_FALSE(showsStoredMark()) << "a letter after a space";
+        EXPECT_FALSE(PreviewIsBlack(&dialog));
+
         // QVGA locks the mark off.
         ChooseRadioItem(c.resolution, 1);
         EXPECT_TRUE(PreviewIsBlack(&dialog)) << "QVGA";
