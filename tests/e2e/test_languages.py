@@ -65,6 +65,19 @@ class LanguageTest(e2e.KivoraTestCase):
                 run.dismiss(box)
                 self.assert_exits_255(run)
 
+    def test_a_language_without_texts_is_english_and_says_so(self):
+        """-l zh_TW: the texts in English, and a line on standard error
+        that says why; asked for nothing, a run says nothing of the kind."""
+        for arguments, said in ((("-l", "zh_TW"), True), ((), False)):
+            with self.case(" ".join(arguments) or "no option"):
+                self.put("VER.BIN", e2e.version_record(0, 1, 0, 0, 1))
+                run = self.start(*arguments)
+                view = run.dialog()
+                self.assertEqual([button.label for button in (view.ok, view.quit, view.default)], ENGLISH["buttons"])
+                view.quit.click()
+                self.assert_exits_255(run)
+                self.assertEqual("kivora has no texts in zh_TW" in run.errors(), said, run.errors())
+
     def test_every_label_shows_its_whole_text(self):
         # A label column held to 90 pixels would wrap "Description Mark"
         # and "テキスト(英数)" onto a second line that the row cuts off.
