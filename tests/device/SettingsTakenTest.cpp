@@ -10,30 +10,17 @@ namespace kivora
 namespace
 {
 
+// The five settings in CONFIG.BIN's order, as the record set them and as
+// VER.BIN shows them.
 CameraSettings Written(unsigned resolution, unsigned frameRate, unsigned recordTime, bool timestamp, bool mark,
                        bool light)
 {
-    CameraSettings settings;
-    settings.resolution = resolution;
-    settings.frameRate = frameRate;
-    settings.recordTime = recordTime;
-    settings.timestamp = timestamp;
-    settings.descriptionMark = mark;
-    settings.indicatorLight = light;
-    return settings;
+    return {resolution, frameRate, recordTime, timestamp, mark, light};
 }
 
 VersionRecord Shown(uint8_t resolution, uint8_t frameRate, uint8_t recordTime, bool timestamp, bool mark, bool light)
 {
-    VersionRecord record;
-    record.resolutionIndex = resolution;
-    record.frameRateIndex = frameRate;
-    record.recordTimeIndex = recordTime;
-    record.timestamp = timestamp;
-    record.descriptionMark = mark;
-    record.indicatorLight = light;
-    record.firmware = "FW 1";
-    return record;
+    return {resolution, frameRate, recordTime, timestamp, mark, light, "FW 1"};
 }
 
 using D = SettingDifference;
