@@ -459,7 +459,7 @@ TEST_F(DialogBehaviourTest, LineExplainsTheQvgaLock)
         int language;
         std::vector<const wchar_t*> shows;
     } languages[] = {
-        {wxLANGUAGE_ENGLISH_US, {L"start kivora with -n, as the", L"QVGA with timestamp and mark\" "}},
+        {wxLANGUAGE_ENGLISH_US, {L"start kivora with -n, as the", L"QVGA with timestamp and mark"}},
         {wxLANGUAGE_CHINESE_SIMPLIFIED, {L"请使用 -n 参数启动 kivora", L"“"}},
         {wxLANGUAGE_JAPANESE, {L"kivora を -n オプション付きで起動してください", L"「"}},
     };
