@@ -80,7 +80,8 @@ int Show(const std::filesystem::path& drive, bool qvgaCheck)
     const bool markPicture = state->watermark && WatermarkShowsMark(state->watermark->data(), state->watermark->size());
     return PrintResult(
                SettingsReport(SettingsFromVersion(*state->record, qvgaCheck), state->record->firmware, markPicture) +
-               WaitingReport(state->waiting ? std::optional<ConfigContents>(state->waiting->contents) : std::nullopt))
+               WaitingReport(state->waiting ? std::optional<ConfigContents>(state->waiting->contents) : std::nullopt) +
+               TookReport(state->afterStart ? std::optional<bool>(state->afterStart->Taken()) : std::nullopt))
                ? EXIT_SUCCESS
                : EXIT_FAILURE;
 }

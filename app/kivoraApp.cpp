@@ -156,11 +156,16 @@ int main(int argc, char** argv)
     // The dialog's language needs the toolkit's table of languages, a
     // millisecond's work (more under Wine), done while the looks for the
     // camera's drive run on their thread; here, where no look ran.
+    const bool languageAsked = options.language != wxLANGUAGE_DEFAULT;
     const auto resolveLanguage = [&options] { options.language = kivora::ResolveLanguage(options.language); };
     const std::optional<kivora::DriveChoice> drive = ChooseDriveAtStart(options, resolveLanguage);
     if (!drive)
         return EXIT_FAILURE;
     resolveLanguage();
+    // Said where it can be read, once: kivora.com says it before it hands
+    // the run over.
+    if (const std::optional<wxString> notice = kivora::MissingTextsNotice(options.language); notice && languageAsked)
+        kivora::PrintNote(*notice);
     if (const std::optional<int> status = kivora::HandOverToWindowProgram())
         return *status;
     // Every camera file is named by the drive's absolute path from here on.

@@ -27,6 +27,29 @@ namespace
     return wxString(name);
 }
 
+// A valid CONFIG.BIN and when it was written; `waits` tells whether its
+// settings still wait for the camera.
+std::optional<WaitingSettings> ReadWrittenSettings(const std::filesystem::path& drive,
+                                                   std::chrono::system_clock::time_point versionWritten, bool& waits)
+{
+    std::vector<uint8_t> bytes;
+    WaitingSettings written;
+    // One byte more than a record: a longer file is no record.
+    if (!ReadFileHead(CameraFile(drive, kConfigFileName), kConfigRecordSize + 1, bytes, &written.written))
+        return std::nullopt;
+    const std::optional<ConfigContents> contents = ParseConfigRecord(bytes.data(), bytes.size());
+    if (!contents)
+        return std::nullopt;
+    // The record's clock against VER.BIN's time as the camera's clock showed
+    // it, not the two files' times, which the system reads in two frames.
+    // CONFIG.BIN's own time the system stamped and reads in its frame: it
+    // is a real moment, on the camera's clock as its local time.
+    waits = SettingsWaitForCamera(*contents, CameraStamp(versionWritten, DriveTimeFrame(drive)),
+                                  CameraStamp(written.written, FileTimeFrame{}));
+    written.contents = *contents;
+    return written;
+}
+
 }  // namespace
 
 std::filesystem::path CameraFile(const std::filesystem::path& drive, const char* name)
@@ -51,21 +74,20 @@ std::optional<VersionRecord> ReadVersionFile(const std::filesystem::path& drive,
 std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive,
                                                    std::chrono::system_clock::time_point versionWritten)
 {
-    std::vector<uint8_t> bytes;
-    WaitingSettings waiting;
-    // One byte more than a record: a longer file is no record.
-    if (!ReadFileHead(CameraFile(drive, kConfigFileName), kConfigRecordSize + 1, bytes, &waiting.written))
+    bool waits = false;
+    std::optional<WaitingSettings> written = ReadWrittenSettings(drive, versionWritten, waits);
+    return waits ? written : std::nullopt;
+}
+
+std::optional<SettingsAfterStart> ReadSettingsAfterStart(const std::filesystem::path& drive,
+                                                         const VersionRecord& record,
+                                                         std::chrono::system_clock::time_point versionWritten)
+{
+    bool waits = false;
+    const std::optional<WaitingSettings> written = ReadWrittenSettings(drive, versionWritten, waits);
+    if (!written || waits)
         return std::nullopt;
-    const std::optional<ConfigContents> contents = ParseConfigRecord(bytes.data(), bytes.size());
-    // The record's clock against VER.BIN's time as the camera's clock showed
-    // it, not the two files' times, which the system reads in two frames.
-    // CONFIG.BIN's own time the system stamped and reads in its frame: it
-    // is a real moment, on the camera's clock as its local time.
-    if (!contents || !SettingsWaitForCamera(*contents, CameraStamp(versionWritten, DriveTimeFrame(drive)),
-                                            CameraStamp(waiting.written, FileTimeFrame{})))
-        return std::nullopt;
-    waiting.contents = *contents;
-    return waiting;
+    return SettingsAfterStart{*written, SettingsNotTaken(written->contents.settings, record)};
 }
 
 bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes)

@@ -5,6 +5,7 @@
 
 #include "device/DrivePresence.h"
 #include "device/SettingsRecords.h"
+#include "device/SettingsTaken.h"
 
 #include <chrono>
 #include <cstdint>
@@ -53,6 +54,24 @@ struct WaitingSettings
 // missing or not valid, or when the camera has taken them over.
 std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& drive,
                                                    std::chrono::system_clock::time_point versionWritten);
+
+// The last settings written to a camera that has started since: a valid
+// CONFIG.BIN that no longer waits (SettingsWaitForCamera), and what the
+// camera's VER.BIN shows otherwise than it set (SettingsNotTaken).
+struct SettingsAfterStart
+{
+    WaitingSettings last;
+    std::vector<SettingDifference> notTaken;
+
+    bool Taken() const { return notTaken.empty(); }
+};
+
+// Those of a drive whose VER.BIN holds `record` and was written at
+// `versionWritten`; nothing when CONFIG.BIN is missing or not valid, or
+// when its settings still wait for the camera.
+std::optional<SettingsAfterStart> ReadSettingsAfterStart(const std::filesystem::path& drive,
+                                                         const VersionRecord& record,
+                                                         std::chrono::system_clock::time_point versionWritten);
 
 // The bytes of WM.BIN, at most a whole file; false when it cannot be read.
 bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes);

@@ -46,6 +46,8 @@ CameraState ReadCameraState(const std::filesystem::path& drive, bool withWaterma
         return state;
     file = kConfigFileName;
     state.waiting = ReadWaitingSettings(drive, state.versionWritten);
+    if (!state.waiting)
+        state.afterStart = ReadSettingsAfterStart(drive, *state.record, state.versionWritten);
     return state;
 }
 

@@ -26,6 +26,8 @@ struct CameraState
     std::chrono::system_clock::time_point versionWritten;
     // Read only with a record.
     std::optional<WaitingSettings> waiting;
+    // Read only with a record and when nothing waits.
+    std::optional<SettingsAfterStart> afterStart;
     // Read only when asked for; nothing when it cannot be read.
     std::optional<std::vector<uint8_t>> watermark;
 };

@@ -66,6 +66,13 @@ wxString WaitingReport(const std::optional<ConfigContents>& waiting)
     return report;
 }
 
+wxString TookReport(std::optional<bool> took)
+{
+    if (!took)
+        return wxString();
+    return wxString("camera-took-last-settings: ") << (*took ? "yes" : "no") << "\n";
+}
+
 wxString ConfigRecordSummary(const ConfigContents& contents)
 {
     const CameraSettings& settings = contents.settings;

@@ -30,6 +30,12 @@ wxString SettingsReport(const CameraSettings& settings, const wxString& firmware
 // timestamp, description-mark, indicator-light.
 wxString WaitingReport(const std::optional<ConfigContents>& waiting);
 
+// What `kivora --show` prints after WaitingReport once the camera has
+// started after the last CONFIG.BIN was written: "camera-took-last-settings:
+// yes" when its VER.BIN shows the record's settings, "no" when it shows
+// others (SettingsNotTaken); nothing without such a record (`took` empty).
+wxString TookReport(std::optional<bool> took);
+
 // What a CONFIG.BIN holds, as ParseConfigRecord reads it, in one line: the
 // clock it sets, then its settings.
 wxString ConfigRecordSummary(const ConfigContents& contents);

@@ -7,6 +7,7 @@
 #include "device/SettingsRecords.h"
 #include "dialog/Accessibility.h"
 #include "dialog/FieldHeight.h"
+#include "dialog/LockAdvice.h"
 #include "dialog/MarkPixels.h"
 #include "dialog/MessageBox.h"
 #include "dialog/NativeWindow.h"
@@ -323,7 +324,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     BoxSizerView->Add(controlsPanel, 1, wxEXPAND);
     controlsView->SetSizer(BoxSizerView);
     BoxSizerTop->Add(controlsView, 1, expanded, FromDIP(border));
-    AddWaitingLine();
+    AddLinesAboveButtons();
 
     BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
     ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", wxTRANSLATE(L"OK"), 4);
@@ -590,8 +591,7 @@ void kivoraDialog::OnChildFocus(wxChildFocusEvent& event)
 // GTK, to screen readers on the boxes themselves.
 void kivoraDialog::ExplainLock(bool locked)
 {
-    const wxString why = Tr(L"QVGA records without the timestamp and the description mark.\n"
-                            L"To allow them, start kivora with -n (the README says how).");
+    const wxString why = Tr(kivora::QvgaLockAdvice());
     for (wxCheckBox* box : {CheckBoxTimestamp, CheckBoxDS})
     {
         if (locked)

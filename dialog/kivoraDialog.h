@@ -170,14 +170,20 @@ private:
     // The preview shows what the camera will burn in: the typed text as far
     // as it fits, or with the mark on and nothing typed, the stored mark.
     void RedrawPreview();
-    // The line that says that settings wait for the camera's restart,
-    // hidden until ShowWaitingSettings fills it. Made before the buttons,
-    // which it stands above, so that a screen reader reads it where it is
-    // seen: the accessibility tree keeps the order of creation.
-    void AddWaitingLine();
+    // The lines about the last settings written, hidden until they are
+    // filled. Made before the buttons, which they stand above, so that a
+    // screen reader reads them where they are seen: the accessibility tree
+    // keeps the order of creation.
+    void AddLinesAboveButtons();
     // Settings that wait for the camera's restart: what the dialog starts
     // with, and the line that says so.
     void ShowWaitingSettings(const kivora::WaitingSettings& waiting);
+    // A line that says so when the camera started after the last settings
+    // were written but shows others: they came too late, or it refused them.
+    void ShowSettingsNotTaken(const kivora::SettingsAfterStart& after);
+    // One of those lines, across the dialog between the controls and the
+    // buttons, saying `text`.
+    void ShowLineAboveButtons(wxStaticText* line, const wxString& text);
     // What a screen reader says the preview shows.
     enum class PreviewShows
     {
@@ -213,6 +219,7 @@ private:
     wxStaticText* StaticTextMarkFit;
     wxStaticText* StaticTextLock;
     wxStaticText* StaticTextWaiting;
+    wxStaticText* StaticTextNotTaken;
     wxTimer clockTimer;
     wxButton* ButtonDefault;
     // Every control but the buttons and the lines across the dialog, in a

@@ -7,6 +7,7 @@
 #include "device/CardWork.h"
 #include "device/DriveFile.h"
 #include "device/DriveLock.h"
+#include "device/MarkText.h"
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
 #include "dialog/MarkPixels.h"
@@ -67,6 +68,14 @@ kivoraDialog::CardWork Awaited(std::shared_ptr<CardTask<Result>> task, std::func
 {
     return {[task](std::chrono::milliseconds wait) { return task->Ended(wait); },
             [task, finish] { finish(task->Take()); }, [task] { return task->File(); }, limit};
+}
+
+// A setting's value as the dialog words it; an index that names no item,
+// as the camera may write one, as its number.
+wxString SettingValue(CameraSetting setting, unsigned value)
+{
+    const wchar_t* const text = SettingValueText(setting, value);
+    return text ? wxString(Translate(text)) : wxString::Format("%u", value);
 }
 
 }  // namespace
@@ -184,6 +193,8 @@ bool kivoraDialog::LoadSettingsFile(const CameraState& state)
         settings = state.waiting->contents.settings;
         ShowWaitingSettings(*state.waiting);
     }
+    else if (state.afterStart && !state.afterStart->Taken())
+        ShowSettingsNotTaken(*state.afterStart);
     SelectItem(RadioBoxResolution, settings.resolution);
     SelectItem(RadioBoxFrameRate, settings.frameRate);
     SelectItem(RadioBoxRecordTime, settings.recordTime);
@@ -196,23 +207,54 @@ bool kivoraDialog::LoadSettingsFile(const CameraState& state)
     return true;
 }
 
-void kivoraDialog::AddWaitingLine()
+void kivoraDialog::AddLinesAboveButtons()
 {
-    StaticTextWaiting = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                         "ID_STATICTEXTWAITING");
-    StaticTextWaiting->Hide();
+    // Created here, hidden, so that a screen reader reads them where they
+    // are seen: after the controls, before the buttons.
+    for (auto [line, name] : {std::pair{&StaticTextWaiting, "ID_STATICTEXTWAITING"},
+                              std::pair{&StaticTextNotTaken, "ID_STATICTEXTNOTTAKEN"}})
+    {
+        *line = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, name);
+        (*line)->Hide();
+    }
 }
 
 void kivoraDialog::ShowWaitingSettings(const WaitingSettings& waiting)
 {
     const wxDateTime written(std::chrono::system_clock::to_time_t(waiting.written));
-    const wxString text = wxString::Format(
-        wxString(Translate(L"The settings written on %s at %s wait for the camera's restart.")), written.Format("%x"),
-        written.Format("%X"));
-    StaticTextWaiting->SetLabel(wxControl::EscapeMnemonics(text));
-    StaticTextWaiting->Show();
-    // Between the controls and the buttons, across the dialog.
-    BoxSizerTop->Insert(1, StaticTextWaiting, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
+    ShowLineAboveButtons(StaticTextWaiting,
+                         wxString::Format(wxString(Translate(L"The settings written on %s at %s wait for the camera's "
+                                                             L"restart.")),
+                                          written.Format("%x"), written.Format("%X")));
+}
+
+void kivoraDialog::ShowSettingsNotTaken(const SettingsAfterStart& after)
+{
+    wxString differences;
+    for (const SettingDifference& difference : after.notTaken)
+    {
+        if (!differences.empty())
+            differences << Translate(L"list", L", ");
+        differences << wxString::Format(wxString(Translate(L"%s instead of %s")),
+                                        SettingValue(difference.setting, difference.shown),
+                                        SettingValue(difference.setting, difference.written));
+    }
+    const wxDateTime written(std::chrono::system_clock::to_time_t(after.last.written));
+    ShowLineAboveButtons(StaticTextNotTaken,
+                         wxString::Format(wxString(Translate(L"The camera started after the settings of %s, %s were "
+                                                             L"written, but shows other settings (%s).\nPress OK and "
+                                                             L"restart it within 20 seconds.")),
+                                          written.Format("%x"), written.Format("%X"), differences));
+}
+
+void kivoraDialog::ShowLineAboveButtons(wxStaticText* line, const wxString& text)
+{
+    line->SetLabel(wxControl::EscapeMnemonics(text));
+    // As wide as the controls, not the screen (FitWithinScreen): a long
+    // sentence breaks at its spaces.
+    line->Wrap(controlsPanel->GetSizer()->GetMinSize().x);
+    line->Show();
+    BoxSizerTop->Insert(1, line, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
     BoxSizerTop->SetSizeHints(this);
 }
 
@@ -239,7 +281,9 @@ void kivoraDialog::OnWatermarkText(wxCommandEvent&)
 
 void kivoraDialog::RedrawPreview()
 {
-    const wxString typed = TextCtrlWatermark->GetValue();
+    // Spaces alone draw nothing: the field counts as empty.
+    const wxString field = TextCtrlWatermark->GetValue();
+    const wxString typed = IsBlankMarkText(field) ? wxString() : field;
     markText = typed;
     PreviewShows shown = PreviewShows::nothing;
     {
@@ -317,7 +361,7 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
     settings.indicatorLight = CheckBoxIndiLight->GetValue();
     const ConfigRecord record = BuildConfigRecord(now, settings);
     std::vector<uint8_t> watermark;
-    if (settings.descriptionMark && !TextCtrlWatermark->IsEmpty())
+    if (settings.descriptionMark && !IsBlankMarkText(TextCtrlWatermark->GetValue()))
     {
         const wxImage picture = RenderMarkPicture();
         watermark = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());

@@ -1,5 +1,7 @@
 #include "i18n/RunLanguage.h"
 
+#include "i18n/Translation.h"
+
 #include <wx/intl.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
@@ -70,6 +72,16 @@ int SystemLanguage()
             return LanguageFromLocaleName(value);
     }
     return wxLANGUAGE_UNKNOWN;
+}
+
+std::optional<wxString> MissingTextsNotice(int language)
+{
+    const wxString name = wxLocale::GetLanguageCanonicalName(language);
+    if (name.empty() || name.StartsWith("en") || HasTranslations(language))
+        return std::nullopt;
+    return wxString::Format("kivora has no texts in %s, %s: they are shown in English, the date and time as %s "
+                            "writes them\n",
+                            name, wxLocale::GetLanguageName(language), name);
 }
 
 int ResolveLanguage(int language)

@@ -27,4 +27,10 @@ int SystemLanguage();
 // itself rather than "default".
 int ResolveLanguage(int language);
 
+// The line for standard error when the run was asked for a language that
+// kivora has no texts for (-l zh_TW, -l de): its texts stay English, the
+// date and time are the locale's. Nothing for English, Chinese (Simplified)
+// and Japanese.
+std::optional<wxString> MissingTextsNotice(int language);
+
 }  // namespace kivora

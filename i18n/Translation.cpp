@@ -51,6 +51,11 @@ int LanguageOf(const wxLocale& locale)
 
 }  // namespace
 
+bool HasTranslations(int language)
+{
+    return BuildTranslationCatalogs().count(language) != 0;
+}
+
 const wchar_t* Translate(const wchar_t* text)
 {
     const wxLocale* locale = wxGetLocale();

@@ -10,3 +10,8 @@ const wchar_t* Translate(const wchar_t* text);
 // question's OK is "OK" in Japanese, the dialog's is "適用"); text itself
 // when the context has no entry for it.
 const wchar_t* Translate(const wchar_t* context, const wchar_t* text);
+
+// Whether the catalog holds texts for `language` (a toolkit language
+// identifier): Chinese (Simplified) and Japanese. English is the texts'
+// own language.
+bool HasTranslations(int language);

@@ -81,13 +81,13 @@ inline constexpr CatalogRow catalogRows[] = {
      L"初期設定ファイルを作成します。"},
     // The line under it: the camera's folder.
     {L"The dialog shows the factory settings; OK writes them to %s.",
-     L"对话框显示的是出厂设置；点击“确定”会将其写入 %s。",
-     L"初期設定を表示しています。「適用」を押すと %s に書き込みます。"},
+     L"当前显示的是出厂设置，点击“确定”将写入 %s。",
+     L"初期設定を表示しています。「適用」を押すと %s に保存します。"},
     {L"Please reboot the device in 20 seconds to bring the config into effect!",
      L"请在20秒内重启设备，使参数生效！",
      L"設定を保存するため、20秒以内にカメラを再起動してください。"},
     {L"The settings were written, but the description mark was not.",
-     L"设置已写入，但录像说明未写入。",
+     L"设置已写入，但录像说明未能写入。",
      L"設定は保存しましたが、画像テキストは保存できませんでした。"},
     {L"Several cameras are connected. Which one do you want to set up?",
      L"连接了多台相机。要设置哪一台？",
@@ -108,7 +108,7 @@ inline constexpr CatalogRow catalogRows[] = {
      L"いいえ"},
     {L"Choose the folder of the camera's drive",
      L"请选择相机存储的文件夹",
-     L"カメラのドライブのフォルダーを選んでください"},
+     L"カメラのドライブ（フォルダー）を選択してください"},
     {L"%s does not look like the camera's drive. Use it anyway?",
      L"%s 看起来不像相机存储。仍要使用吗？",
      L"%s はカメラのドライブではないようです。このまま使いますか？"},
@@ -119,8 +119,8 @@ inline constexpr CatalogRow catalogRows[] = {
      L"相机的存储卡无响应（%s）。",
      L"カメラのメモリーカードが応答しません（%s）。"},
     {L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again.",
-     L"相机存储已不在 %s。请将相机重新接回原处，然后再次点击“确定”。",
-     L"カメラのドライブが %s にありません。カメラを同じ場所に接続し直してから、もう一度「適用」を押してください。"},
+     L"在 %s 找不到相机存储。请重新连接相机（需挂载在同一位置），然后再次点击“确定”。",
+     L"カメラのドライブが %s にありません。カメラを接続し直し、同じ場所にマウントされてから、もう一度「適用」を押してください。"},
     // Why a camera file could not be written, after its name.
     {L"the link leads out of the camera's drive",
      L"链接指向相机存储之外",
@@ -139,27 +139,41 @@ inline constexpr CatalogRow catalogRows[] = {
      L"カメラのドライブが取り外されました"},
     {L"the new file may not have reached the card; press OK again",
      L"新文件可能未写入存储卡，请再次点击“确定”",
-     L"新しいファイルがメモリーカードに書き込まれていない可能性があります。もう一度「適用」を押してください"},
+     L"新しいファイルがメモリーカードに保存されていない可能性があります。もう一度「適用」を押してください"},
     {L"another kivora was still writing to the camera's drive",
      L"另一个 kivora 仍在写入相机存储",
-     L"別の kivora がまだカメラのドライブに書き込んでいます"},
+     L"別の kivora がまだカメラのドライブに保存しています"},
     // Why QVGA leaves the timestamp and the description mark off, and how
-    // to allow them: two short lines.
+    // to allow them: on Linux the desktop entry's action, by the name it has
+    // in the entry in each language; on Windows the Start menu's shortcut,
+    // whose name is English everywhere.
     {L"QVGA records without the timestamp and the description mark.\n"
-     L"To allow them, start kivora with -n (the README says how).",
-     L"QVGA 录像不带时间戳和录像说明。\n"
-     L"如需使用，请用 -n 启动 kivora（方法见 README）。",
+     L"To allow them, start kivora with -n, as the action\n"
+     L"\"QVGA with timestamp and mark\" of its menu entry does.",
+     L"QVGA 模式下录像不含时间戳和录像说明。\n"
+     L"如需启用，请使用 -n 参数启动 kivora：\n"
+     L"可从菜单项 kivora 的“QVGA 模式下使用时间戳和录像说明”启动。",
      L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
-     L"使うには kivora を -n 付きで起動してください（方法は README にあります）。"},
+     L"有効にするには kivora を -n オプション付きで起動してください。\n"
+     L"メニューの kivora の「QVGA でタイムスタンプと画像テキストを使う」から起動できます。"},
+    {L"QVGA records without the timestamp and the description mark.\n"
+     L"To allow them, start kivora with -n, as the Start menu's\n"
+     L"shortcut \"kivora (QVGA with timestamp and mark)\" does.",
+     L"QVGA 模式下录像不含时间戳和录像说明。\n"
+     L"如需启用，请使用 -n 参数启动 kivora：\n"
+     L"可从“开始”菜单中的快捷方式“kivora (QVGA with timestamp and mark)”启动。",
+     L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
+     L"有効にするには kivora を -n オプション付きで起動してください。\n"
+     L"スタートメニューのショートカット「kivora (QVGA with timestamp and mark)」から起動できます。"},
     // Under the description mark's field when the preview cuts the text:
     // the characters that fit, then those typed.
     {L"%d of %d characters fit",
-     L"只能放下 %d 个字符（已输入 %d 个）",
-     L"入るのは %d 文字までです（入力は %d 文字）"},
+     L"只能显示前 %d 个字符（已输入 %d 个）",
+     L"収まるのは %d 文字までです（入力 %d 文字）"},
     // Settings written by OK that the camera takes on its next start: the
     // date, then the time.
     {L"The settings written on %s at %s wait for the camera's restart.",
-     L"%s %s 写入的设置将在相机重启后生效。",
+     L"于 %s %s 写入的设置将在相机重启后生效。",
      L"%s %s に保存した設定は、カメラの再起動後に反映されます。"},
     // What a screen reader says the preview shows.
     {L"Description mark preview: empty",
@@ -172,14 +186,48 @@ inline constexpr CatalogRow catalogRows[] = {
      L"录像说明预览：相机中保存的录像说明",
      L"テキストプレビュー：カメラに保存されているテキスト"},
     {L"The camera burns no description mark into the video.",
-     L"相机不会在录像中加入录像说明。",
+     L"相机不会在视频中叠加录像说明。",
      L"カメラは映像にテキストを入れません。"},
     {L"The text as the camera will burn it into the video.",
-     L"相机将按此样式把文字加入录像。",
+     L"相机将按此样式把文字叠加到视频中。",
      L"カメラが映像に入れるテキストの見た目です。"},
     {L"The picture in WM.BIN, as the camera burns it into the video.",
-     L"WM.BIN 中的图像，相机会将其加入录像。",
-     L"WM.BIN の画像で、カメラが映像に入れるものです。"},
+     L"WM.BIN 中的图像，相机会将其叠加到视频中。",
+     L"カメラが映像に入れる、WM.BIN に保存された画像です。"},
+    // The camera started after settings were written but shows others: the
+    // date and the time they were written, then what it shows instead.
+    {L"The camera started after the settings of %s, %s were written, but shows other settings (%s).\n"
+     L"Press OK and restart it within 20 seconds.",
+     L"于 %s %s 写入设置后，相机已启动，但显示的是其他设置（%s）。\n"
+     L"请点击“确定”，然后在 20 秒内重启相机。",
+     L"%s %s に設定を保存したあとでカメラが起動しましたが、カメラの設定は異なります（%s）。\n"
+     L"「適用」を押して、20 秒以内にカメラを再起動してください。"},
+    // What the camera shows, then what was written.
+    {L"%s instead of %s",
+     L"%s，而非 %s",
+     L"%s（%s ではなく）"},
+    // Between the items of that list.
+    {L"list\x04" L", ",
+     L"；",
+     L"、"},
+    {L"timestamp off",
+     L"时间戳关闭",
+     L"タイムスタンプ オフ"},
+    {L"timestamp on",
+     L"时间戳开启",
+     L"タイムスタンプ オン"},
+    {L"description mark off",
+     L"录像说明关闭",
+     L"画像テキスト オフ"},
+    {L"description mark on",
+     L"录像说明开启",
+     L"画像テキスト オン"},
+    {L"indicator light off",
+     L"指示灯关闭",
+     L"インジケーターLED オフ"},
+    {L"indicator light on",
+     L"指示灯开启",
+     L"インジケーターLED オン"},
 };
 // clang-format on
 

@@ -371,8 +371,9 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
              f"settings-waiting: yes\nwaiting-clock: {clock:%Y-%m-%d %H:%M:%S}\nwaiting-resolution: VGA(640*480)\n"
              "waiting-frame-rate: 30 fps\nwaiting-record-time: 180s\nwaiting-timestamp: off\n"
              "waiting-description-mark: on\nwaiting-indicator-light: off\n"),
-            ("taken over by the camera", waiting, f"{clock + datetime.timedelta(seconds=1):%Y-%m-%d %H:%M:%S}",
-             [1, 2, 1, 0x03, 1], "settings-waiting: no\n"),
+            ("the camera started after it with other settings", waiting,
+             f"{clock + datetime.timedelta(seconds=1):%Y-%m-%d %H:%M:%S}", [1, 2, 1, 0x03, 1],
+             "settings-waiting: no\ncamera-took-last-settings: no\n"),
             ("damaged", waiting[:11] + bytes([waiting[11] ^ 1]), started, [1, 2, 1, 0x03, 1],
              "settings-waiting: no\n"),
             ("dated 31 February", config_record((2024, 2, 31, 14, 7, 9), [0, 2, 2, 0x02, 0]), started,
@@ -397,13 +398,25 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
     def test_settings_wait_by_the_cameras_clock_in_every_zone(self):
         """The record's clock is 14:07:09; the camera stamped VER.BIN at
         14:07:07 (started before the record was written: waiting) or 14:07:08
-        (took the record over, FAT dropping the odd second: not waiting), on
-        a clock set to local time. Each file system reports that stamp in its
+        (started after it, FAT dropping the odd second: not waiting), on a
+        clock set to local time. Each file system reports that stamp in its
         own frame; CONFIG.BIN carries the moment kivora wrote it, 20 s after
         its clock. A stamp of 14:07:14, well past the record's clock but
         before CONFIG.BIN was written, is a camera started shortly before OK:
-        waiting."""
-        self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
+        waiting. Once the camera has started after the record, --show says
+        whether its VER.BIN shows the record's settings."""
+        other = version_record(1, 2, 1, 0x03, 1)
+        same = version_record(0, 2, 2, 0x02, 0)
+        cameras = [
+            # (the camera's stamp, its VER.BIN, the end of --show)
+            ("2024-03-05 14:07:07", other, "waiting-indicator-light: off\n"),
+            ("2024-03-05 14:07:07", same, "waiting-indicator-light: off\n"),
+            ("2024-03-05 14:07:08", other, "settings-waiting: no\ncamera-took-last-settings: no\n"),
+            ("2024-03-05 14:07:08", same, "settings-waiting: no\ncamera-took-last-settings: yes\n"),
+            # A camera started 15 s before OK at 14:07:29 stamped 14:07:14:
+            # past the record's clock, but not as one that took it over.
+            ("2024-03-05 14:07:14", other, "waiting-indicator-light: off\n"),
+        ]
         clock = datetime.datetime(2024, 3, 5, 14, 7, 9)
         record = config_record((2024, 3, 5, 14, 7, 9), [0, 2, 2, 0x02, 0])
         minutes_west = kernel_minutes_west()
@@ -420,11 +433,9 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
                  zone_minutes),
             ]
             for what, mount_as, offset in frames:
-                # A camera started 15 s before OK at 14:07:29 stamped 14:07:14:
-                # past the record's clock, but not as one that took it over.
-                for camera_stamp, waits in (("2024-03-05 14:07:07", True), ("2024-03-05 14:07:08", False),
-                                            ("2024-03-05 14:07:14", True)):
-                    with self.subTest(zone=zone, frame=what, stamp=camera_stamp):
+                for camera_stamp, version, tail in cameras:
+                    with self.subTest(zone=zone, frame=what, stamp=camera_stamp, version=version[:5]):
+                        self.put("VER.BIN", version)
                         self.put("CONFIG.BIN", record)
                         stamp(os.path.join(self.drive, "CONFIG.BIN"), "2024-03-05 14:07:29", zone)
                         stamp(os.path.join(self.drive, "VER.BIN"), camera_stamp, zone, offset)
@@ -434,7 +445,7 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
                         else:
                             status, out, err = self.run_kivora("--show", self.drive, TZ=zone)
                         self.assertEqual((status, err), (0, ""), out)
-                        self.assertIn(f"settings-waiting: {'yes' if waits else 'no'}\n", out)
+                        self.assertTrue(out.endswith(tail), out)
 
     def test_set_clock_waits_for_another_writers_turn_and_builds_on_its_write(self):
         """Another writer, here the test as the dialog's OK, holds the drive's

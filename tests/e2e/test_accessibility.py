@@ -11,8 +11,10 @@ from gi.repository import GLib
 import kivora_e2e as e2e
 from kivora_e2e import FACTORY_DEFAULTS, version_record
 
+# It names the menu entry's action that starts kivora with -n.
 LOCK_REASON = ("QVGA records without the timestamp and the description mark.\n"
-               "To allow them, start kivora with -n (the README says how).")
+               "To allow them, start kivora with -n, as the action\n"
+               "\"QVGA with timestamp and mark\" of its menu entry does.")
 
 
 def key_binding(element):

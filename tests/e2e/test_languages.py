@@ -18,7 +18,7 @@ CHINESE = {
     "choices": [["VGA(640*480)", "QVGA(320*240)"], ["10 帧/秒", "15 帧/秒", "30 帧/秒"], ["30秒", "60秒", "180秒"]],
     "checks": ["指示灯", "时间戳", "录像说明"],
     "buttons": ["确定", "退出", "恢复默认"],
-    "no files": "无法读取配置文件\n对话框显示的是出厂设置；点击“确定”会将其写入 {}。",
+    "no files": "无法读取配置文件\n当前显示的是出厂设置，点击“确定”将写入 {}。",
     "reboot": "请在20秒内重启设备，使参数生效！",
     "box OK": "确定",
 }
@@ -28,7 +28,7 @@ JAPANESE = {
     "choices": [["VGA(640*480)", "QVGA(320*240)"], ["10fps", "15fps", "30fps"], ["30秒", "60秒", "180秒"]],
     "checks": ["インジケーターLED", "タイムスタンプ", "画像テキスト"],
     "buttons": ["適用", "キャンセル", "初期設定"],
-    "no files": "初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと {} に書き込みます。",
+    "no files": "初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと {} に保存します。",
     "reboot": "設定を保存するため、20秒以内にカメラを再起動してください。",
     # The toolkit's own would be "OK(O)".
     "box OK": "OK",
@@ -71,6 +71,19 @@ class LanguageTest(e2e.KivoraTestCase):
                 self.assertEqual((box.caption, box.ok.label), ("Message", texts["box OK"]))
                 run.dismiss(box)
                 self.assert_exits_255(run)
+
+    def test_a_language_without_texts_is_english_and_says_so(self):
+        """-l zh_TW: the texts in English, and a line on standard error
+        that says why; asked for nothing, a run says nothing of the kind."""
+        for arguments, said in ((("-l", "zh_TW"), True), ((), False)):
+            with self.case(" ".join(arguments) or "no option"):
+                self.put("VER.BIN", e2e.version_record(0, 1, 0, 0, 1))
+                run = self.start(*arguments)
+                view = run.dialog()
+                self.assertEqual([button.label for button in (view.ok, view.quit, view.default)], ENGLISH["buttons"])
+                view.quit.click()
+                self.assert_exits_255(run)
+                self.assertEqual("kivora has no texts in zh_TW" in run.errors(), said, run.errors())
 
     def test_every_label_shows_its_whole_text(self):
         # A label column held to 90 pixels would wrap "Description Mark"

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -266,10 +267,9 @@ TEST_F(DialogBehaviourTest, MissingFilesMessageIsTranslatedButNotItsCaption)
     } languages[] = {
         {wxLANGUAGE_ENGLISH_US, L"No configuration files\nThe dialog shows the factory settings; OK writes them to %s.",
          L"OK"},
-        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"无法读取配置文件\n对话框显示的是出厂设置；点击“确定”会将其写入 %s。",
-         L"确定"},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"无法读取配置文件\n当前显示的是出厂设置，点击“确定”将写入 %s。", L"确定"},
         {wxLANGUAGE_JAPANESE,
-         L"初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと %s に書き込みます。", L"OK"},
+         L"初期設定ファイルを作成します。\n初期設定を表示しています。「適用」を押すと %s に保存します。", L"OK"},
     };
     for (const auto& l : languages)
     {
@@ -429,6 +429,18 @@ TEST_F(DialogBehaviourTest, EmptyFieldShowsTheMarkTheCameraKeeps)
         EXPECT_EQ(showsStoredMark(), stored) << "the typed text erased";
         EXPECT_EQ(PreviewIsBlack(&dialog), !stored);
 
+        // Spaces look like an empty field, and are one, however many.
+        TypeInto(c.text, std::string(30, ' '));
+        ASSERT_EQ(c.text->GetValue(), wxString(30, ' '));
+        EXPECT_EQ(showsStoredMark(), stored) << "spaces";
+        EXPECT_EQ(PreviewIsBlack(&dialog), !stored);
+        EXPECT_FALSE(Control<wxStaticText>(&dialog, "ID_STATICTEXTMARKFIT")->IsShown()) << "spaces";
+        c.text->SetValue(L"\u3000\u3000");
+        EXPECT_EQ(showsStoredMark(), stored) << "ideographic spaces";
+        c.text->SetValue(L"\u3000A");
+        EXPECT_FALSE(showsStoredMark()) << "a letter after a space";
+        EXPECT_FALSE(PreviewIsBlack(&dialog));
+
         // QVGA locks the mark off.
         ChooseRadioItem(c.resolution, 1);
         EXPECT_TRUE(PreviewIsBlack(&dialog)) << "QVGA";
@@ -440,17 +452,17 @@ TEST_F(DialogBehaviourTest, EmptyFieldShowsTheMarkTheCameraKeeps)
 // tooltips, and Windows shows none on disabled controls.
 TEST_F(DialogBehaviourTest, LineExplainsTheQvgaLock)
 {
+    // The line names what starts kivora with -n where this system starts
+    // it: the menu entry's action, or the Start menu's shortcut, whose
+    // names packaging_translations holds against the catalog.
     const struct
     {
         int language;
-        const wchar_t* why;
+        std::vector<const wchar_t*> shows;
     } languages[] = {
-        {wxLANGUAGE_ENGLISH_US, L"QVGA records without the timestamp and the description mark.\n"
-                                L"To allow them, start kivora with -n (the README says how)."},
-        {wxLANGUAGE_CHINESE_SIMPLIFIED,
-         L"QVGA 录像不带时间戳和录像说明。\n如需使用，请用 -n 启动 kivora（方法见 README）。"},
-        {wxLANGUAGE_JAPANESE, L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
-                              L"使うには kivora を -n 付きで起動してください（方法は README にあります）。"},
+        {wxLANGUAGE_ENGLISH_US, {L"start kivora with -n, as the", L"QVGA with timestamp and mark"}},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, {L"请使用 -n 参数启动 kivora", L"“"}},
+        {wxLANGUAGE_JAPANESE, {L"kivora を -n オプション付きで起動してください", L"「"}},
     };
     for (const auto& l : languages)
     {
@@ -467,8 +479,10 @@ TEST_F(DialogBehaviourTest, LineExplainsTheQvgaLock)
 
         ChooseRadioItem(c.resolution, 1);
         EXPECT_TRUE(line->IsShown());
-        EXPECT_EQ(line->GetLabel(), l.why);
-        EXPECT_EQ(c.timestamp->GetToolTipText(), l.why);
+        for (const wchar_t* part : l.shows)
+            EXPECT_NE(line->GetLabel().Find(part), wxNOT_FOUND) << line->GetLabel();
+        EXPECT_EQ(line->GetLabel().Find("README"), wxNOT_FOUND);
+        EXPECT_EQ(c.timestamp->GetToolTipText(), line->GetLabel());
         // Under the check boxes, whole, inside the dialog.
         EXPECT_GT(line->GetPosition().y, c.mark->GetRect().GetBottom());
         EXPECT_GE(line->GetSize().x, line->GetBestSize().x);

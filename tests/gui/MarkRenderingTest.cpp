@@ -298,8 +298,8 @@ TEST_F(MarkRenderingTest, LineAboutTheFitIsTranslated)
         int language;
         const wchar_t* line;
     } languages[] = {
-        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"只能放下 %d 个字符（已输入 30 个）"},
-        {wxLANGUAGE_JAPANESE, L"入るのは %d 文字までです（入力は 30 文字）"},
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, L"只能显示前 %d 个字符（已输入 30 个）"},
+        {wxLANGUAGE_JAPANESE, L"収まるのは %d 文字までです（入力 30 文字）"},
     };
     const wxString typed = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
     for (const auto& l : languages)

@@ -77,6 +77,20 @@ TEST_F(OkSequenceTest, MarkOnWithoutTextLeavesWatermarkAlone)
     EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
 }
 
+// A field of spaces looks empty, and OK treats it so: the camera keeps
+// burning the stored mark rather than an empty picture.
+TEST_F(OkSequenceTest, MarkOnWithOnlySpacesLeavesWatermarkAlone)
+{
+    drive.Write("WM.BIN", oldWatermark);
+    auto dialog = Open({0, 1, 0, 2, 1});
+    TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "   ");
+    PressOk(*dialog, successMessage, "Message");
+
+    EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
+    ASSERT_TRUE(drive.Read("CONFIG.BIN"));
+    EXPECT_EQ((*drive.Read("CONFIG.BIN"))[9], 2) << "the mark stays on";
+}
+
 TEST_F(OkSequenceTest, MarkWithTextWritesThePictureAsPreviewed)
 {
     auto dialog = Open({0, 1, 0, 2, 1});
@@ -143,8 +157,9 @@ TEST_F(OkSequenceTest, PulledDriveTakesNothingUntilPluggedBackIn)
         TestLanguage japanese(wxLANGUAGE_JAPANESE);
         PressOk(
             dialog,
-            wxString::FromUTF8("カメラのドライブが " + drive.Folder() +
-                               " にありません。カメラを同じ場所に接続し直してから、もう一度「適用」を押してください。"),
+            wxString::FromUTF8(
+                "カメラのドライブが " + drive.Folder() +
+                " にありません。カメラを接続し直し、同じ場所にマウントされてから、もう一度「適用」を押してください。"),
             "Error");
     }
     EXPECT_TRUE(dialog.IsShown());

@@ -1,6 +1,8 @@
 // Settings that OK wrote and the camera has not taken yet: the dialog
 // starts with them and says they wait, and only with a valid CONFIG.BIN
-// whose clock is past the camera's stamp on VER.BIN.
+// whose clock is past the camera's stamp on VER.BIN. Once the camera has
+// started after such a record, the dialog starts with the camera's own
+// settings and says so when they are not the record's.
 #include "GuiTestSupport.h"
 
 #include "device/SettingsRecords.h"
@@ -93,6 +95,8 @@ struct Case
     bool qvgaCheck;
     Shown shown;
     bool waits;
+    // A part of the line that says the camera shows other settings, or none.
+    const wchar_t* notTaken = nullptr;
 };
 
 // VER.BIN: VGA, 15 fps, 30 s, light on, no timestamp, no mark.
@@ -107,8 +111,13 @@ const Case cases[] = {
      true,
      {0, 2, 2, false, true, true, true},
      true},
-    {"before the camera's stamp", true, Config(0, 2, 2, true, true, false), minutes(-5), true, camera, false},
-    {"at the camera's stamp", true, Config(0, 2, 2, true, true, false), minutes(0), true, camera, false},
+    {"before the camera's stamp, not taken", true, Config(0, 2, 2, true, true, false), minutes(-5), true, camera, false,
+     L"(15 fps instead of 30 fps, 30s instead of 180s, timestamp off instead of timestamp on, "
+     L"description mark off instead of description mark on, indicator light on instead of indicator light "
+     L"off)"},
+    {"at the camera's stamp, not taken", true, Config(0, 1, 2, false, false, true), minutes(0), true, camera, false,
+     L"shows other settings (30s instead of 180s).\nPress OK and restart it within 20 seconds."},
+    {"before the camera's stamp, taken", true, Config(0, 1, 0, false, false, true), minutes(-5), true, camera, false},
     {"wrong checksum", true, BadSum(Config(0, 2, 2, true, true, false)), minutes(5), true, camera, false},
     {"13 bytes", true, Longer(Config(0, 2, 2, true, true, false)), minutes(5), true, camera, false},
     {"QVGA under the lock",
@@ -172,6 +181,22 @@ TEST_F(WaitingSettingsTest, WhatTheDialogStartsWith)
             // When CONFIG.BIN was written.
             EXPECT_NE(line->GetLabelText().Find("07:09"), wxNOT_FOUND) << line->GetLabelText();
             EXPECT_NE(line->GetLabelText().Find("wait for the camera's restart"), wxNOT_FOUND);
+        }
+        auto* notTaken = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("ID_STATICTEXTNOTTAKEN", dialog.get()));
+        ASSERT_EQ(notTaken != nullptr, c.notTaken != nullptr);
+        if (notTaken)
+        {
+            // Written at 14:07:09, and the camera started after that.
+            const wxString text = notTaken->GetLabelText();
+            EXPECT_NE(text.Find("07:09"), wxNOT_FOUND) << text;
+            EXPECT_NE(text.Find("The camera started after the settings of"), wxNOT_FOUND) << text;
+            // The line breaks at spaces to the controls' width.
+            wxString unwrapped = text;
+            unwrapped.Replace("\n", " ");
+            wxString expected(c.notTaken);
+            expected.Replace("\n", " ");
+            EXPECT_NE(unwrapped.Find(expected), wxNOT_FOUND) << text;
+            EXPECT_TRUE(notTaken->IsShown());
         }
     }
 }

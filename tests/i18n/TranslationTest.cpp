@@ -1,5 +1,6 @@
 // The built-in catalog: the rows as the catalog must hold them, and
 // Translate's choice of language.
+#include "i18n/RunLanguage.h"
 #include "i18n/Translation.h"
 #include "i18n/TranslationCatalog.h"
 #include "tests/support/ScopedVariable.h"
@@ -139,6 +140,38 @@ TEST(TranslationTest, OtherLanguagesStayEnglish)
         LocaleLanguage current(language);
         const wchar_t* text = L"Set to Default";
         EXPECT_EQ(Translate(text), text) << language;
+    }
+}
+
+// A language asked for that has no texts here is told so; the texts are
+// then English and the clock the locale's.
+TEST(TranslationTest, LanguagesWithoutTextsAreNamedOnce)
+{
+    const struct
+    {
+        const char* asked;
+        const char* notice;
+    } cases[] = {
+        {"zh_TW", "kivora has no texts in zh_TW, Chinese (Traditional, Taiwan): they are shown in English, the date "
+                  "and time as zh_TW writes them\n"},
+        {"de", "kivora has no texts in de, German: they are shown in English, the date and time as de writes them\n"},
+        {"zh_CN", nullptr},
+        {"ja", nullptr},
+        {"ja_JP", nullptr},
+        {"en", nullptr},
+        {"en_GB", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.asked);
+        const std::optional<int> language = LanguageFromOption(c.asked);
+        ASSERT_TRUE(language);
+        const std::optional<wxString> notice = MissingTextsNotice(*language);
+        ASSERT_EQ(notice.has_value(), c.notice != nullptr);
+        if (notice)
+        {
+            EXPECT_EQ(*notice, c.notice);
+        }
     }
 }
 
