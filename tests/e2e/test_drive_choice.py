@@ -203,7 +203,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
     def test_the_question_about_a_folder_speaks_the_dialogs_language(self):
         for language, title, open_button, question_text, yes, no in (
                 ("zh_CN", "请选择相机存储的文件夹", "打开(O)", "{} 看起来不像相机存储。仍要使用吗？", "是", "否"),
-                ("ja", "カメラのドライブのフォルダーを選んでください", "開く(O)",
+                ("ja", "カメラのドライブ（フォルダー）を選択してください", "開く(O)",
                  "{} はカメラのドライブではないようです。このまま使いますか？", "はい", "いいえ")):
             with self.subTest(language):
                 run = self.start_from_home("-l", language)

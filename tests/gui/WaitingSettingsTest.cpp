@@ -183,8 +183,9 @@ TEST_F(WaitingSettingsTest, WhatTheDialogStartsWith)
             EXPECT_NE(line->GetLabelText().Find("wait for the camera's restart"), wxNOT_FOUND);
         }
         auto* notTaken = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName("ID_STATICTEXTNOTTAKEN", dialog.get()));
-        ASSERT_EQ(notTaken != nullptr, c.notTaken != nullptr);
-        if (notTaken)
+        ASSERT_NE(notTaken, nullptr);
+        EXPECT_EQ(notTaken->IsShown(), c.notTaken != nullptr);
+        if (c.notTaken)
         {
             // Written at 14:07:09, and the camera started after that.
             const wxString text = notTaken->GetLabelText();
@@ -196,7 +197,6 @@ TEST_F(WaitingSettingsTest, WhatTheDialogStartsWith)
             wxString expected(c.notTaken);
             expected.Replace("\n", " ");
             EXPECT_NE(unwrapped.Find(expected), wxNOT_FOUND) << text;
-            EXPECT_TRUE(notTaken->IsShown());
         }
     }
 }
