@@ -23,6 +23,9 @@ if [ "${1:-}" = test ]; then
     packages+=(clang-14 libclang-rt-14-dev)
     # The check that every C++ file keeps the one style.
     packages+=(clang-format-14)
+    # The test that builds the Debian package (scripts/package.sh) without
+    # its own tests.
+    packages+=(debhelper)
 fi
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

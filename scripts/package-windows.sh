@@ -30,5 +30,25 @@ rm -f "$zip_file"
 cp "$build/app/kivora.ico" "$files/"
 msi_file=$output/kivora-$version-win64.msi
 (cd "$files" && wixl --arch x64 -D Version="$version" -o "$msi_file" "$root/packaging/kivora.wxs")
+# What wixl cannot write, added with msitools' msibuild: the root HKMU
+# (HKLM for all users, else HKCU), which wixl stores as 4 instead of -1; the
+# removal of an older version right after InstallValidate, where wixl puts
+# it until the sequence has a custom action, and then after InstallFinalize,
+# where Wine's removal of the older version takes the newer one's upgrade
+# code with it, so that an older package no longer sees the newer; the
+# per-user folder's condition; and the dialogs of an interactive install
+# (packaging/msi-dialogs/, Windows Installer's own tables): where kivora
+# goes before it does, and how it ended.
+dialogs=$root/packaging/msi-dialogs
+ui_sequence="INSERT INTO InstallUISequence (Action, Condition, Sequence)"
+msibuild "$msi_file" \
+    -q "UPDATE Registry SET Root = -1 WHERE Root = 4" \
+    -q "UPDATE InstallExecuteSequence SET Sequence = 1401 WHERE Action = 'RemoveExistingProducts'" \
+    -q "UPDATE Component SET Condition = 'NOT ALLUSERS' WHERE Component = 'ProgramsFolder'" \
+    -i "$dialogs/TextStyle.idt" -i "$dialogs/Dialog.idt" -i "$dialogs/Control.idt" -i "$dialogs/ControlEvent.idt" \
+    -q "INSERT INTO Property (Property, Value) VALUES ('DefaultUIFont', 'KivoraText')" \
+    -q "$ui_sequence VALUES ('WelcomeDialog', 'NOT Installed', 1100)" \
+    -q "$ui_sequence VALUES ('ExitDialog', 'NOT REMOVE', -1)" \
+    -q "$ui_sequence VALUES ('FatalErrorDialog', '', -3)"
 echo "$zip_file"
 echo "$msi_file"

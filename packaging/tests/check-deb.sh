@@ -28,7 +28,8 @@ for file in usr/bin/kivora \
             usr/share/systemd/user/kivora-set-clock.path \
             usr/share/systemd/user/kivora-set-clock.service \
             usr/share/doc/kivora/copyright \
-            usr/share/doc/kivora/changelog.gz; do
+            usr/share/doc/kivora/changelog.Debian.gz \
+            usr/share/lintian/overrides/kivora; do
     [ -s "$root/$file" ] || fail "$file is missing from the package"
 done
 [ -x "$root/usr/bin/kivora" ] || fail "usr/bin/kivora is not executable"

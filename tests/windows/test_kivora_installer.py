@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The MSI installer under Wine, as a user meets it: installed quietly
-without an administrator, the Start menu's two shortcuts, kivora.com run
-from the installed folder, a newer version replacing an older one, and an
-uninstall that leaves nothing of kivora's behind.
+without an administrator, the Start menu's two shortcuts, the install folder
+in "Installed apps", "kivora" in Run, kivora.com run from the installed
+folder, a newer version replacing an older one, and an uninstall that
+leaves nothing of kivora's behind; an interactive install through its
+dialogs; and an administrator's install for all users.
 
 --kivora names the built kivora.exe, with kivora.com beside it; --package
 names scripts/package-windows.sh, which makes the MSIs here. It works in a
@@ -19,13 +21,15 @@ import sys
 import tempfile
 import unittest
 
-from test_kivora_exe import (CAMERA_SETTINGS, VERSION_RECORD_SIZE, WAIT_SECONDS, parse_options, scratch_prefix,
-                             windows_path)
+from test_kivora_exe import (CAMERA_SETTINGS, VERSION_RECORD_SIZE, WAIT_SECONDS, parse_options, press_return,
+                             scratch_prefix, visible_windows, wait_for, windows_path)
 
 options = None
 
 NO_CHECK_SHORTCUT = "kivora (QVGA with timestamp and mark)"
 UNINSTALL_KEYS = [rf"{root}\Software\Microsoft\Windows\CurrentVersion\Uninstall" for root in ("HKCU", "HKLM")]
+APP_PATH = r"Software\Microsoft\Windows\CurrentVersion\App Paths\kivora.exe"
+DIALOG_TITLE = "kivora Setup"
 
 
 def read_shortcut(path):
@@ -106,6 +110,9 @@ class InstallerTest(unittest.TestCase):
         cls.install_folder = os.path.join(cls.programs, "kivora")
         cls.menu_folder = os.path.join(profile, "Roaming", "Microsoft", "Windows", "Start Menu", "Programs", "kivora")
         cls.install_folder_windows = rf"C:\users\{user}\AppData\Local\Programs\kivora"
+        cls.all_users_folder = os.path.join(cls.prefix, "drive_c", "Program Files", "kivora")
+        cls.all_users_menu_folder = os.path.join(cls.prefix, "drive_c", "ProgramData", "Microsoft", "Windows",
+                                                 "Start Menu", "Programs", "kivora")
 
         cls.camera = os.path.join(cls.folder, "CAM")
         os.mkdir(cls.camera)
@@ -121,8 +128,12 @@ class InstallerTest(unittest.TestCase):
         run = self.wine("msiexec", *arguments, "/qn")
         return run.returncode
 
-    def install(self, msi):
-        self.assertEqual(self.msiexec("/i", windows_path(msi)), 0, f"installing {os.path.basename(msi)}")
+    def install(self, msi, *properties):
+        self.assertEqual(self.msiexec("/i", windows_path(msi), *properties), 0, f"installing {os.path.basename(msi)}")
+
+    def uninstall(self, msi):
+        """By product code, as "Installed apps" does it."""
+        self.assertEqual(self.msiexec("/x", self.properties(msi)["ProductCode"]), 0)
 
     @staticmethod
     def properties(msi):
@@ -132,14 +143,23 @@ class InstallerTest(unittest.TestCase):
         return dict(line.split("\t", 1) for line in table.splitlines()[3:])
 
     def uninstall_entries(self):
-        """DisplayName and DisplayVersion of the uninstall entries named
+        """DisplayVersion and InstallLocation of the uninstall entries named
         kivora, per user or (Wine's place for them) per machine."""
         listing = self.wine("cmd", "/c", " & ".join(f"reg query {key} /s" for key in UNINSTALL_KEYS)).stdout
         entries = []
         for block in re.split(r"\r?\n(?=HKEY_)", listing):
             if re.search(r"^\s+DisplayName\s+REG_SZ\s+kivora\s*$", block, re.M):
-                entries.append(re.search(r"DisplayVersion\s+REG_SZ\s+(\S+)", block).group(1))
+                location = re.search(r"^\s+InstallLocation[ \t]+REG_SZ[ \t]+(.*?)\s*$", block, re.M)
+                entries.append((re.search(r"DisplayVersion\s+REG_SZ\s+(\S+)", block).group(1),
+                                location.group(1).rstrip("\\") if location else None))
         return entries
+
+    def app_path(self, root):
+        """What Run (Win+R) starts for "kivora" by the App Paths key under
+        `root`, or None."""
+        listing = self.wine("reg", "query", rf"{root}\{APP_PATH}", "/ve")
+        found = re.search(r"REG_SZ\s+(.*?)\s*$", listing.stdout, re.M)
+        return found.group(1) if listing.returncode == 0 and found else None
 
     def shortcuts(self):
         """The Start menu's kivora folder: each shortcut's target, working
@@ -166,9 +186,10 @@ class InstallerTest(unittest.TestCase):
                 for name in folders + files if "kivora" in name.lower()]
 
     def assert_nothing_left(self):
-        self.assertFalse(os.path.exists(self.install_folder), os.listdir(self.install_folder)
-                         if os.path.isdir(self.install_folder) else "")
+        for folder in (self.install_folder, self.all_users_folder):
+            self.assertFalse(os.path.exists(folder), os.listdir(folder) if os.path.isdir(folder) else "")
         self.assertFalse(os.path.exists(self.menu_folder))
+        self.assertFalse(os.path.exists(self.all_users_menu_folder))
         if not self.programs_existed:
             self.assertFalse(os.path.exists(self.programs), "the Programs folder kivora made")
         # The registry reaches its files when the session ends; then no key
@@ -197,9 +218,11 @@ class InstallerTest(unittest.TestCase):
         readme = self.installed_readme()
         self.assertIn(f"This is kivora {options.version}.", readme)
         self.assertIn("\r\n", readme)
-        self.assertEqual(self.uninstall_entries(), [options.version])
+        self.assertEqual(self.uninstall_entries(), [(options.version, self.install_folder_windows)])
 
         program = self.install_folder_windows + r"\kivora.exe"
+        # Per user, so only for this user.
+        self.assertEqual((self.app_path("HKCU"), self.app_path("HKLM")), (program, None))
         expected_shortcuts = {
             "kivora": (program, self.install_folder_windows, ""),
             NO_CHECK_SHORTCUT: (program, self.install_folder_windows, "-n"),
@@ -212,7 +235,7 @@ class InstallerTest(unittest.TestCase):
 
         # The newer version replaces the older: one entry, the newer files.
         self.install(self.newer_msi)
-        self.assertEqual(self.uninstall_entries(), [self.newer_version])
+        self.assertEqual(self.uninstall_entries(), [(self.newer_version, self.install_folder_windows)])
         self.assertIn(f"This is kivora {self.newer_version}.", self.installed_readme())
         self.assertEqual(self.shortcuts(), expected_shortcuts)
 
@@ -220,8 +243,52 @@ class InstallerTest(unittest.TestCase):
         self.assertNotEqual(self.msiexec("/i", windows_path(self.msi)), 0)
         self.assertIn(f"This is kivora {self.newer_version}.", self.installed_readme())
 
-        # By product code, as "Installed apps" does it.
-        self.assertEqual(self.msiexec("/x", self.properties(self.newer_msi)["ProductCode"]), 0)
+        self.uninstall(self.newer_msi)
+        self.assert_nothing_left()
+
+    def test_interactive_install_shows_where_and_how_it_ended(self):
+        # A double-click: msiexec with its full dialogs.
+        install = subprocess.Popen([options.wine, "msiexec", "/i", windows_path(self.msi)], env=self.environment,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(install.kill)
+
+        def setup_windows():
+            return [window for window, title in visible_windows().items() if title == DIALOG_TITLE]
+
+        welcome = wait_for(setup_windows, "welcome dialog")
+        self.assertEqual(len(welcome), 1)
+        self.assertFalse(os.path.exists(self.install_folder), "installed before Install was pressed")
+        # Return presses Install, the default button.
+        press_return(welcome[0])
+        finish = wait_for(lambda: [window for window in setup_windows() if window not in welcome], "finish dialog")
+        self.assertEqual(sorted(os.listdir(self.install_folder)),
+                         ["LICENSE.txt", "README.txt", "kivora.com", "kivora.exe"])
+        # Return presses Finish, which ends the installer.
+        press_return(finish[0])
+        self.assertEqual(install.wait(timeout=WAIT_SECONDS), 0)
+        self.assertEqual(self.uninstall_entries(), [(options.version, self.install_folder_windows)])
+
+        self.uninstall(self.msi)
+        self.assert_nothing_left()
+
+    def test_an_administrator_installs_for_all_users(self):
+        self.install(self.msi, "ALLUSERS=1")
+        self.assertEqual(sorted(os.listdir(self.all_users_folder)),
+                         ["LICENSE.txt", "README.txt", "kivora.com", "kivora.exe"])
+        self.assertFalse(os.path.exists(self.install_folder))
+        folder = r"C:\Program Files\kivora"
+        # Windows puts the shortcuts in every user's Start menu; Wine settles
+        # the menu's folder before it reads ALLUSERS from the command line
+        # and puts them in the administrator's own.
+        menus = [menu for menu in (self.all_users_menu_folder, self.menu_folder) if os.path.isdir(menu)]
+        self.assertEqual(len(menus), 1, menus)
+        self.menu_folder = menus[0]
+        self.assertEqual(self.shortcuts()["kivora"], (folder + r"\kivora.exe", folder, ""))
+        # Run, for every user.
+        self.assertEqual((self.app_path("HKLM"), self.app_path("HKCU")), (folder + r"\kivora.exe", None))
+        self.assertEqual(self.uninstall_entries(), [(options.version, folder)])
+
+        self.uninstall(self.msi)
         self.assert_nothing_left()
 
 
