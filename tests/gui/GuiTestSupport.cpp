@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/radiobox.h>
 #include <wx/stopwatch.h>
@@ -132,6 +134,14 @@ void ClickOn(wxWindow* control, std::optional<wxPoint> offset)
     Pump(50);
     simulator.MouseClick();
     Pump(100);
+}
+
+void PressOkAndWait(wxDialog& dialog)
+{
+    auto* ok = dynamic_cast<wxButton*>(wxWindow::FindWindowByName("ID_BUTTONOK", &dialog));
+    ClickOn(ok);
+    // OK is off while the write runs, and on again once its box has gone.
+    PumpUntil([&] { return !dialog.IsShown() || ok->IsEnabled(); });
 }
 
 void TypeInto(wxWindow* textCtrl, const wxString& text)

@@ -85,6 +85,10 @@ void ShowOnScreen(wxWindow* dialog);
 // A real mouse click in the middle of the control (or at `offset` from its
 // top-left corner).
 void ClickOn(wxWindow* control, std::optional<wxPoint> offset = std::nullopt);
+
+// Clicks the dialog's OK and waits while its write runs: the box that tells
+// how it went comes at once, or from the card's timer on a busy machine.
+void PressOkAndWait(wxDialog& dialog);
 // Clicks into a text control and types `text` with real key events.
 void TypeInto(wxWindow* textCtrl, const wxString& text);
 // Picks a radio item the way a click on it is reported.

@@ -258,7 +258,7 @@ TEST_F(HostileDriveTest, LinkOutOfTheDriveIsRefusedWithATranslatedReason)
     TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
     kivoraDialog dialog(nullptr);
     ShowOnScreen(&dialog);
-    wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")),
+    wxTEST_DIALOG(PressOkAndWait(dialog),
                   ExpectMessageBox(wxString::FromUTF8("Failed to write config\nCONFIG.BIN: 链接指向相机存储之外"),
                                    "Error", L"确定"));
 

@@ -43,7 +43,7 @@ protected:
 
     void PressOk(kivoraDialog& dialog, const wxString& message, const wxString& caption, const wxString& ok = "OK")
     {
-        wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")), ExpectMessageBox(message, caption, ok));
+        wxTEST_DIALOG(PressOkAndWait(dialog), ExpectMessageBox(message, caption, ok));
     }
 
     ScratchDrive drive;
