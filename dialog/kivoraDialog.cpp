@@ -7,6 +7,7 @@
 #include "device/SettingsRecords.h"
 #include "dialog/Accessibility.h"
 #include "dialog/FieldHeight.h"
+#include "dialog/MarkDrawing.h"
 #include "dialog/MarkPixels.h"
 #include "dialog/MessageBox.h"
 #include "dialog/NativeWindow.h"
@@ -371,11 +372,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     SetTitle(GetTitle() + " V" + programVersion);
     ShowDrive();
 
-    markColour = wxColour(200, 191, 48);
-    markOutline = wxColour(43, 43, 43);
     // Drawn, shown and named by LoadInitialState, which always sets the
     // mark's controls.
-    previewBitmap.Create(96, 16, -1);
+    previewBitmap.Create(kivora::kMarkPreviewWidth, kivora::kMarkPreviewHeight, -1);
     qvgaCheck = g_qvgaCheck;
     kivora::GiveProgramIcon(this);
 
