@@ -83,7 +83,7 @@ bool Choose(const wxString& argument, SettingChoices& choices, wxString& error)
     wxString value;
     const wxString key = argument.BeforeFirst('=', &value);
     if (!argument.Contains("="))
-        error = wxString::Format("'%s' is no KEY=VALUE; the keys are %s", argument, KeyList());
+        error = wxString::Format("%s: not KEY=VALUE; the keys are %s", argument, KeyList());
     else if (key == "resolution")
         Take(choices.resolution, ItemOf(kResolutionTexts, value), key, value, ItemValues(kResolutionTexts), error);
     else if (key == "frame-rate")
@@ -100,7 +100,7 @@ bool Choose(const wxString& argument, SettingChoices& choices, wxString& error)
         Take(choices.markText, value.empty() ? std::nullopt : std::optional<wxString>(value), key, value,
              "any text but an empty one", error);
     else
-        error = wxString::Format("'%s' is not a setting; the keys are %s", key, KeyList());
+        error = wxString::Format("%s: '%s' is not a setting; the keys are %s", argument, key, KeyList());
     return error.empty();
 }
 
