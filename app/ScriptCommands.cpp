@@ -133,7 +133,7 @@ int Show(const std::vector<std::filesystem::path>& drives, const StartOptions& o
         PrintResult(ReportsJson(reports));
     else if (options.json && !reports.empty())
         PrintResult(ReportJson(reports.front().first, reports.front().second));
-    else
+    else if (!reports.empty())
         PrintResult(ReportsText(reports, options.all));
     return reports.size() == drives.size() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
