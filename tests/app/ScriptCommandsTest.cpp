@@ -1,6 +1,7 @@
 // The runs for scripts where they end before any file: the options given
 // together, and the drive choices that would need a question.
 #include "app/ScriptCommands.h"
+#include "device/CameraFiles.h"
 #include "device/SettingsRecords.h"
 #include "tests/support/CapturedOutput.h"
 
@@ -211,7 +212,8 @@ TEST_F(CameraFolders, SetClockOnAllWritesOneRecordToEveryCameraAndNamesTheOneTha
     options.setClock = options.all = true;
     CapturedOutput output;
     EXPECT_EQ(Run(options, drives), EXIT_FAILURE);
-    EXPECT_NE(output.captured.find(drives[1].string() + "/VER.BIN"), wxString::npos) << output.captured;
+    EXPECT_NE(output.captured.find(PathText(CameraFile(drives[1], kVersionFileName))), wxString::npos)
+        << output.captured;
     const std::string a = Read(drives[0] / "CONFIG.BIN"), c = Read(drives[2] / "CONFIG.BIN");
     ASSERT_EQ(a.size(), kConfigRecordSize);
     // The same clock, each camera's own settings.
@@ -229,7 +231,7 @@ TEST_F(CameraFolders, SetWritesTheChoicesAsOkAndRefusesWhatTheQvgaRuleWouldClear
     options.settings = {"frame-rate=30", "indicator-light=off", "timestamp=on"};
     CapturedOutput output;
     EXPECT_EQ(Run(options, drives), EXIT_FAILURE);
-    EXPECT_NE(output.captured.find("Cannot write the camera's settings in '" + drives[1].string() +
+    EXPECT_NE(output.captured.find("Cannot write the camera's settings in '" + PathText(drives[1]) +
                                    "': timestamp=on: the resolution QVGA holds the timestamp off"),
               wxString::npos)
         << output.captured;
