@@ -36,15 +36,23 @@ const wxCmdLineEntryDesc* CommandLineDescription()
              "                        or any other language name, e.g. de (English texts)", wxCMD_LINE_VAL_NONE, 0},
             // For scripts: no window, no display needed (app/ScriptCommands.h).
             {wxCMD_LINE_SWITCH, nullptr, "show", "Print the camera's settings and exit", wxCMD_LINE_VAL_NONE, 0},
+            {wxCMD_LINE_SWITCH, nullptr, "json", "With --show: print the settings as JSON", wxCMD_LINE_VAL_NONE, 0},
             {wxCMD_LINE_SWITCH, nullptr, "set-clock", "Set the camera's clock as OK would, and exit",
              wxCMD_LINE_VAL_NONE, 0},
+            // Repeatable: the parser keeps every one (ReadCommandLine).
+            {wxCMD_LINE_OPTION, nullptr, "set", "Write KEY=VALUE as OK would, and exit; again for",
+             wxCMD_LINE_VAL_STRING, 0},
+            {wxCMD_LINE_USAGE_TEXT, nullptr, nullptr,
+             "                        more, KEY as --show names it, or mark-text=TEXT", wxCMD_LINE_VAL_NONE, 0},
+            {wxCMD_LINE_SWITCH, nullptr, "all", "With --show, --set-clock or --set: every camera", wxCMD_LINE_VAL_NONE,
+             0},
             {wxCMD_LINE_PARAM, nullptr, nullptr, "DRIVE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         };
         // A parameter gets no line of its own in the usage.
         for (const char* line : DriveUsageLines())
             entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, line, wxCMD_LINE_VAL_NONE, 0});
-        for (const char* line : {"--show, --set-clock: exit status 0 when done, 1 on failure and on any bad",
-                                 "option or argument (then nothing is done), 2 if both given"})
+        for (const char* line : {"--show, --set-clock, --set: exit status 0 when done, 1 on failure and on any",
+                                 "bad option or argument (then nothing is done), 2 if misused"})
             entries.push_back({wxCMD_LINE_USAGE_TEXT, nullptr, nullptr, line, wxCMD_LINE_VAL_NONE, 0});
         entries.push_back({wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0});
         return entries;
@@ -85,7 +93,7 @@ std::optional<wxString> DashForm(const wxString& argument)
 // run of the dialog.
 bool IsCommand(const wxString& option)
 {
-    return option == "show" || option == "set-clock";
+    return option == "show" || option == "set-clock" || option == "set";
 }
 
 // How many typing mistakes turn `typed` into `meant`: a character added,
@@ -115,12 +123,16 @@ size_t TypingMistakes(const std::wstring& typed, const std::wstring& meant)
 // nothing beyond two.
 std::optional<size_t> Distance(const wxString& typed, const wxString& option)
 {
-    if (option.StartsWith(typed) || typed.StartsWith(option))
+    if (option.StartsWith(typed))
         return 0;
+    // An option with more after it counts as two mistakes, so that an
+    // option a mistake away ("--set-clok") wins over a shorter one it
+    // begins with ("--set").
+    const size_t more = typed.StartsWith(option) ? 2 : 3;
     // Each mistake changes the length by one at the most.
     if (std::max(typed.length(), option.length()) - std::min(typed.length(), option.length()) > 2)
-        return std::nullopt;
-    const size_t mistakes = TypingMistakes(typed.ToStdWstring(), option.ToStdWstring());
+        return more <= 2 ? std::optional<size_t>(more) : std::nullopt;
+    const size_t mistakes = std::min(more, TypingMistakes(typed.ToStdWstring(), option.ToStdWstring()));
     return mistakes <= 2 ? std::optional<size_t>(mistakes) : std::nullopt;
 }
 
@@ -283,6 +295,31 @@ bool IsBlank(wxUniChar c)
     return c == ' ' || c == '\t';
 }
 
+// The usage with its first line, which names every option, broken before
+// 80 columns between the options, the lines after it under its first.
+wxString WithSynopsisWrapped(const wxString& usage)
+{
+    constexpr size_t columns = 80;
+    wxString rest;
+    const wxString synopsis = usage.BeforeFirst('\n', &rest);
+    const wxArrayString pieces = wxSplit(synopsis, '[', '\0');
+    wxString wrapped = pieces[0];
+    const wxString indent(' ', wrapped.length());
+    size_t lineStart = 0;
+    for (size_t n = 1; n < pieces.size(); ++n)
+    {
+        const wxString piece = "[" + pieces[n].Strip(wxString::trailing);
+        if (wrapped.length() - lineStart + piece.length() >= columns)
+        {
+            wrapped.Trim();
+            wrapped << "\n" << indent;
+            lineStart = wrapped.length() - indent.length();
+        }
+        wrapped << piece << " ";
+    }
+    return wrapped.Trim() + "\n" + rest;
+}
+
 }  // namespace
 
 std::optional<wxString> MistakenCommand(const wxString& argument)
@@ -296,6 +333,11 @@ std::optional<wxString> MistakenCommand(const wxString& argument)
         return wxString("--help");
     if (name.empty())
         return std::nullopt;
+    // An option that only lacks its value is no mistaken command: the
+    // parser says what it lacks.
+    for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
+        if (entry->kind == wxCMD_LINE_OPTION && entry->longName && name == entry->longName)
+            return std::nullopt;
     // The commands among the options nearest to the name; a command wins a
     // tie with another option.
     std::optional<size_t> nearest;
@@ -320,7 +362,12 @@ std::optional<wxString> MistakenCommand(const wxString& argument)
         value = value.find_first_of(" \t") == wxString::npos ? " " + value : " \"" + value + "\"";
     wxString meant;
     for (const wxString& command : commands)
-        meant << (meant.empty() ? "" : " or ") << "--" << command << value;
+    {
+        // "--s": --set-clock, and not --set beside it.
+        const auto longer = [&command](const wxString& other) { return other != command && other.StartsWith(command); };
+        if (std::none_of(commands.begin(), commands.end(), longer))
+            meant << (meant.empty() ? "" : " or ") << "--" << command << value;
+    }
     return meant;
 }
 
@@ -385,7 +432,7 @@ StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments)
     const int parsed = parser.Parse(false);
     if (parsed == -1)
     {
-        options.usage = parser.GetUsageString();
+        options.usage = WithSynopsisWrapped(parser.GetUsageString());
         return options;
     }
     options.malformed = kept.skipped || parsed != 0;
@@ -395,6 +442,11 @@ StartOptions ReadCommandLine(const std::vector<ProgramArgument>& arguments)
     options.noCheck = parser.Found("n");
     options.show = parser.Found("show");
     options.setClock = parser.Found("set-clock");
+    options.all = parser.Found("all");
+    options.json = parser.Found("json");
+    for (const wxCmdLineArg& argument : parser.GetArguments())
+        if (argument.GetKind() == wxCMD_LINE_OPTION && argument.GetLongName() == "set")
+            options.settings.push_back(argument.GetStrVal());
     wxString value;
     if (parser.Found("l", &value))
     {

@@ -26,6 +26,13 @@ struct StartOptions
     // clock, and opens no window (app/ScriptCommands.h).
     bool show = false;
     bool setClock = false;
+    // --set KEY=VALUE, each as given, in their order: the run writes them
+    // as OK would (app/ScriptCommands.h).
+    std::vector<wxString> settings;
+    // --all: the command acts on every camera drive mounted; --json: --show
+    // prints JSON.
+    bool all = false;
+    bool json = false;
     // The language of the run; wxLANGUAGE_DEFAULT for the system's, which
     // ResolveLanguage names.
     int language = wxLANGUAGE_DEFAULT;

@@ -4,6 +4,7 @@
 #include "app/DriveInstance.h"
 #include "app/ProcessStart.h"
 #include "app/ScriptCommands.h"
+#include "app/ScriptMark.h"
 #include "app/kivoraAppTraits.h"
 #include "device/CameraFiles.h"
 #include "device/DriveFile.h"
@@ -67,6 +68,9 @@ std::optional<kivora::DriveChoice> ChooseDriveAtStart(const kivora::StartOptions
     const kivora::DriveSurroundings surroundings = kivora::LookAround(meanwhile);
     for (const std::filesystem::path& folder : surroundings.notAnswering)
         ReportNotAnswering(folder);
+    // --all: every camera found, wherever the run started.
+    if (options.all)
+        return kivora::DriveChoice{kivora::DriveChoice::Kind::Ask, {}, surroundings.cameras};
     const kivora::DriveChoice choice = kivora::ChooseDrive(std::nullopt, surroundings);
     if (choice.kind == kivora::DriveChoice::Kind::Found)
         kivora::PrintNote(wxString::Format("Using the camera's drive %s\n", kivora::PathText(choice.drive)));
@@ -151,8 +155,9 @@ int main(int argc, char** argv)
     if (EndsAtReport(options))
         return EXIT_FAILURE;
     if (kivora::IsScriptCommand(options))
-        return kivora::RunScriptCommand(options,
-                                        [](const kivora::StartOptions& given) { return ChooseDriveAtStart(given); });
+        return kivora::RunScriptCommand(
+            options, [](const kivora::StartOptions& given) { return ChooseDriveAtStart(given); },
+            [&](const wxString& text) { return kivora::DrawMarkForScript(argv[0], text, options.language); });
     // The dialog's language needs the toolkit's table of languages, a
     // millisecond's work (more under Wine), done while the looks for the
     // camera's drive run on their thread; here, where no look ran.

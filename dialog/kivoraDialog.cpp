@@ -8,6 +8,7 @@
 #include "dialog/Accessibility.h"
 #include "dialog/FieldHeight.h"
 #include "dialog/LockAdvice.h"
+#include "dialog/MarkDrawing.h"
 #include "dialog/MarkPixels.h"
 #include "dialog/MessageBox.h"
 #include "dialog/NativeWindow.h"
@@ -372,11 +373,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     SetTitle(GetTitle() + " V" + programVersion);
     ShowDrive();
 
-    markColour = wxColour(200, 191, 48);
-    markOutline = wxColour(43, 43, 43);
     // Drawn, shown and named by LoadInitialState, which always sets the
     // mark's controls.
-    previewBitmap.Create(96, 16, -1);
+    previewBitmap.Create(kivora::kMarkPreviewWidth, kivora::kMarkPreviewHeight, -1);
     qvgaCheck = g_qvgaCheck;
     kivora::GiveProgramIcon(this);
 

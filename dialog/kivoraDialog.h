@@ -22,7 +22,6 @@
 class wxBoxSizer;
 class wxFlexGridSizer;
 class wxGridSizer;
-class wxMemoryDC;
 class wxPanel;
 class wxScrolledWindow;
 class wxButton;
@@ -166,7 +165,6 @@ private:
     // was written before it.
     void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);
     const wxFont& MeasuredMarkFont();
-    void DrawMark(wxMemoryDC& dc, int top);
     // The preview shows what the camera will burn in: the typed text as far
     // as it fits, or with the mark on and nothing typed, the stored mark.
     void RedrawPreview();
@@ -239,8 +237,6 @@ private:
     // Measured the first time a mark is drawn: a dialog that only shows the
     // stored mark, or none, starts without loading the font.
     wxFont markFont;
-    wxColour markColour;
-    wxColour markOutline;
     wxBitmap previewBitmap;
     // The strip of WM.BIN that the preview shows while the mark is on and
     // nothing is typed: OK then leaves WM.BIN as it is. Unset without one.

@@ -10,6 +10,7 @@
 #include "device/MarkText.h"
 #include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
+#include "dialog/MarkDrawing.h"
 #include "dialog/MarkPixels.h"
 #include "dialog/MessageBox.h"
 #include "dialog/ProgramIcon.h"
@@ -34,23 +35,12 @@ using namespace kivora;
 namespace
 {
 
-// The preview, and the widest text the camera burns in.
-constexpr int previewWidth = 96;
-constexpr int previewHeight = 16;
 // The preview shows the stored picture from this row on: one above the
 // mark's top (kMarkTextTop), where WM.BIN's preview has always started, so
 // that a stored mark looks as it always has. Deliberately, then, it shows
 // one row lower than the live preview and loses its lowest outline row
 // (MarkRenderingTest pins both).
 constexpr int storedPreviewTop = kMarkTextTop - 1;
-
-// Black ground; text paints only its glyph pixels.
-void PrepareCanvas(wxMemoryDC& dc)
-{
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-}
 
 // A row set to the item it shows already stays as it is: under Wine each
 // selection costs milliseconds, also one that changes nothing.
@@ -265,15 +255,6 @@ const wxFont& kivoraDialog::MeasuredMarkFont()
     return markFont;
 }
 
-void kivoraDialog::DrawMark(wxMemoryDC& dc, int top)
-{
-    dc.SetTextForeground(markOutline);
-    for (const wxPoint& offset : {wxPoint(0, 1), wxPoint(1, 0), wxPoint(2, 1), wxPoint(1, 2)})
-        dc.DrawText(markText, offset.x, top + offset.y);
-    dc.SetTextForeground(markColour);
-    dc.DrawText(markText, 1, top + 1);
-}
-
 void kivoraDialog::OnWatermarkText(wxCommandEvent&)
 {
     RedrawPreview();
@@ -288,13 +269,12 @@ void kivoraDialog::RedrawPreview()
     PreviewShows shown = PreviewShows::nothing;
     {
         wxMemoryDC dc(previewBitmap);
-        PrepareCanvas(dc);
+        PrepareMarkCanvas(dc);
         if (!markText.empty())
         {
             dc.SetFont(MeasuredMarkFont());
-            while (dc.GetTextExtent(markText).x >= previewWidth)
-                markText.RemoveLast();
-            DrawMark(dc, 0);
+            markText = FitMarkText(dc, typed);
+            DrawMarkText(dc, markText, 0);
             shown = PreviewShows::typedMark;
         }
         // OK leaves WM.BIN as it is while nothing is typed, so the camera
@@ -312,18 +292,7 @@ void kivoraDialog::RedrawPreview()
 
 wxImage kivoraDialog::RenderMarkPicture()
 {
-    wxBitmap canvas(kMarkPictureWidth, kMarkPictureHeight, -1);
-    {
-        wxMemoryDC dc(canvas);
-        PrepareCanvas(dc);
-        dc.SetFont(MeasuredMarkFont());
-        // The preview draws the same text at row 0, and shows only its 16
-        // rows: a font that reaches lower (Wine's does) must not put in
-        // the camera's picture what the preview never showed.
-        dc.SetClippingRegion(0, kMarkTextTop, kMarkPictureWidth, kMarkTextRows);
-        DrawMark(dc, kMarkTextTop);
-    }
-    return canvas.ConvertToImage();
+    return kivora::RenderMarkPicture(markText, MeasuredMarkFont());
 }
 
 // The camera's pixels stay as drawn; only what the screen shows is scaled.
@@ -346,7 +315,7 @@ void kivoraDialog::LoadWatermarkFile(const std::vector<uint8_t>& bytes)
     std::vector<uint8_t> rgb = DecodeWatermark(bytes.data(), bytes.size());
     const wxImage picture(kWatermarkFileWidth, kWatermarkFileHeight, rgb.data(), true);
     // Shown once the settings have put the mark on.
-    storedStrip = wxBitmap(picture.GetSubImage(wxRect(0, storedPreviewTop, previewWidth, previewHeight)), -1);
+    storedStrip = wxBitmap(picture.GetSubImage(wxRect(0, storedPreviewTop, kMarkPreviewWidth, kMarkPreviewHeight)), -1);
 }
 
 void kivoraDialog::OnOkClick(wxCommandEvent&)

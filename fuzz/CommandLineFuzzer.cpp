@@ -29,7 +29,8 @@ void CheckOptions(const StartOptions& options, const wxString& reports,
     {
         FUZZ_CHECK(reports.empty());
         FUZZ_CHECK(!options.showVersion && !options.noCheck && !options.show && !options.setClock && !options.drive &&
-                   !options.malformed && !options.mistaken);
+                   !options.malformed && !options.mistaken && options.settings.empty() && !options.all &&
+                   !options.json);
         return;
     }
     FUZZ_CHECK(options.malformed == !reports.empty());
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (size_t n = 1; n < arguments.size(); ++n)
         if (const std::optional<wxString> meant = MistakenCommand(wxString::FromUTF8(arguments[n])))
-            FUZZ_CHECK(meant->StartsWith("--help") || meant->StartsWith("--show") || meant->StartsWith("--set-clock"));
+            FUZZ_CHECK(meant->StartsWith("--help") || meant->StartsWith("--show") || meant->StartsWith("--set"));
     ReadAsOnLinux(arguments);
     ReadAsOnWindows(arguments);
     return 0;

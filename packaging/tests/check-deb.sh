@@ -48,5 +48,5 @@ env -u DISPLAY -u WAYLAND_DISPLAY GDK_BACKEND=x11 "$root/usr/bin/kivora" --help 
 cat "$scratch/out.txt" "$scratch/err.txt"
 [ "$status" -eq 0 ] || fail "the installed kivora --help exited with $status"
 [ ! -s "$scratch/err.txt" ] || fail "the installed kivora --help wrote to standard error"
-[ "$(head -n 1 "$scratch/out.txt")" = "Usage: kivora [-h] [-v] [-n] [-l <str>] [--show] [--set-clock] [DRIVE]" ] || fail "no usage on standard output"
+[ "$(head -n 1 "$scratch/out.txt")" = "Usage: kivora [-h] [-v] [-n] [-l <str>] [--show] [--json] [--set-clock]" ] || fail "no usage on standard output"
 echo "PASS: $(basename "$deb")"

@@ -130,6 +130,24 @@ TEST_F(JapaneseDesktopCommandLine, ArgumentVectors)
     }
 }
 
+TEST(ScriptOptionsTest, EverySetIsKeptInItsOrderBesideAllAndJson)
+{
+    wxString report;
+    const StartOptions options = Parse(
+        {"--set", "resolution=QVGA", "--all", "--set=mark-text=a = b", "--json", "--show", "--set", "frame-rate=30"},
+        &report);
+    EXPECT_EQ(report, "");
+    EXPECT_FALSE(options.malformed);
+    EXPECT_EQ(options.settings, (std::vector<wxString>{"resolution=QVGA", "mark-text=a = b", "frame-rate=30"}));
+    EXPECT_TRUE(options.all && options.json && options.show);
+    EXPECT_FALSE(options.drive);
+    // A --set without its value: reported, and no DRIVE taken for it.
+    const StartOptions lacking = Parse({"--set"}, &report);
+    EXPECT_TRUE(lacking.malformed);
+    EXPECT_TRUE(lacking.settings.empty());
+    EXPECT_FALSE(lacking.mistaken) << report;
+}
+
 TEST_F(JapaneseDesktopCommandLine, BadLanguageIsNamedInTheReport)
 {
     wxString report;
@@ -186,7 +204,7 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
         {"--hswo", "--show"},
         // The start of a command, or a command with more after it.
         {"--sh", "--show"},
-        {"--set", "--set-clock"},
+        {"--sett", "--set"},
         {"--s", "--show or --set-clock"},
         {"--shows", "--show"},
         {"--show-all", "--show"},
@@ -208,6 +226,8 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
         {"--shw=/media/CAM", "--show /media/CAM"},
         {"--show=My Camera", "--show \"My Camera\""},
         {"--show=", "--show"},
+        // An option that only lacks its value.
+        {"--set", nullptr},
         // Three mistakes away, or nearer another option, or no option.
         {"--st-clk", nullptr},
         {"--shuffle", nullptr},

@@ -10,6 +10,7 @@ import ctypes
 import datetime
 import errno
 import fcntl
+import json
 import os
 import re
 import signal
@@ -43,7 +44,10 @@ OPTIONS = [
     ("-n, --no-check", "Allow the timestamp and the description mark with QVGA"),
     ("-l, --language=<str>", "Language: 44, zh_CN or zh-CN for Chinese (Simplified),"),
     ("--show", "Print the camera's settings and exit"),
+    ("--json", "With --show: print the settings as JSON"),
     ("--set-clock", "Set the camera's clock as OK would, and exit"),
+    ("--set=<str>", "Write KEY=VALUE as OK would, and exit; again for"),
+    ("--all", "With --show, --set-clock or --set: every camera"),
 ]
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
@@ -108,7 +112,8 @@ class CommandLineTest(unittest.TestCase):
                 status, out, err = self.run_kivora(*arguments)
                 self.assertEqual((status, err), (0, ""), out)
                 lines = out.splitlines()
-                self.assertEqual(lines[0], "Usage: kivora [-h] [-v] [-n] [-l <str>] [--show] [--set-clock] [DRIVE]")
+                self.assertEqual(lines[:2], ["Usage: kivora [-h] [-v] [-n] [-l <str>] [--show] [--json] [--set-clock]",
+                                             "              [--set <str>] [--all] [DRIVE]"])
                 for option, description in OPTIONS:
                     self.assertTrue(any(line.split() == [*option.split(), *description.split()] for line in lines),
                                     f"{option} {description} in\n{out}")
@@ -495,9 +500,9 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
         cases = [
             # (what, VER.BIN, arguments, status, what standard error says)
             ("both options", version_record(0, 1, 0, 0, 1), ["--show", "--set-clock", self.drive], 2,
-             "--show and --set-clock cannot be given together\n"),
+             "Only one of --show, --set-clock and --set can be given\n"),
             ("both options, a drive that cannot be used", None, ["--set-clock", "--show", "/no/such/drive"], 2,
-             "--show and --set-clock cannot be given together\n"),
+             "Only one of --show, --set-clock and --set can be given\n"),
             ("a drive that cannot be used", None, ["--set-clock", "/no/such/drive"], 1,
              "Cannot open the camera's drive '/no/such/drive': No such file or directory\n"),
             ("no VER.BIN", None, ["--set-clock", self.drive], 1,
@@ -753,6 +758,70 @@ def scratch_files(folder):
     return sorted(name for name in os.listdir(folder) if re.fullmatch(r"[0-9A-F]{8}\.~[0-9A-F]{2}", name))
 
 
+class SetAndJsonTest(DriveFiles, unittest.TestCase):
+    """--set and --show --json on one DRIVE, without a display."""
+
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory(prefix="kivora-set-")
+        self.addCleanup(scratch.cleanup)
+        self.drive = os.path.join(scratch.name, "CAM")
+        self.home = os.path.join(scratch.name, "home")
+        os.mkdir(self.drive)
+        os.mkdir(self.home)
+
+    def run_kivora(self, *arguments):
+        return run_without_display(arguments, self.home, HOME=self.home)
+
+    def test_json_has_the_keys_and_values_of_the_text_and_the_drive(self):
+        cases = [
+            ("plain", b"FW 2.1", "FW 2.1"),
+            # Quotes, a backslash and text past ASCII come back whole; a
+            # control character is "?" as in the text form.
+            ("escapes", 'FW "2" \\ K\u00e4mera \u76f8\u673a\x01'.encode(), 'FW "2" \\ K\u00e4mera \u76f8\u673a?'),
+            # Not UTF-8: empty, as the dialog's version box.
+            ("not UTF-8", b"FW \xff\xfe", ""),
+        ]
+        for what, firmware, shown in cases:
+            with self.subTest(what):
+                self.put("VER.BIN", version_record(0, 1, 2, 0x01, 0, firmware))
+                status, text, err = self.run_kivora("--show", self.drive)
+                self.assertEqual((status, err), (0, ""))
+                status, out, err = self.run_kivora("--show", "--json", self.drive)
+                self.assertEqual((status, err), (0, ""))
+                self.assertTrue(out.isascii(), out)
+                report = json.loads(out)
+                self.assertEqual(list(report)[0], "drive")
+                self.assertEqual(report.pop("drive"), self.drive)
+                self.assertEqual(report, dict(line.split(": ", 1) for line in text.splitlines()))
+                self.assertEqual(report["firmware"], shown)
+
+    def test_set_writes_the_choices_and_refuses_bad_ones_writing_nothing(self):
+        self.put("VER.BIN", version_record(0, 1, 1, 0x03, 1))
+        status, out, err = self.run_kivora("--set", "frame-rate=30fps", "--set=record-time=180", "--set",
+                                           "indicator-light=off", self.drive)
+        self.assertEqual((status, err), (0, ""), out)
+        self.assertRegex(out, f"^Wrote {re.escape(self.drive)}/CONFIG.BIN: clock .*, VGA\\(640\\*480\\), 30 fps, "
+                              "180s, timestamp on, description mark on, indicator light off; restart the camera "
+                              "within 20 seconds\n$")
+        record = self.read("CONFIG.BIN")
+        self.assertEqual((len(record), list(record[6:11]), sum(record) % 256), (12, [0, 2, 2, 0x03, 0], 0))
+        os.remove(os.path.join(self.drive, "CONFIG.BIN"))
+        before = folder_state(self.drive)
+        cases = [
+            ("a bad key", ["--set", "speed=1"], "'speed' is not a setting; the keys are resolution, frame-rate"),
+            ("a bad value", ["--set", "timestamp=1"], "the values of timestamp are on, off"),
+            ("QVGA holds the mark off", ["--set", "resolution=QVGA", "--set", "description-mark=on"],
+             "description-mark=on: the resolution QVGA holds the description mark off"),
+            ("a mark without a display", ["--set", "mark-text=Cam 7"], "mark-text needs a display"),
+        ]
+        for what, arguments, said in cases:
+            with self.subTest(what):
+                status, out, err = self.run_kivora(*arguments, self.drive)
+                self.assertEqual((status, out), (1, ""), err)
+                self.assertIn(said, err)
+                self.assertEqual(folder_state(self.drive), before)
+
+
 class MountedCamerasTest(unittest.TestCase):
     """Cameras found without a DRIVE, mounted by the test where only it
     sees them: in the mount namespace WITHOUT_DRIVES gave the run, whose
@@ -837,6 +906,55 @@ class MountedCamerasTest(unittest.TestCase):
         status, out, err = self.run_stuck(slow, ["--show"], self.cwd, seconds=0.015)
         self.assertEqual((status, err), (0, f"Using the camera's drive {camera}\n"), out)
         self.assertIn("firmware: FW 2.1\n", out)
+
+    def test_all_acts_on_every_camera_found_and_names_each(self):
+        cameras = ["/media/tester/A", "/media/tester/B", "/mnt/C"]
+        for number, camera in enumerate(cameras):
+            self.mount_camera(camera)
+            with open(os.path.join(camera, "VER.BIN"), "wb") as file:
+                file.write(version_record(0, number, 1, 0x01, 1, f"FW {number}".encode()))
+        # Started on one of them, still all of them.
+        for cwd in (self.cwd, cameras[1]):
+            with self.subTest("--show --all", cwd=cwd):
+                status, out, err = run_without_display(["--show", "--all"], cwd, HOME=self.home)
+                self.assertEqual((status, err), (0, ""), out)
+                blocks = out.split("\n\n")
+                self.assertEqual(len(blocks), len(cameras), out)
+                for camera, block in zip(sorted(cameras), blocks):
+                    alone = self.run_kivora("--show", camera)[1]
+                    self.assertEqual(block.rstrip("\n") + "\n", f"drive: {camera}\n" + alone)
+        status, out, err = self.run_kivora("--show", "--all", "--json")
+        self.assertEqual((status, err), (0, ""), out)
+        reports = json.loads(out)
+        self.assertEqual([report["drive"] for report in reports], sorted(cameras))
+        for report in reports:
+            self.assertEqual(report, json.loads(self.run_kivora("--show", "--json", report["drive"])[1]))
+
+        # One clock for all; a camera that fails is named, the others are
+        # written.
+        # Still a camera's drive, with a VER.BIN too short to read.
+        with open(os.path.join(cameras[2], "VER.BIN"), "wb") as file:
+            file.write(bytes(10))
+        for arguments, settings in ((["--set-clock"], None), (["--set", "frame-rate=10"], 0)):
+            with self.subTest(" ".join(arguments)):
+                status, out, err = self.run_kivora(*arguments, "--all")
+                self.assertEqual(status, 1, out)
+                self.assertIn(f"'{cameras[2]}/VER.BIN' is missing, unreadable or shorter than 32 bytes", err)
+                lines = out.splitlines()
+                self.assertEqual([line.split(":")[0] for line in lines],
+                                 [f"Wrote {camera}/CONFIG.BIN" for camera in cameras[:2]])
+                records = []
+                for number, camera in enumerate(cameras[:2]):
+                    with open(os.path.join(camera, "CONFIG.BIN"), "rb") as file:
+                        records.append(file.read())
+                    self.assertEqual(records[-1][7], number if settings is None else settings)
+                self.assertEqual(records[0][:6], records[1][:6], "the same record clock")
+                self.assertFalse(os.path.exists(os.path.join(cameras[2], "CONFIG.BIN")))
+
+    def test_all_with_no_camera_fails(self):
+        for command in (["--show"], ["--set-clock"], ["--set", "timestamp=off"]):
+            with self.subTest(" ".join(command)):
+                self.assertEqual(self.run_kivora(*command, "--all"), (1, "", "No camera's drive is mounted\n"))
 
     def test_a_camera_mounted_twice_is_one_camera(self):
         self.mount_camera("/media/tester/CAM")

@@ -3,6 +3,8 @@ and what happens when a file cannot be written."""
 
 import locale
 import os
+import subprocess
+import tempfile
 import time
 
 import kivora_e2e as e2e
@@ -104,6 +106,30 @@ class ApplyTest(e2e.KivoraTestCase):
                     self.assert_watermark_shows(self.read("WM.BIN"), preview)
                 else:
                     self.assertEqual(self.read("WM.BIN"), old_picture)
+                self.assert_script_writes_alike(typed, kept, old_picture)
+
+    def assert_script_writes_alike(self, typed, kept, old_picture):
+        """kivora --set with the same choices, on a camera as the dialog
+        found it: the same settings and, byte for byte, the same WM.BIN."""
+        dialog_wrote = self.drive_contents()
+        script_drive = tempfile.mkdtemp(prefix="script-", dir=self.scratch)
+        for name, data in (("VER.BIN", version_record(0, 0, 0, 0x00, 1)), ("WM.BIN", old_picture)):
+            with open(os.path.join(script_drive, name), "wb") as file:
+                file.write(data)
+        choices = ["frame-rate=30", "record-time=60s", "indicator-light=off", "timestamp=on", "description-mark=on"]
+        if typed:
+            choices.append("mark-text=" + typed)
+        arguments = [argument for choice in choices for argument in ("--set", choice)]
+        result = subprocess.run([e2e.kivora_binary, *arguments, script_drive], capture_output=True, text=True,
+                                timeout=e2e.WAIT_SECONDS)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # "Cam 7" fits whole. The field keeps 30 characters, the script all
+        # 35 it is given: both come to what fits, and the script says so.
+        self.assertEqual("fits the camera's 96 pixels" in result.stderr, len(typed) > len("Cam 7"), result.stderr)
+        with open(os.path.join(script_drive, "CONFIG.BIN"), "rb") as file:
+            self.assertEqual(file.read()[6:11], dialog_wrote["CONFIG.BIN"][6:11])
+        with open(os.path.join(script_drive, "WM.BIN"), "rb") as file:
+            self.assertEqual(file.read(), dialog_wrote["WM.BIN"], "WM.BIN of --set against the dialog's")
 
     def test_a_file_that_cannot_be_written_keeps_the_dialog_open(self):
         # As root, permissions stop no write: a folder in the file's place

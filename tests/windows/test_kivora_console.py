@@ -92,7 +92,7 @@ class ConsoleTest(unittest.TestCase):
         output = self.run_batch([f'--show "{camera}"', f'--set-clock "{camera}"', f'--show --set-clock "{camera}"',
                                  f'--show "{windows_path(self.empty)}"'])
         expected = ["resolution: VGA", "status 0", f"Wrote {windows_path(self.camera)}\\CONFIG.BIN", "status 0",
-                    "--show and --set-clock cannot be given together", "status 2",
+                    "Only one of --show, --set-clock and --set can be given", "status 2",
                     "Cannot read the camera's settings", "status 1"]
         place = 0
         for text in expected:
@@ -153,7 +153,7 @@ class ConsoleTest(unittest.TestCase):
             # A name the console's code page lacks reaches a pipe as UTF-8.
             (["--set-clock", windows_path(self.unicode_camera)], 0,
              f"Wrote {windows_path(self.unicode_camera)}\\CONFIG.BIN"),
-            (["--show", "--set-clock", windows_path(self.camera)], 2, "cannot be given together"),
+            (["--show", "--set-clock", windows_path(self.camera)], 2, "Only one of --show, --set-clock and --set can be given"),
             (["--show", windows_path(self.empty)], 1, "Cannot read the camera's settings"),
             (["/?"], 0, "Usage: kivora "),
             (["Q:\\"], 1, "Cannot open the camera's drive 'Q:\\': "),
