@@ -4,6 +4,7 @@ own."""
 
 import os
 import subprocess
+import sys
 
 import kivora_e2e as e2e
 
@@ -18,6 +19,15 @@ def generated(locale):
     """Whether the C library has the locale, as `locale -a` lists it."""
     names = subprocess.run(["locale", "-a"], capture_output=True, text=True, check=True).stdout.split()
     return locale in names
+
+
+def hidden_by(locale_path, locale):
+    """Whether LOCPATH=`locale_path` leaves the C library without `locale`:
+    locales installed one folder each (Debian's locales-all) are found
+    behind any LOCPATH."""
+    found = subprocess.run(["locale", "-a"], capture_output=True, text=True, check=True,
+                           env=dict(os.environ, LOCPATH=locale_path)).stdout.split()
+    return locale not in found
 
 
 def report_lines(errors):
@@ -37,8 +47,15 @@ class StartupReportTest(e2e.KivoraTestCase):
             (("-l", "de"), "en_US.UTF-8", ENGLISH_NO_FILES, german, [GERMAN]),
             ((), "ja_JP.UTF-8", JAPANESE_NO_FILES, [], [JAPANESE]),
         ]
+        paths = [None]
+        if hidden_by(no_locales, "ja_JP.utf8"):
+            paths.append(no_locales)
+        else:
+            print("the system's locales show behind any LOCPATH here: the runs without them are left out",
+                  file=sys.stderr)
         for arguments, lang, no_files, with_locales, without_locales in cases:
-            for locale_path, reports in ((None, with_locales), (no_locales, without_locales)):
+            for locale_path in paths:
+                reports = without_locales if locale_path else with_locales
                 environment = {"LANG": lang}
                 if locale_path:
                     environment["LOCPATH"] = locale_path
