@@ -143,6 +143,9 @@ inline constexpr CatalogRow catalogRows[] = {
     {L"another kivora was still writing to the camera's drive",
      L"另一个 kivora 仍在写入相机存储",
      L"別の kivora がまだカメラのドライブに保存しています"},
+    {L"the camera's card does not answer",
+     L"相机的存储卡无响应",
+     L"カメラのメモリーカードが応答しません"},
     // Why QVGA leaves the timestamp and the description mark off, and how
     // to allow them: on Linux the desktop entry's action, by the name it has
     // in the entry in each language; on Windows the Start menu's shortcut,
