@@ -1,6 +1,7 @@
 #include "app/kivoraApp.h"
 
 #include "KivoraVersion.h"
+#include "app/DriveClaims.h"
 #include "app/DriveInstance.h"
 #include "app/ProcessStart.h"
 #include "app/ScriptCommands.h"
@@ -135,6 +136,18 @@ bool EndsAtReport(const kivora::StartOptions& options)
     return options.mistaken || (options.malformed && (kivora::IsScriptCommand(options) || kivora::EndsAtBadOption()));
 }
 
+// The drives of the question's answer that another kivora shows already
+// are left out of this run's dialog: the user learns which.
+void ReportLeftOut(const std::vector<std::filesystem::path>& leftOut)
+{
+    wxString message;
+    for (const std::filesystem::path& drive : leftOut)
+        message << (message.empty() ? "" : "\n")
+                << wxString::Format(wxString(Translate(L"Another kivora window shows %s; this one leaves it out.")),
+                                    kivora::DriveDisplayName(drive));
+    kivora::ShowMessageBox(message, "Message", wxOK | wxCENTRE);
+}
+
 }  // namespace
 
 // The command line is read before the toolkit starts, which on GTK opens
@@ -200,11 +213,11 @@ kivoraApp::kivoraApp(const kivora::StartOptions& options, const kivora::DriveCho
 
 kivoraApp::~kivoraApp() = default;
 
-std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
+std::vector<std::filesystem::path> kivoraApp::AskForDrive() const
 {
     using Kind = kivora::DriveChoice::Kind;
     if (!NeedsQuestion(drive))
-        return drive.drive;
+        return {drive.drive};
     // The windows before the dialog are kivora's too, in the task list and
     // the window switcher.
     const wxIconBundle icons = kivora::ProgramIcon();
@@ -213,6 +226,8 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
         wxArrayString items;
         for (const std::filesystem::path& found : drive.found)
             items.Add(kivora::DriveDisplayName(found));
+        // Last, one dialog for them all.
+        items.Add(wxString::Format(wxString(Translate(L"All cameras (%d)")), static_cast<int>(drive.found.size())));
         wxSingleChoiceDialog question(
             nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"), "kivora", items);
         // The toolkit words its own buttons from catalogs that kivora.exe
@@ -222,8 +237,11 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
         question.SetIcons(icons);
         MakeRoomForScrollBar(question);
         if (question.ShowModal() != wxID_OK)
-            return std::nullopt;
-        return drive.found[question.GetSelection()];
+            return {};
+        const auto chosen = static_cast<size_t>(question.GetSelection());
+        if (chosen == drive.found.size())
+            return drive.found;
+        return {drive.found[chosen]};
     }
     // Any folder can be chosen, the home folder too: one that is no
     // camera's is taken only when the user insists.
@@ -241,7 +259,7 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
             event.Skip();
         });
         if (chooser.ShowModal() != wxID_OK)
-            return std::nullopt;
+            return {};
         const std::filesystem::path folder = kivora::DriveFolder(PathFrom(chooser.GetPath()));
         // A folder that does not answer would hold the dialog up as well:
         // the chooser comes again.
@@ -249,7 +267,7 @@ std::optional<std::filesystem::path> kivoraApp::AskForDrive() const
         if (!camera)
             ReportNotAnswering(folder);
         else if (*camera || TakeFolderAnyway(folder, icons))
-            return folder;
+            return {folder};
     }
 }
 
@@ -277,25 +295,30 @@ bool kivoraApp::OnInit()
     wxInitAllImageHandlers();
 
     // Cancel ends the run like Quit: nothing is written.
-    const std::optional<std::filesystem::path> folder = AskForDrive();
-    if (!folder)
+    std::vector<std::filesystem::path> folders = AskForDrive();
+    if (folders.empty())
         return false;
     if (!instance)
     {
-        instance = std::make_unique<kivora::DriveInstance>(*folder);
-        endStatus = instance->EndStatus();
+        claims = std::make_unique<kivora::DriveClaims>(folders);
+        endStatus = claims->EndStatus();
         // The run ends without a dialog, with the status OnRun gives.
         if (endStatus)
             return true;
-        instance->AnswerLaterStarts();
+        claims->AnswerLaterStarts();
+        if (!claims->LeftOut().empty())
+            ReportLeftOut(claims->LeftOut());
+        folders = claims->Claimed();
     }
     {
-        kivoraDialog dialog(nullptr, wxID_ANY, *folder);
+        const std::vector<std::filesystem::path> more(folders.begin() + 1, folders.end());
+        kivoraDialog dialog(nullptr, wxID_ANY, folders.front(), more);
         SetTopWindow(&dialog);
         dialog.ShowModal();
     }
-    // The drive is free for the next start as soon as the dialog closes.
+    // The drives are free for the next start as soon as the dialog closes.
     instance.reset();
+    claims.reset();
     return false;
 }
 

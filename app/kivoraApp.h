@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DriveChoice.h"
+#include "app/DriveClaims.h"
 #include "app/DriveInstance.h"
 
 #include <wx/app.h>
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class kivoraApp : public wxApp
 {
@@ -22,7 +24,7 @@ public:
     ~kivoraApp() override;
     // Runs the whole program: the settings dialog, modally. False, so the
     // process ends with status -1 once the dialog has closed; true only
-    // when the drive the user chose shows in another kivora already.
+    // when every drive the user chose shows in another kivora already.
     bool OnInit() override;
     // The status of a run that ended without its dialog.
     int OnRun() override;
@@ -32,14 +34,17 @@ protected:
     wxAppTraits* CreateTraits() override;
 
 private:
-    // The drive the choice names, after asking the user where it needs an
-    // answer; nothing when the user cancels.
-    std::optional<std::filesystem::path> AskForDrive() const;
+    // The drives the choice names, after asking the user where it needs an
+    // answer: one, or every camera when the user chooses them all; none
+    // when the user cancels.
+    std::vector<std::filesystem::path> AskForDrive() const;
 
     const kivora::StartOptions options;
     const kivora::DriveChoice drive;
-    // This run's hold on the drive, while its dialog is open.
+    // This run's hold on the drive, while its dialog is open; after a
+    // question, on each drive of the answer.
     std::unique_ptr<kivora::DriveInstance> instance;
+    std::unique_ptr<kivora::DriveClaims> claims;
     std::optional<int> endStatus;
     // The locale of the run; the built-in translations follow its language.
     std::unique_ptr<wxLocale> appLocale;

@@ -60,6 +60,8 @@ public:
             return wxTRANSLATE("the new file may not have reached the card; press OK again");
         case DriveError::Busy:
             return wxTRANSLATE("another kivora was still writing to the camera's drive");
+        case DriveError::NoAnswer:
+            return wxTRANSLATE("the camera's card does not answer");
         }
         return "unknown error";
     }

@@ -39,6 +39,9 @@ enum class DriveError
     // Another writer kept the drive past the time a writer waits for its
     // turn (DriveLock).
     Busy,
+    // The card kept the write waiting past the program's limit; its thread
+    // may still finish it.
+    NoAnswer,
 };
 
 std::error_code make_error_code(DriveError error);

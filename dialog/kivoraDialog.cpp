@@ -232,8 +232,9 @@ int StepsToShow(int from, int to, int low, int high, int unit)
 
 }  // namespace
 
-kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::path drive)
-    : clock([] { return wxDateTime::UNow(); }), drive(std::move(drive))
+kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::path drive,
+                           std::vector<std::filesystem::path> moreDrives)
+    : clock([] { return wxDateTime::UNow(); }), drive(std::move(drive)), moreDrives(std::move(moreDrives))
 {
     // Every window is named by its id's name, as tests and the desktop's
     // accessibility tools find the controls by it; the program creates the
@@ -385,21 +386,21 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
 }
 
 // The title names the drive after the version, so that the window says
-// which camera OK will write to; the line under the buttons has the whole
-// path. A plain hyphen: X titles beyond Latin-1 go through Xlib's locale
+// which camera OK will write to, or every camera it writes to; the line
+// under the buttons has the whole paths. A plain hyphen: X titles beyond Latin-1 go through Xlib's locale
 // converters, which cost a third of a megabyte and a few milliseconds.
 void kivoraDialog::ShowDrive()
 {
     if (drive.empty())
         return;
-    SetTitle(GetTitle() + " - " + kivora::DriveTitleName(drive));
+    SetTitle(GetTitle() + " - " + DriveNames(kivora::DriveTitleName));
 }
 
 void kivoraDialog::AddDriveLine()
 {
     if (drive.empty())
         return;
-    const wxString path = kivora::PathText(drive);
+    const wxString path = DriveNames(kivora::PathText);
     // An "&" in the path is shown, not taken for an access key.
     auto* line = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(path), wxDefaultPosition, wxDefaultSize,
                                   wxST_ELLIPSIZE_MIDDLE, "ID_STATICTEXTDRIVE");

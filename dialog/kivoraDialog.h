@@ -3,7 +3,9 @@
 #pragma once
 
 #include "device/CameraFiles.h"
+#include "device/CardTask.h"
 #include "device/DrivePresence.h"
+#include "device/DrivesInTurn.h"
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -47,7 +50,10 @@ class kivoraDialog : public wxDialog
 public:
     // The camera's files are named by `drive` whenever they are read or
     // written; an empty path names them relative to the working directory.
-    explicit kivoraDialog(wxWindow* parent, wxWindowID id = wxID_ANY, std::filesystem::path drive = {});
+    // The dialog shows the settings of `drive`; OK writes them to it and
+    // then to each of `moreDrives`, all with one clock.
+    explicit kivoraDialog(wxWindow* parent, wxWindowID id = wxID_ANY, std::filesystem::path drive = {},
+                          std::vector<std::filesystem::path> moreDrives = {});
 
     // The clock that the date and time field shows and OK stamps CONFIG.BIN
     // with; tests set their own.
@@ -155,9 +161,26 @@ private:
     void ApplyCameraState(const kivora::CameraState& state);
     bool LoadSettingsFile(const kivora::CameraState& state);
     void LoadWatermarkFile(const std::vector<uint8_t>& bytes);
+    // The dialog's view of a task: its end, its result handed to `finish`,
+    // and its file.
+    template <typename Result>
+    static CardWork Awaited(std::shared_ptr<kivora::CardTask<Result>> task, std::function<void(const Result&)> finish,
+                            std::chrono::milliseconds limit = kivora::kCardAnswerLimit)
+    {
+        return {[task](std::chrono::milliseconds wait) { return task->Ended(wait); },
+                [task, finish] { finish(task->Take()); }, [task] { return task->File(); }, limit};
+    }
     // The box that tells how OK's write went, closing the dialog once done;
     // after a failure the keyboard goes back to `had`.
     void ReportWrite(const kivora::SettingsWrite& written, wxWindow* had);
+    // Several cameras (dialog/kivoraDialogCameras.cpp): the drives' names,
+    // first the shown one's, as `name` gives each, after one another.
+    wxString DriveNames(wxString (*name)(const std::filesystem::path&)) const;
+    // OK's write to every camera in turn, the shown one first.
+    void WriteEveryCamera(const kivora::ConfigRecord& record, const std::vector<uint8_t>& watermark, wxWindow* had);
+    // The one success box for all cameras, or one box that names each
+    // camera that failed and why, and those that took the settings.
+    void ReportCamerasWrite(const std::vector<kivora::SettingsWrite>& written, wxWindow* had);
     // Tells the user that the camera's drive has left its place since it
     // was loaded.
     void ReportDriveLeft();
@@ -245,6 +268,10 @@ private:
     wxString markText;
     std::function<wxDateTime()> clock;
     const std::filesystem::path drive;
+    // The cameras that OK writes after `drive`, and how each was when the
+    // dialog loaded.
+    const std::vector<std::filesystem::path> moreDrives;
+    std::vector<kivora::DriveAtLoad> moreAtLoad;
     // The drive as it was when its files were loaded; OK writes only while
     // it is still so.
     kivora::DrivePresence presence;

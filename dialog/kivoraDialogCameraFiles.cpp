@@ -5,6 +5,7 @@
 #include "device/CameraFiles.h"
 #include "device/CardTask.h"
 #include "device/CardWork.h"
+#include "device/DrivesInTurn.h"
 #include "device/DriveFile.h"
 #include "device/DriveLock.h"
 #include "device/MarkText.h"
@@ -50,16 +51,6 @@ void SelectItem(wxRadioBox* row, int item)
         row->SetSelection(item);
 }
 
-// The dialog's view of a task: its end, its result handed to `finish`,
-// and its file.
-template <typename Result>
-kivoraDialog::CardWork Awaited(std::shared_ptr<CardTask<Result>> task, std::function<void(const Result&)> finish,
-                               std::chrono::milliseconds limit = kCardAnswerLimit)
-{
-    return {[task](std::chrono::milliseconds wait) { return task->Ended(wait); },
-            [task, finish] { finish(task->Take()); }, [task] { return task->File(); }, limit};
-}
-
 // A setting's value as the dialog words it; an index that names no item,
 // as the camera may write one, as its number.
 wxString SettingValue(CameraSetting setting, unsigned value)
@@ -68,14 +59,26 @@ wxString SettingValue(CameraSetting setting, unsigned value)
     return text ? wxString(Translate(text)) : wxString::Format("%u", value);
 }
 
+// What the dialog loads: the shown camera's files, and how the others
+// look.
+struct Loaded
+{
+    CameraState state;
+    std::vector<DriveAtLoad> more;
+};
+
 }  // namespace
 
 void kivoraDialog::LoadInitialState()
 {
     cardTimer.Bind(wxEVT_TIMER, &kivoraDialog::OnCardTimer, this);
-    auto reading = std::make_shared<CardTask<CameraState>>(
-        [drive = drive](CardFile& file) { return ReadCameraState(drive, true, file); });
-    WaitForCard(Awaited<CameraState>(reading, [this](const CameraState& state) { ApplyCameraState(state); }));
+    auto reading = std::make_shared<CardTask<Loaded>>([drive = drive, more = moreDrives](CardFile& file) {
+        return Loaded{ReadCameraState(drive, true, file), LookAtDrives(more, file)};
+    });
+    WaitForCard(Awaited<Loaded>(reading, [this](const Loaded& loaded) {
+        moreAtLoad = loaded.more;
+        ApplyCameraState(loaded.state);
+    }));
 }
 
 void kivoraDialog::WaitForCard(CardWork work)
@@ -338,6 +341,11 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
 
     // The dialog stays after a failure: the keyboard goes back where it was.
     wxWindow* const had = FindFocus();
+    if (!moreDrives.empty())
+    {
+        WriteEveryCamera(record, watermark, had);
+        return;
+    }
     // The task owns copies: the dialog may be gone before the card answers.
     // OK writes the user's choices whatever another writer wrote, but only
     // in its turn, so that neither write lands in the middle of the other;

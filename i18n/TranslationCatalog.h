@@ -89,9 +89,23 @@ inline constexpr CatalogRow catalogRows[] = {
     {L"The settings were written, but the description mark was not.",
      L"设置已写入，但录像说明未能写入。",
      L"設定は保存しましたが、画像テキストは保存できませんでした。"},
+    // After the cameras that failed, those that took the settings, named
+    // as the title names them.
+    {L"The settings were written to %s.",
+     L"设置已写入 %s。",
+     L"設定は %s に保存しました。"},
     {L"Several cameras are connected. Which one do you want to set up?",
      L"连接了多台相机。要设置哪一台？",
      L"複数のカメラが接続されています。どのカメラを設定しますか？"},
+    // The question's last item: every camera in one dialog, and how many.
+    {L"All cameras (%d)",
+     L"全部相机（%d 台）",
+     L"すべてのカメラ（%d 台）"},
+    // Before the dialog for all cameras, for each that another kivora
+    // shows already, named as the question names it.
+    {L"Another kivora window shows %s; this one leaves it out.",
+     L"另一个 kivora 窗口正在显示 %s，本窗口不包含它。",
+     L"%s は別の kivora のウィンドウに表示されているため、このウィンドウには含めません。"},
     // The buttons of the questions and message boxes, in the words such
     // windows use; the dialog's own OK applies the settings.
     {L"question\x04" L"OK",
@@ -143,6 +157,9 @@ inline constexpr CatalogRow catalogRows[] = {
     {L"another kivora was still writing to the camera's drive",
      L"另一个 kivora 仍在写入相机存储",
      L"別の kivora がまだカメラのドライブに保存しています"},
+    {L"the camera's card does not answer",
+     L"相机的存储卡无响应",
+     L"カメラのメモリーカードが応答しません"},
     // Why QVGA leaves the timestamp and the description mark off, and how
     // to allow them: on Linux the desktop entry's action, by the name it has
     // in the entry in each language; on Windows the Start menu's shortcut,

@@ -22,7 +22,7 @@ import tempfile
 import time
 import unittest
 import warnings
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 import pyatspi
 from Xlib import X, display, protocol
@@ -437,13 +437,15 @@ class RadioGroup:
 @dataclass
 class Question:
     """A window that asks before the settings dialog: its title, texts,
-    list items and buttons by name."""
+    list items and buttons by name; `cells`, the list items by name, to
+    click."""
 
     title: str
     texts: list
     items: list
     buttons: dict
     extents: dict  # x, y, width, height of "window" and of each button
+    cells: dict = field(default_factory=dict)
 
 
 @dataclass
@@ -618,12 +620,14 @@ class Kivora:
                 nodes = list(_descendants(window))
                 buttons = {node.name: Element(node, node.name) for node in nodes
                            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and _has(node, pyatspi.STATE_SHOWING)}
+                cells = [node for node in nodes if node.getRole() == pyatspi.ROLE_TABLE_CELL and node.name]
                 return Question(
                     title,
                     [_text(node) for node in nodes if node.getRole() == pyatspi.ROLE_LABEL and _text(node)],
-                    [node.name for node in nodes if node.getRole() == pyatspi.ROLE_TABLE_CELL and node.name],
+                    [node.name for node in cells],
                     buttons,
-                    {"window": _extents(window), **{name: _extents(b.accessible) for name, b in buttons.items()}})
+                    {"window": _extents(window), **{name: _extents(b.accessible) for name, b in buttons.items()}},
+                    {node.name: Element(node, node.name) for node in cells})
             return None
         return eventually(lambda: _safe(read), f"the window {title!r}")
 

@@ -20,6 +20,8 @@ NOT_A_CAMERA = "{} does not look like the camera's drive. Use it anyway?"
 GONE_MESSAGE = "The camera's drive is no longer at {}. Plug the camera back in there and press OK again."
 STORED = Settings(resolution=0, frame_rate=2, record_time=2, light=False, timestamp=True, mark=False)
 STORED_RECORD = version_record(0, 2, 2, 0x01, 0, b"FW 9")
+ALL_CAMERAS = "All cameras ({})"
+LEFT_OUT = "Another kivora window shows {}; this one leaves it out."
 
 
 class DriveChoiceTest(e2e.KivoraTestCase):
@@ -114,7 +116,8 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                 run = self.start_from_home()
                 question = run.question("kivora")
                 self.assertIn(QUESTION, question.texts)
-                self.assertEqual(question.items, [f"{os.path.basename(c)}  ({c})" for c in cameras])
+                self.assertEqual(question.items, [f"{os.path.basename(c)}  ({c})" for c in cameras] +
+                                 [ALL_CAMERAS.format(2)])
                 self.assertEqual(run.showing_titles(), ["kivora"], "the question comes before the dialog")
                 self.assert_looks_finished(run, question)
                 question.buttons[answer].click()
@@ -146,16 +149,94 @@ class DriveChoiceTest(e2e.KivoraTestCase):
         self.press_ok(first, first.dialog())
         self.assertEqual(first_view.title, "Config V1.2.5 - CAM-A")
 
+    def choose_all_cameras(self, run, count):
+        """Clicks the question's last item, then its OK."""
+        question = run.question("kivora")
+        self.assertEqual(question.items[-1], ALL_CAMERAS.format(count))
+        question.cells[ALL_CAMERAS.format(count)].click()
+        question.buttons["OK"].click()
+
+    def test_all_cameras_take_one_ok_with_one_clock(self):
+        # The mark on: with nothing typed, each camera keeps its own WM.BIN.
+        marked = Settings(resolution=0, frame_rate=2, record_time=1, light=True, timestamp=False, mark=True)
+        cameras = [self.mount_camera("CAM-A", version_record(0, 2, 1, 0x02, 1)), self.mount_camera("CAM-B"),
+                   self.mount_camera("CAM-C")]
+        marks = {}
+        for number, camera in enumerate(cameras):
+            marks[camera] = bytes([number + 1]) * e2e.WATERMARK_FILE_SIZE
+            with open(os.path.join(camera, "WM.BIN"), "wb") as file:
+                file.write(marks[camera])
+        run = self.start_from_home()
+        self.choose_all_cameras(run, 3)
+        view = run.dialog()
+        self.assertEqual(view.title, "Config V1.2.5 - CAM-A, CAM-B, CAM-C")
+        self.assertIn(", ".join(cameras), view.labels)
+        self.assertEqual(view.settings, marked, "the first camera's settings")
+
+        # A start on any of the cameras brings this dialog to the front.
+        second = self.start(cameras[1], cwd=self.home, environment=self.environment)
+        self.assertEqual(second.exit_status(), 0, second.output())
+        self.assertEqual(len(self.screen.windows(run.process.pid)), 1)
+
+        clicked = self.press_ok(run, run.dialog())
+        records = set()
+        for camera in cameras:
+            with open(os.path.join(camera, "CONFIG.BIN"), "rb") as file:
+                record = file.read()
+            self.assert_config_record(record, marked, clicked)
+            records.add(record)
+            with open(os.path.join(camera, "WM.BIN"), "rb") as file:
+                self.assertEqual(file.read(), marks[camera], f"the mark of {camera} is kept")
+        self.assertEqual(len(records), 1, "one clock for every camera")
+
+    def test_a_camera_that_fails_is_named_while_the_others_are_written(self):
+        cameras = [self.mount_camera(name) for name in ("CAM-A", "CAM-B", "CAM-C")]
+        os.mkdir(os.path.join(cameras[1], "CONFIG.BIN"))
+        run = self.start_from_home()
+        self.choose_all_cameras(run, 3)
+        view = run.dialog()
+        clicked = self.click_timed(view.ok)
+        box = run.message_box()
+        self.assertEqual((box.text, box.caption, box.kind),
+                         ("Failed to write config\nCAM-B: CONFIG.BIN: Is a directory\n"
+                          "The settings were written to CAM-A, CAM-C.", "Error", "Error"))
+        run.dismiss(box)
+        self.assertEqual(run.dialog().title, "Config V1.2.5 - CAM-A, CAM-B, CAM-C", "the dialog stays")
+        for camera in (cameras[0], cameras[2]):
+            self.assert_config_written(camera, clicked)
+        self.assertEqual(os.listdir(os.path.join(cameras[1], "CONFIG.BIN")), [])
+        run.dialog().quit.click()
+        self.assert_exits_255(run)
+
+    def test_a_camera_that_another_kivora_shows_is_left_out_of_all_cameras(self):
+        cameras = [self.mount_camera(name) for name in ("CAM-A", "CAM-B", "CAM-C")]
+        first = self.start(cameras[1], cwd=self.home, environment=self.environment)
+        first.dialog()
+        run = self.start_from_home()
+        self.choose_all_cameras(run, 3)
+        box = run.message_box()
+        self.assertEqual(box.text, LEFT_OUT.format(f"CAM-B  ({cameras[1]})"))
+        run.dismiss(box)
+        clicked = self.press_ok(run, run.dialog_where(
+            lambda view: self.assertEqual(view.title, "Config V1.2.5 - CAM-A, CAM-C"), "the dialog without CAM-B"))
+        for camera in (cameras[0], cameras[2]):
+            self.assert_config_written(camera, clicked)
+        self.assertEqual(os.listdir(cameras[1]), ["VER.BIN"], "the other kivora's camera is not written")
+        first.dialog().quit.click()
+        self.assert_exits_255(first)
+
     def test_the_question_speaks_the_dialogs_language(self):
         self.mount_camera("CAM-A")
         self.mount_camera("CAM-B")
-        for language, question_text, ok, cancel in (
-                ("zh_CN", "连接了多台相机。要设置哪一台？", "确定", "取消"),
-                ("ja", "複数のカメラが接続されています。どのカメラを設定しますか？", "OK", "キャンセル")):
+        for language, question_text, all_cameras, ok, cancel in (
+                ("zh_CN", "连接了多台相机。要设置哪一台？", "全部相机（2 台）", "确定", "取消"),
+                ("ja", "複数のカメラが接続されています。どのカメラを設定しますか？", "すべてのカメラ（2 台）", "OK",
+                 "キャンセル")):
             with self.subTest(language):
                 run = self.start_from_home("-l", language)
                 question = run.question("kivora")
                 self.assertIn(question_text, question.texts)
+                self.assertEqual(question.items[-1], all_cameras)
                 # Not GTK's own stock words: "OK(O)" in Japanese.
                 self.assertEqual(sorted(question.buttons), sorted([ok, cancel]))
                 question.buttons[cancel].click()
