@@ -35,7 +35,8 @@ class wxTextCtrl;
 namespace kivora
 {
 struct CameraState;
-}
+class RestartCountdown;
+}  // namespace kivora
 
 // Whether the resolution check of the description mark applies: while it
 // is set, choosing QVGA locks the timestamp and the description mark.
@@ -154,12 +155,31 @@ private:
     void ApplyCameraState(const kivora::CameraState& state);
     bool LoadSettingsFile(const kivora::CameraState& state);
     void LoadWatermarkFile(const std::vector<uint8_t>& bytes);
-    // The box that tells how OK's write went, closing the dialog once done;
-    // after a failure the keyboard goes back to `had`.
-    void ReportWrite(const kivora::SettingsWrite& written, wxWindow* had);
+    // A write and what the card holds after it.
+    struct CardWrite;
+    // Writes `record`, and `watermark` unless it is empty, as a CardWork;
+    // once the write reached the card, reads what the card holds, as the
+    // start does, and shows it in the dialog's lines. `reported` then has
+    // what it came to.
+    void WriteToCard(const kivora::ConfigRecord& record, std::vector<uint8_t> watermark,
+                     std::function<void(const CardWrite&)> reported);
+    // The dialog's lines as the card holds: the settings that wait.
+    void ShowCardHolds(const kivora::CameraState& holds);
+    // The box that tells how OK's write of `settings` went, closing the
+    // dialog once done; after a failure the keyboard goes back to `had`.
+    void ReportWrite(const CardWrite& write, const kivora::CameraSettings& settings, wxWindow* had);
+    // The error box of a write that failed; false when it was done. `again`:
+    // the write of Write again.
+    bool ReportIfFailed(const kivora::SettingsWrite& written, bool again);
+    // The success box, counting the seconds left for the restart from
+    // `ended`; its Write again writes `settings` with a new clock.
+    void CountRestart(const kivora::CameraSettings& settings, const wxDateTime& ended);
+    void WriteAgain(kivora::RestartCountdown& box, const kivora::CameraSettings& settings);
+    // When `write` ended, on the dialog's clock.
+    wxDateTime WriteEnded(const CardWrite& write);
     // Tells the user that the camera's drive has left its place since it
-    // was loaded.
-    void ReportDriveLeft();
+    // was loaded, and which button to press once it is back.
+    void ReportDriveLeft(bool again);
     // The error box of OK: which file failed, why, and whether CONFIG.BIN
     // was written before it.
     void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);

@@ -11,6 +11,7 @@
 #include "dialog/MarkPixels.h"
 #include "dialog/MessageBox.h"
 #include "dialog/ProgramIcon.h"
+#include "dialog/RestartCountdown.h"
 #include "i18n/Translation.h"
 
 #include <wx/bitmap.h>
@@ -24,6 +25,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -68,6 +70,14 @@ kivoraDialog::CardWork Awaited(std::shared_ptr<CardTask<Result>> task, std::func
 }
 
 }  // namespace
+
+struct kivoraDialog::CardWrite
+{
+    SettingsWrite written;
+    std::chrono::steady_clock::time_point ended;
+    // Read once CONFIG.BIN is written, also when WM.BIN then failed.
+    std::optional<CameraState> holds;
+};
 
 void kivoraDialog::LoadInitialState()
 {
@@ -161,10 +171,12 @@ void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& e
     ShowMessageBox(message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
 }
 
-void kivoraDialog::ReportDriveLeft()
+void kivoraDialog::ReportDriveLeft(bool again)
 {
     const wxString text(
-        Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again."));
+        again ? Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press Write "
+                          L"again.")
+              : Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again."));
     ShowMessageBox(wxString::Format(text, PathText(drive)), "Error", wxOK | wxCENTRE | wxICON_ERROR);
 }
 
@@ -199,6 +211,8 @@ void kivoraDialog::AddWaitingLine()
     StaticTextWaiting = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                          "ID_STATICTEXTWAITING");
     StaticTextWaiting->Hide();
+    // Between the controls and the buttons, across the dialog.
+    BoxSizerTop->Add(StaticTextWaiting, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
 }
 
 void kivoraDialog::ShowWaitingSettings(const WaitingSettings& waiting)
@@ -207,11 +221,15 @@ void kivoraDialog::ShowWaitingSettings(const WaitingSettings& waiting)
     const wxString text = wxString::Format(
         wxString(Translate(L"The settings written on %s at %s wait for the camera's restart.")), written.Format("%x"),
         written.Format("%X"));
-    StaticTextWaiting->SetLabel(wxControl::EscapeMnemonics(text));
-    StaticTextWaiting->Show();
-    // Between the controls and the buttons, across the dialog.
-    BoxSizerTop->Insert(1, StaticTextWaiting, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
-    BoxSizerTop->SetSizeHints(this);
+    ShowLine(StaticTextWaiting, wxControl::EscapeMnemonics(text));
+}
+
+void kivoraDialog::ShowCardHolds(const CameraState& holds)
+{
+    if (holds.waiting)
+        ShowWaitingSettings(*holds.waiting);
+    else
+        ShowLine(StaticTextWaiting, wxString());
 }
 
 const wxFont& kivoraDialog::MeasuredMarkFont()
@@ -323,30 +341,77 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
 
     // The dialog stays after a failure: the keyboard goes back where it was.
     wxWindow* const had = FindFocus();
-    // The task owns copies: the dialog may be gone before the card answers.
-    auto writing = std::make_shared<CardTask<SettingsWrite>>(
-        [drive = drive, presence = presence, record, watermark](CardFile& file) {
-            return WriteCameraSettings(drive, presence, record, watermark.empty() ? nullptr : &watermark, file);
-        });
-    WaitForCard(
-        Awaited<SettingsWrite>(writing, [this, had](const SettingsWrite& written) { ReportWrite(written, had); }));
+    WriteToCard(record, std::move(watermark),
+                [this, settings, had](const CardWrite& write) { ReportWrite(write, settings, had); });
 }
 
-void kivoraDialog::ReportWrite(const SettingsWrite& written, wxWindow* had)
+void kivoraDialog::WriteToCard(const ConfigRecord& record, std::vector<uint8_t> watermark,
+                               std::function<void(const CardWrite&)> reported)
+{
+    // The task owns copies: the dialog may be gone before the card answers.
+    auto writing = std::make_shared<CardTask<CardWrite>>([drive = drive, presence = presence, record,
+                                                          watermark = std::move(watermark)](CardFile& file) {
+        CardWrite write;
+        write.written = WriteCameraSettings(drive, presence, record, watermark.empty() ? nullptr : &watermark, file);
+        write.ended = std::chrono::steady_clock::now();
+        if (write.written.settingsWritten)
+            write.holds = ReadCameraState(drive, false, file);
+        return write;
+    });
+    WaitForCard(Awaited<CardWrite>(writing, [this, reported = std::move(reported)](const CardWrite& write) {
+        if (write.holds)
+            ShowCardHolds(*write.holds);
+        reported(write);
+    }));
+}
+
+void kivoraDialog::ReportWrite(const CardWrite& write, const CameraSettings& settings, wxWindow* had)
+{
+    if (ReportIfFailed(write.written, false))
+    {
+        GiveFocusBack(had);
+        return;
+    }
+    CountRestart(settings, WriteEnded(write));
+    Close(false);
+}
+
+bool kivoraDialog::ReportIfFailed(const SettingsWrite& written, bool again)
 {
     if (written.driveLeft)
-    {
-        ReportDriveLeft();
-        GiveFocusBack(had);
-        return;
-    }
-    if (written.failedFile)
-    {
+        ReportDriveLeft(again);
+    else if (written.failedFile)
         ReportWriteFailure(written.failedFile, written.error, written.settingsWritten);
-        GiveFocusBack(had);
-        return;
-    }
-    ShowMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),
-                   "Message", wxOK | wxCENTRE);
-    Close(false);
+    return !written.Done();
+}
+
+// The read that followed the write is not part of the count.
+wxDateTime kivoraDialog::WriteEnded(const CardWrite& write)
+{
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                             write.ended);
+    return clock() - wxTimeSpan::Milliseconds(since.count());
+}
+
+void kivoraDialog::CountRestart(const CameraSettings& settings, const wxDateTime& ended)
+{
+    RestartCountdown box(
+        this, [this] { return clock(); }, [this, settings](RestartCountdown& asking) { WriteAgain(asking, settings); });
+    box.CountFrom(ended);
+    box.ShowModal();
+}
+
+// The same settings with the clock taken anew; WM.BIN stays as OK left it.
+void kivoraDialog::WriteAgain(RestartCountdown& box, const CameraSettings& settings)
+{
+    const wxWeakRef<RestartCountdown> asking(&box);
+    WriteToCard(BuildConfigRecord(clock(), settings), {}, [this, asking](const CardWrite& write) {
+        // Ended while the card worked, the box ends the run.
+        if (!asking)
+            return;
+        if (ReportIfFailed(write.written, true))
+            asking->OfferWriteAgain();
+        else
+            asking->CountFrom(WriteEnded(write));
+    });
 }
