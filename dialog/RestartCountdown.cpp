@@ -67,9 +67,12 @@ RestartCountdown::RestartCountdown(wxWindow* parent, std::function<wxDateTime()>
     message->Add(texts, 1, wxEXPAND);
 
     auto* buttons = new wxStdDialogButtonSizer;
-    okButton = new wxButton(this, wxID_OK, wxString(Translate(L"question", L"OK")), wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, "wxID_OK");
-    buttons->AddButton(okButton);
+    // Not wxID_OK: wxGTK words a button of that id "OK" as GTK's stock
+    // button, "OK(O)" in Japanese, whatever the label.
+    okButton = new wxButton(this, wxWindow::NewControlId(), wxString(Translate(L"question", L"OK")), wxDefaultPosition,
+                            wxDefaultSize, 0, wxDefaultValidator, "ID_BUTTONRESTARTOK");
+    SetAffirmativeId(okButton->GetId());
+    buttons->SetAffirmativeButton(okButton);
     writeAgainButton = new wxButton(this, wxID_APPLY, Tr(L"Write again"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "ID_BUTTONWRITEAGAIN");
     buttons->AddButton(writeAgainButton);

@@ -54,7 +54,7 @@ protected:
         EXPECT_EQ(box->GetTitle(), "Message");
         EXPECT_EQ(Control<wxStaticText>(box, "ID_STATICTEXTMESSAGE")->GetLabel(), message);
         EXPECT_NE(CountLine(box).Find("20"), wxNOT_FOUND) << CountLine(box);
-        EXPECT_EQ(Control<wxButton>(box, "wxID_OK")->GetLabel(), ok);
+        EXPECT_EQ(Control<wxButton>(box, "ID_BUTTONRESTARTOK")->GetLabel(), ok);
         if (use)
         {
             box->Show();
