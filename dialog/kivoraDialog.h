@@ -37,7 +37,8 @@ class wxTextCtrl;
 namespace kivora
 {
 struct CameraState;
-}
+class RestartCountdown;
+}  // namespace kivora
 
 // Whether the resolution check of the description mark applies: while it
 // is set, choosing QVGA locks the timestamp and the description mark.
@@ -170,20 +171,41 @@ private:
         return {[task](std::chrono::milliseconds wait) { return task->Ended(wait); },
                 [task, finish] { finish(task->Take()); }, [task] { return task->File(); }, limit};
     }
-    // The box that tells how OK's write went, closing the dialog once done;
-    // after a failure the keyboard goes back to `had`.
-    void ReportWrite(const kivora::SettingsWrite& written, wxWindow* had);
     // Several cameras (dialog/kivoraDialogCameras.cpp): the drives' names,
     // first the shown one's, as `name` gives each, after one another.
     wxString DriveNames(wxString (*name)(const std::filesystem::path&)) const;
-    // OK's write to every camera in turn, the shown one first.
-    void WriteEveryCamera(const kivora::ConfigRecord& record, const std::vector<uint8_t>& watermark, wxWindow* had);
-    // The one success box for all cameras, or one box that names each
-    // camera that failed and why, and those that took the settings.
-    void ReportCamerasWrite(const std::vector<kivora::SettingsWrite>& written, wxWindow* had);
+    // OK's write to every camera in turn, the shown one first; `reported`
+    // then has what each came to.
+    void WriteEveryCamera(const kivora::ConfigRecord& record, const std::vector<uint8_t>& watermark,
+                          std::function<void(const std::vector<kivora::SettingsWrite>&)> reported);
+    // The box that names each camera that failed and why, and those that
+    // took the settings; false when all took them.
+    bool ReportCamerasFailed(const std::vector<kivora::SettingsWrite>& written);
+    // A write and what the card holds after it.
+    struct CardWrite;
+    // Writes `record`, and `watermark` unless it is empty, as a CardWork;
+    // once the write reached the card, reads what the card holds, as the
+    // start does, and shows it in the dialog's lines. `reported` then has
+    // what it came to.
+    void WriteToCard(const kivora::ConfigRecord& record, std::vector<uint8_t> watermark,
+                     std::function<void(const CardWrite&)> reported);
+    // The dialog's lines as the card holds: the settings that wait.
+    void ShowCardHolds(const kivora::CameraState& holds);
+    // The box that tells how OK's write of `settings` went, closing the
+    // dialog once done; after a failure the keyboard goes back to `had`.
+    void ReportWrite(const CardWrite& write, const kivora::CameraSettings& settings, wxWindow* had);
+    // The error box of a write that failed; false when it was done. `again`:
+    // the write of Write again.
+    bool ReportIfFailed(const kivora::SettingsWrite& written, bool again);
+    // The success box, counting the seconds left for the restart from
+    // `ended`; its Write again writes `settings` with a new clock.
+    void CountRestart(const kivora::CameraSettings& settings, const wxDateTime& ended);
+    void WriteAgain(kivora::RestartCountdown& box, const kivora::CameraSettings& settings);
+    // When `write` ended, on the dialog's clock.
+    wxDateTime WriteEnded(const CardWrite& write);
     // Tells the user that the camera's drive has left its place since it
-    // was loaded.
-    void ReportDriveLeft();
+    // was loaded, and which button to press once it is back.
+    void ReportDriveLeft(bool again);
     // The error box of OK: which file failed, why, and whether CONFIG.BIN
     // was written before it.
     void ReportWriteFailure(const char* file, const std::error_code& error, bool settingsWritten);

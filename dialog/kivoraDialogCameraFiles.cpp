@@ -15,6 +15,7 @@
 #include "dialog/MarkPixels.h"
 #include "dialog/MessageBox.h"
 #include "dialog/ProgramIcon.h"
+#include "dialog/RestartCountdown.h"
 #include "i18n/Translation.h"
 
 #include <wx/bitmap.h>
@@ -28,6 +29,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -68,6 +70,14 @@ struct Loaded
 };
 
 }  // namespace
+
+struct kivoraDialog::CardWrite
+{
+    SettingsWrite written;
+    std::chrono::steady_clock::time_point ended;
+    // Read once CONFIG.BIN is written, also when WM.BIN then failed.
+    std::optional<CameraState> holds;
+};
 
 void kivoraDialog::LoadInitialState()
 {
@@ -165,10 +175,12 @@ void kivoraDialog::ReportWriteFailure(const char* file, const std::error_code& e
     ShowMessageBox(message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
 }
 
-void kivoraDialog::ReportDriveLeft()
+void kivoraDialog::ReportDriveLeft(bool again)
 {
     const wxString text(
-        Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again."));
+        again ? Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press Write "
+                          L"again.")
+              : Translate(L"The camera's drive is no longer at %s. Plug the camera back in there and press OK again."));
     ShowMessageBox(wxString::Format(text, PathText(drive)), "Error", wxOK | wxCENTRE | wxICON_ERROR);
 }
 
@@ -203,12 +215,14 @@ bool kivoraDialog::LoadSettingsFile(const CameraState& state)
 void kivoraDialog::AddLinesAboveButtons()
 {
     // Created here, hidden, so that a screen reader reads them where they
-    // are seen: after the controls, before the buttons.
+    // are seen: after the controls, before the buttons; between them across
+    // the dialog.
     for (auto [line, name] : {std::pair{&StaticTextWaiting, "ID_STATICTEXTWAITING"},
                               std::pair{&StaticTextNotTaken, "ID_STATICTEXTNOTTAKEN"}})
     {
         *line = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, name);
         (*line)->Hide();
+        BoxSizerTop->Add(*line, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
     }
 }
 
@@ -240,15 +254,23 @@ void kivoraDialog::ShowSettingsNotTaken(const SettingsAfterStart& after)
                                           written.Format("%x"), written.Format("%X"), differences));
 }
 
+void kivoraDialog::ShowCardHolds(const CameraState& holds)
+{
+    if (holds.waiting)
+        ShowWaitingSettings(*holds.waiting);
+    else
+        ShowLine(StaticTextWaiting, wxString());
+    // Written just now: nothing the camera did not take yet.
+    ShowLine(StaticTextNotTaken, wxString());
+}
+
 void kivoraDialog::ShowLineAboveButtons(wxStaticText* line, const wxString& text)
 {
     line->SetLabel(wxControl::EscapeMnemonics(text));
     // As wide as the controls, not the screen (FitWithinScreen): a long
     // sentence breaks at its spaces.
     line->Wrap(controlsPanel->GetSizer()->GetMinSize().x);
-    line->Show();
-    BoxSizerTop->Insert(1, line, 0, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(10));
-    BoxSizerTop->SetSizeHints(this);
+    ShowLine(line, line->GetLabel());
 }
 
 const wxFont& kivoraDialog::MeasuredMarkFont()
@@ -343,37 +365,109 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
     wxWindow* const had = FindFocus();
     if (!moreDrives.empty())
     {
-        WriteEveryCamera(record, watermark, had);
+        WriteEveryCamera(record, watermark, [this, settings, had](const std::vector<SettingsWrite>& written) {
+            if (ReportCamerasFailed(written))
+            {
+                GiveFocusBack(had);
+                return;
+            }
+            CountRestart(settings, clock());
+            Close(false);
+        });
         return;
     }
-    // The task owns copies: the dialog may be gone before the card answers.
-    // OK writes the user's choices whatever another writer wrote, but only
-    // in its turn, so that neither write lands in the middle of the other;
-    // the turn ends with the write, before any box waits for the user.
-    auto writing = std::make_shared<CardTask<SettingsWrite>>(
-        [drive = drive, presence = presence, record, watermark](CardFile& file) {
-            const DriveLock turn(drive);
-            return WriteCameraSettings(turn, presence, record, watermark.empty() ? nullptr : &watermark, file);
-        });
-    WaitForCard(Awaited<SettingsWrite>(
-        writing, [this, had](const SettingsWrite& written) { ReportWrite(written, had); }, kCardWriteLimit));
+    WriteToCard(record, std::move(watermark),
+                [this, settings, had](const CardWrite& write) { ReportWrite(write, settings, had); });
 }
 
-void kivoraDialog::ReportWrite(const SettingsWrite& written, wxWindow* had)
+void kivoraDialog::WriteToCard(const ConfigRecord& record, std::vector<uint8_t> watermark,
+                               std::function<void(const CardWrite&)> reported)
+{
+    // The task owns copies: the dialog may be gone before the card answers.
+    auto writing = std::make_shared<CardTask<CardWrite>>(
+        [drive = drive, presence = presence, record, watermark = std::move(watermark)](CardFile& file) {
+            // OK writes the user's choices whatever another writer wrote, but
+            // only in its turn, so that neither write lands in the middle of the
+            // other; the turn ends with the read after it, before any box.
+            const DriveLock turn(drive);
+            CardWrite write;
+            write.written = WriteCameraSettings(turn, presence, record, watermark.empty() ? nullptr : &watermark, file);
+            write.ended = std::chrono::steady_clock::now();
+            if (write.written.settingsWritten)
+                write.holds = ReadCameraState(drive, false, file);
+            return write;
+        });
+    WaitForCard(Awaited<CardWrite>(
+        writing,
+        [this, reported = std::move(reported)](const CardWrite& write) {
+            if (write.holds)
+                ShowCardHolds(*write.holds);
+            reported(write);
+        },
+        kCardWriteLimit));
+}
+
+void kivoraDialog::ReportWrite(const CardWrite& write, const CameraSettings& settings, wxWindow* had)
+{
+    if (ReportIfFailed(write.written, false))
+    {
+        GiveFocusBack(had);
+        return;
+    }
+    CountRestart(settings, WriteEnded(write));
+    Close(false);
+}
+
+bool kivoraDialog::ReportIfFailed(const SettingsWrite& written, bool again)
 {
     if (written.driveLeft)
-    {
-        ReportDriveLeft();
-        GiveFocusBack(had);
-        return;
-    }
-    if (written.failedFile)
-    {
+        ReportDriveLeft(again);
+    else if (written.failedFile)
         ReportWriteFailure(written.failedFile, written.error, written.settingsWritten);
-        GiveFocusBack(had);
+    return !written.Done();
+}
+
+// The read that followed the write is not part of the count.
+wxDateTime kivoraDialog::WriteEnded(const CardWrite& write)
+{
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                             write.ended);
+    return clock() - wxTimeSpan::Milliseconds(since.count());
+}
+
+void kivoraDialog::CountRestart(const CameraSettings& settings, const wxDateTime& ended)
+{
+    RestartCountdown box(
+        this, [this] { return clock(); }, [this, settings](RestartCountdown& asking) { WriteAgain(asking, settings); });
+    box.CountFrom(ended);
+    box.ShowModal();
+}
+
+// The same settings with the clock taken anew, to every camera OK wrote;
+// WM.BIN stays as OK left it.
+void kivoraDialog::WriteAgain(RestartCountdown& box, const CameraSettings& settings)
+{
+    const wxWeakRef<RestartCountdown> asking(&box);
+    if (!moreDrives.empty())
+    {
+        WriteEveryCamera(BuildConfigRecord(clock(), settings), {},
+                         [this, asking](const std::vector<SettingsWrite>& written) {
+                             if (!asking)
+                                 return;
+                             if (ReportCamerasFailed(written))
+                                 asking->OfferWriteAgain();
+                             else
+                                 asking->CountFrom(clock());
+                         });
         return;
     }
-    ShowMessageBox(wxString(Translate(L"Please reboot the device in 20 seconds to bring the config into effect!")),
-                   "Message", wxOK | wxCENTRE);
-    Close(false);
+    WriteToCard(BuildConfigRecord(clock(), settings), {}, [this, asking](const CardWrite& write) {
+        // Ended while the card worked, the box ends the run.
+        if (!asking)
+            return;
+        if (ReportIfFailed(write.written, true))
+            asking->OfferWriteAgain();
+        else
+            asking->CountFrom(WriteEnded(write));
+    });
 }

@@ -41,7 +41,8 @@ wxString kivoraDialog::DriveNames(wxString (*name)(const std::filesystem::path&)
     return names;
 }
 
-void kivoraDialog::WriteEveryCamera(const ConfigRecord& record, const std::vector<uint8_t>& watermark, wxWindow* had)
+void kivoraDialog::WriteEveryCamera(const ConfigRecord& record, const std::vector<uint8_t>& watermark,
+                                    std::function<void(const std::vector<SettingsWrite>&)> reported)
 {
     std::vector<DriveAtLoad> drives{{drive, presence}};
     drives.insert(drives.end(), moreAtLoad.begin(), moreAtLoad.end());
@@ -55,12 +56,10 @@ void kivoraDialog::WriteEveryCamera(const ConfigRecord& record, const std::vecto
         [drives, write](CardFile& file) { return WriteDrivesInTurn(drives, write, file, kCardWriteLimit); });
     // The line that says the card does not answer comes when the first
     // camera's write would be given up.
-    WaitForCard(Awaited<std::vector<SettingsWrite>>(
-        writing, [this, had](const std::vector<SettingsWrite>& written) { ReportCamerasWrite(written, had); },
-        kCardWriteLimit));
+    WaitForCard(Awaited<std::vector<SettingsWrite>>(writing, std::move(reported), kCardWriteLimit));
 }
 
-void kivoraDialog::ReportCamerasWrite(const std::vector<SettingsWrite>& written, wxWindow* had)
+bool kivoraDialog::ReportCamerasFailed(const std::vector<SettingsWrite>& written)
 {
     std::vector<std::filesystem::path> drives{drive};
     drives.insert(drives.end(), moreDrives.begin(), moreDrives.end());
@@ -73,15 +72,11 @@ void kivoraDialog::ReportCamerasWrite(const std::vector<SettingsWrite>& written,
         if (written[at].settingsWritten)
             took << (took.empty() ? "" : ", ") << DriveTitleName(drives[at]);
     }
-    // All written: the box that one camera's write ends with, once.
     if (failures.empty())
-    {
-        ReportWrite(written.front(), had);
-        return;
-    }
+        return false;
     wxString message = wxString(Translate(L"Failed to write config")) + failures;
     if (!took.empty())
         message << "\n" << wxString::Format(wxString(Translate(L"The settings were written to %s.")), took);
     ShowMessageBox(message, "Error", wxOK | wxCENTRE | wxICON_ERROR);
-    GiveFocusBack(had);
+    return true;
 }

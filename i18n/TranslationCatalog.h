@@ -245,6 +245,27 @@ inline constexpr CatalogRow catalogRows[] = {
     {L"indicator light on",
      L"指示灯开启",
      L"インジケーターLED オン"},
+    // The success box: the seconds left for the camera's restart, counted
+    // under its message; then Write again, which gives CONFIG.BIN a new
+    // clock.
+    {L"Restart the camera now: %d seconds left",
+     L"请立即重启相机：还剩 %d 秒",
+     L"今すぐカメラを再起動してください：残り %d 秒"},
+    {L"Restart the camera now: 1 second left",
+     L"请立即重启相机：还剩 1 秒",
+     L"今すぐカメラを再起動してください：残り 1 秒"},
+    {L"The 20 seconds have passed: press Write again before you restart the camera.",
+     L"20 秒已过：请先点击“重新写入”，再重启相机。",
+     L"20 秒が過ぎました。カメラを再起動する前に「再書き込み」を押してください。"},
+    {L"Write again",
+     L"重新写入",
+     L"再書き込み"},
+    {L"Writing CONFIG.BIN again…",
+     L"正在重新写入 CONFIG.BIN…",
+     L"CONFIG.BIN を書き込み直しています…"},
+    {L"The camera's drive is no longer at %s. Plug the camera back in there and press Write again.",
+     L"相机存储已不在 %s。请将相机重新接回原处，然后再次点击“重新写入”。",
+     L"カメラのドライブが %s にありません。カメラを同じ場所に接続し直してから、もう一度「再書き込み」を押してください。"},
 };
 // clang-format on
 

@@ -456,6 +456,23 @@ class MessageBox:
     ok: Element
 
 
+# The success box's button that writes CONFIG.BIN again, in each language.
+WRITE_AGAIN_LABELS = ("Write again", "重新写入", "再書き込み")
+
+
+@dataclass
+class RestartBox:
+    """The box after a write that reached the camera: its message, the line
+    under it that counts the seconds left for the camera's restart, and its
+    buttons; `write_again` is None while that button is not offered."""
+
+    text: str
+    count: str
+    caption: str  # the window's title
+    ok: Element
+    write_again: object
+
+
 class DialogView:
     """A snapshot of the settings dialog. The controls are told apart by
     their order, which is the same in every language."""
@@ -608,6 +625,23 @@ class Kivora:
             text = "\n".join(_text(label) for label in labels if _text(label))
             return MessageBox(text, self._x_window_at(box).title, box.name, Element(button, button.name))
         return eventually(lambda: _safe(read), "a message box")
+
+    def restart_box(self):
+        """Waits for the success box and reads it."""
+        def read():
+            for window in self._showing_windows():
+                nodes = list(_descendants(window))
+                labels = [_text(node) for node in nodes if node.getRole() == pyatspi.ROLE_LABEL]
+                if window.getRole() == pyatspi.ROLE_ALERT or len(labels) != 2:
+                    continue  # a message box, or the settings dialog
+                buttons = [Element(node, node.name) for node in nodes
+                           if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and _has(node, pyatspi.STATE_SHOWING)]
+                again = [button for button in buttons if button.label in WRITE_AGAIN_LABELS]
+                ok, = [button for button in buttons if button.label not in WRITE_AGAIN_LABELS]
+                return RestartBox(labels[0], labels[1], self._x_window_at(window).title, ok,
+                                  again[0] if again else None)
+            return None
+        return eventually(lambda: _safe(read), "the success box")
 
     def question(self, title):
         """Waits for the program's window with this title and reads it: its

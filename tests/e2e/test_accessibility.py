@@ -216,7 +216,7 @@ class AccessibilityTest(e2e.KivoraTestCase):
         os.utime(os.path.join(self.drive, "VER.BIN"), (past, past))
         run = self.start()
         self.click_timed(run.dialog().ok)
-        run.dismiss(run.message_box())
+        run.dismiss(run.restart_box())
         self.assert_exits_255(run)
 
         run = self.start()
@@ -259,7 +259,7 @@ class AccessibilityTest(e2e.KivoraTestCase):
         view = run.dialog()
         self.assertEqual(view.watermark.text, "")
         clicked = self.click_timed(view.ok)
-        run.dismiss(run.message_box())
+        run.dismiss(run.restart_box())
         self.assert_exits_255(run)
         self.assertEqual(self.read("WM.BIN"), watermark)
         self.assert_config_record(self.read("CONFIG.BIN"), e2e.Settings(0, 1, 0, True, False, True), clicked)

@@ -3,6 +3,8 @@ and what happens when a file cannot be written."""
 
 import locale
 import os
+import re
+import signal
 import subprocess
 import tempfile
 import time
@@ -15,13 +17,16 @@ WRITE_FAILED = "Failed to write config"
 MARK_NOT_WRITTEN = "The settings were written, but the description mark was not."
 BLACK_ROW = bytes([0x80, 0x00, 0x80, 0x00]) * (e2e.PICTURE_ROW_BYTES // 4)
 PADDING = bytes(e2e.WATERMARK_ROW_BYTES - e2e.PICTURE_ROW_BYTES)
+COUNT_LINE = r"^Restart the camera now: (\d+) seconds? left$"
+COUNT_PASSED = "The 20 seconds have passed: press Write again before you restart the camera."
 
 
 class ApplyTest(e2e.KivoraTestCase):
     def assert_success_box(self, run):
-        box = run.message_box()
-        self.assertEqual(box.text, REBOOT_MESSAGE)
-        self.assertEqual((box.caption, box.kind), ("Message", "Information"))
+        box = run.restart_box()
+        self.assertEqual((box.text, box.caption), (REBOOT_MESSAGE, "Message"))
+        self.assertRegex(box.count, COUNT_LINE)
+        self.assertIsNone(box.write_again, "Write again is offered only once the count has passed")
         return box
 
     def assert_watermark_shows(self, data, preview):
@@ -171,6 +176,43 @@ class ApplyTest(e2e.KivoraTestCase):
                 self.assert_config_record(self.read("CONFIG.BIN"), settings, clicked)
                 if text:
                     self.assertEqual(len(self.read("WM.BIN")), e2e.WATERMARK_FILE_SIZE)
+
+
+    def test_the_success_box_counts_down_then_writes_the_clock_again(self):
+        # The real 20 seconds pass in this scenario.
+        signal.alarm(e2e.SCENARIO_SECONDS + 30)
+        settings = Settings(0, 1, 2, True, True, True)
+        self.put("VER.BIN", version_record(0, 1, 2, 0x03, 1))
+        run = self.start()
+        view = run.dialog()
+        run.type_into(view.watermark, "Cam 7")
+        view = run.dialog_where(lambda view: self.assertEqual(view.watermark.text, "Cam 7"), "the text")
+        view.ok.click()
+        box = self.assert_success_box(run)
+        mark = os.stat(os.path.join(self.drive, "WM.BIN"))
+        first = int(re.match(COUNT_LINE, box.count).group(1))
+        self.assertIn(first, (19, 20), box.count)
+
+        # Once a second, to the end.
+        def counted_down():
+            seconds = int(re.match(COUNT_LINE, run.restart_box().count).group(1))
+            self.assertLess(seconds, first)
+            return seconds
+        e2e.eventually(counted_down, "the count to go down", seconds=2.5)
+        box = e2e.eventually(lambda: run.restart_box() if run.restart_box().write_again else None,
+                             "Write again", seconds=25)
+        self.assertEqual(box.count, COUNT_PASSED)
+
+        # A new clock, the same settings; the mark stays as OK wrote it.
+        again = self.click_timed(box.write_again)
+        box = e2e.eventually(lambda: run.restart_box() if not run.restart_box().write_again else None,
+                             "the count to start anew")
+        self.assertIn(int(re.match(COUNT_LINE, box.count).group(1)), (19, 20), box.count)
+        self.assert_config_record(self.read("CONFIG.BIN"), settings, again)
+        self.assertEqual(os.stat(os.path.join(self.drive, "WM.BIN")).st_mtime_ns, mark.st_mtime_ns)
+        self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "WM.BIN"])
+        run.dismiss(box)
+        self.assert_exits_255(run)
 
 
 if __name__ == "__main__":

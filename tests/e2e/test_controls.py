@@ -35,7 +35,7 @@ class ControlsTest(e2e.KivoraTestCase):
                         (settings, enabled, text)), f"the controls after choosing {view.resolution.labels[choice]}")
 
                 clicked = self.click_timed(view.ok)
-                run.dismiss(run.message_box())
+                run.dismiss(run.restart_box())
                 self.assert_exits_255(run)
                 self.assert_config_record(self.read("CONFIG.BIN"), vga, clicked)
                 self.assertEqual(os.path.exists(os.path.join(self.drive, "WM.BIN")), bool(vga_text))

@@ -68,7 +68,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
 
     def press_ok(self, run, view):
         clicked = self.click_timed(view.ok)
-        box = run.message_box()
+        box = run.restart_box()
         self.assertEqual(box.text, REBOOT_MESSAGE)
         run.dismiss(box)
         self.assert_exits_255(run)

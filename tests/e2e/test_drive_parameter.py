@@ -29,7 +29,7 @@ class DriveParameterTest(e2e.KivoraTestCase):
         self.assertEqual(view.firmware.text, "FW 7")
 
         clicked = self.click_timed(view.ok)
-        box = run.message_box()
+        box = run.restart_box()
         self.assertEqual(box.text, REBOOT_MESSAGE)
         run.dismiss(box)
         self.assert_exits_255(run)

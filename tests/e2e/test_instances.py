@@ -82,7 +82,7 @@ class InstancesTest(e2e.KivoraTestCase):
                                env={**os.environ, **self.environment}, timeout=e2e.WAIT_SECONDS)
         self.assertEqual((shown.returncode, shown.stdout.splitlines()[0]), (0, "resolution: VGA(640*480)"))
         first.dialog().ok.click()
-        box = first.message_box()
+        box = first.restart_box()
         self.assertEqual(box.text, REBOOT_MESSAGE)
         first.dismiss(box)
         self.assert_exits_255(first)

@@ -66,7 +66,7 @@ class LanguageTest(e2e.KivoraTestCase):
                 self.assertEqual([button.label for button in (view.ok, view.quit, view.default)], texts["buttons"])
 
                 view.ok.click()
-                box = run.message_box()
+                box = run.restart_box()
                 self.assertEqual(box.text, texts["reboot"])
                 self.assertEqual((box.caption, box.ok.label), ("Message", texts["box OK"]))
                 run.dismiss(box)

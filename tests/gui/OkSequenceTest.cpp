@@ -2,13 +2,17 @@
 // and what a drive that refuses a file leaves behind.
 #include "GuiTestSupport.h"
 
+#include "device/SettingsRecords.h"
 #include "device/WatermarkCodec.h"
+#include "dialog/RestartCountdown.h"
 #include "dialog/kivoraDialog.h"
 
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace
@@ -28,6 +32,51 @@ wxDateTime FixedClock()
 
 const std::vector<uint8_t> oldWatermark(kivora::kWatermarkFileSize, 0x5A);
 
+wxString CountLine(wxWindow* box)
+{
+    return Control<wxStaticText>(box, "ID_STATICTEXTCOUNT")->GetLabel();
+}
+
+// Expects the success box with this message, its count begun, and its OK
+// worded `ok`; `use` acts on the box while it shows, and OK ends it.
+class ExpectRestartBox : public wxExpectModalBase<kivora::RestartCountdown, ExpectRestartBox>
+{
+public:
+    explicit ExpectRestartBox(const wxString& message = successMessage, const wxString& ok = "OK",
+                              std::function<void(kivora::RestartCountdown&)> use = {})
+        : message(message), ok(ok), use(std::move(use))
+    {
+    }
+
+protected:
+    int OnInvoked(kivora::RestartCountdown* box) const override
+    {
+        EXPECT_EQ(box->GetTitle(), "Message");
+        EXPECT_EQ(Control<wxStaticText>(box, "ID_STATICTEXTMESSAGE")->GetLabel(), message);
+        EXPECT_NE(CountLine(box).Find("20"), wxNOT_FOUND) << CountLine(box);
+        EXPECT_EQ(Control<wxButton>(box, "ID_BUTTONRESTARTOK")->GetLabel(), ok);
+        if (use)
+        {
+            box->Show();
+            use(*box);
+            box->Hide();
+        }
+        return wxID_OK;
+    }
+
+private:
+    wxString message;
+    wxString ok;
+    std::function<void(kivora::RestartCountdown&)> use;
+};
+
+// The local time `when` as a file's time.
+std::filesystem::file_time_type FileTime(const wxDateTime& when)
+{
+    return std::filesystem::file_time_type::clock::now() +
+           (std::chrono::system_clock::from_time_t(when.GetTicks()) - std::chrono::system_clock::now());
+}
+
 class OkSequenceTest : public ::testing::Test
 {
 protected:
@@ -46,6 +95,11 @@ protected:
         wxTEST_DIALOG(PressOkAndWait(dialog), ExpectMessageBox(message, caption, ok));
     }
 
+    void PressOkToSucceed(kivoraDialog& dialog)
+    {
+        wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")), ExpectRestartBox());
+    }
+
     ScratchDrive drive;
     TestLanguage language{wxLANGUAGE_ENGLISH_US};
 };
@@ -55,7 +109,7 @@ TEST_F(OkSequenceTest, MarkOffWritesOnlyTheSettings)
     drive.Write("WM.BIN", oldWatermark);
     // VGA, 15 fps, 60 s, timestamp on, mark off, light on.
     auto dialog = Open({0, 1, 1, 1, 1});
-    PressOk(*dialog, successMessage, "Message");
+    PressOkToSucceed(*dialog);
 
     EXPECT_EQ(drive.Read("CONFIG.BIN"),
               (std::vector<uint8_t>{0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE}));
@@ -69,7 +123,8 @@ TEST_F(OkSequenceTest, MarkOnWithoutTextLeavesWatermarkAlone)
     TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
     drive.Write("WM.BIN", oldWatermark);
     auto dialog = Open({0, 2, 2, 2, 0});
-    PressOk(*dialog, L"请在20秒内重启设备\uFF0C使参数生效\uFF01", "Message", L"确定");
+    wxTEST_DIALOG(ClickOn(Control<wxButton>(dialog.get(), "ID_BUTTONOK")),
+                  ExpectRestartBox(L"请在20秒内重启设备\uFF0C使参数生效\uFF01", L"确定"));
 
     const auto config = drive.Read("CONFIG.BIN");
     ASSERT_TRUE(config);
@@ -96,7 +151,7 @@ TEST_F(OkSequenceTest, MarkWithTextWritesThePictureAsPreviewed)
     auto dialog = Open({0, 1, 0, 2, 1});
     TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
     const wxImage picture = dialog->RenderMarkPicture();
-    PressOk(*dialog, successMessage, "Message");
+    PressOkToSucceed(*dialog);
 
     const auto watermark = drive.Read("WM.BIN");
     ASSERT_TRUE(watermark);
@@ -121,7 +176,7 @@ TEST_F(OkSequenceTest, RefusedWatermarkKeepsTheDialogOpenAndOkStartsOver)
     // Once the drive takes the file, OK again stamps the new time.
     std::filesystem::remove(drive.Path("WM.BIN"));
     dialog->SetClock([] { return FixedClock() + wxTimeSpan::Seconds(30); });
-    PressOk(*dialog, successMessage, "Message");
+    PressOkToSucceed(*dialog);
     EXPECT_EQ((*drive.Read("CONFIG.BIN"))[5], 39);
     EXPECT_EQ(drive.Read("WM.BIN")->size(), kivora::kWatermarkFileSize);
     EXPECT_FALSE(dialog->IsShown());
@@ -167,9 +222,90 @@ TEST_F(OkSequenceTest, PulledDriveTakesNothingUntilPluggedBackIn)
 
     // Plugged back in at the same place.
     drive.Write("VER.BIN", VersionFile({0, 1, 0, 2, 1}));
-    PressOk(dialog, successMessage, "Message");
+    PressOkToSucceed(dialog);
     EXPECT_EQ(drive.Names(), (std::vector<std::string>{"CONFIG.BIN", "VER.BIN"}));
     EXPECT_FALSE(dialog.IsShown());
+}
+
+TEST_F(OkSequenceTest, WriteAgainRenewsTheClockOnlyOnceTheCountHasPassed)
+{
+    wxDateTime now = FixedClock();
+    auto dialog = Open({0, 1, 0, 2, 1});
+    dialog->SetClock([&now] { return now; });
+    TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "Shed");
+    std::optional<std::vector<uint8_t>> mark;
+
+    const auto waitForWriteAgain = [&](kivora::RestartCountdown& box) {
+        auto* writeAgain = Control<wxButton>(&box, "ID_BUTTONWRITEAGAIN");
+        now += wxTimeSpan::Milliseconds(19500);
+        EXPECT_TRUE(PumpUntil([&] { return CountLine(&box) == "Restart the camera now: 1 second left"; }));
+        EXPECT_FALSE(writeAgain->IsShown());
+        now += wxTimeSpan::Milliseconds(500);
+        EXPECT_TRUE(PumpUntil([&] {
+            return CountLine(&box) == "The 20 seconds have passed: press Write again before you restart the camera.";
+        }));
+        EXPECT_TRUE(writeAgain->IsShown() && writeAgain->IsEnabled());
+        return writeAgain;
+    };
+    const auto use = [&](kivora::RestartCountdown& box) {
+        mark = drive.Read("WM.BIN");
+        ClickOn(waitForWriteAgain(box));
+        // 14:07:49 less 20 s, the same settings, and the mark as OK wrote it.
+        EXPECT_TRUE(PumpUntil([&] { return CountLine(&box) == "Restart the camera now: 20 seconds left"; }))
+            << CountLine(&box);
+        EXPECT_EQ(drive.Read("CONFIG.BIN"),
+                  (std::vector<uint8_t>{0x18, 0x03, 0x05, 0x0E, 0x07, 0x1D, 0x00, 0x01, 0x00, 0x02, 0x01, 0xAA}));
+        EXPECT_EQ(drive.Read("WM.BIN"), mark);
+        EXPECT_FALSE(Control<wxButton>(&box, "ID_BUTTONWRITEAGAIN")->IsShown());
+
+        // A failure is told as OK's, and Write again is offered once more.
+        std::filesystem::remove(drive.Path("CONFIG.BIN"));
+        std::filesystem::create_directory(drive.Path("CONFIG.BIN"));
+        auto* writeAgain = waitForWriteAgain(box);
+        ClickOn(writeAgain);
+        EXPECT_TRUE(PumpUntil([&] { return writeAgain->IsEnabled(); }));
+        EXPECT_EQ(CountLine(&box), "The 20 seconds have passed: press Write again before you restart the camera.");
+    };
+    // Pressed without a click: the box's count runs in an event loop of the
+    // test's, which cannot run inside the one that a click runs in.
+    wxCommandEvent press(wxEVT_BUTTON, kivoraDialog::ID_BUTTONOK);
+    wxTEST_DIALOG(dialog->ProcessWindowEvent(press), ExpectRestartBox(successMessage, "OK", use),
+                  ExpectMessageBox(settingsFailed, "Error"));
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->size(), kivora::kWatermarkFileSize);
+    EXPECT_FALSE(dialog->IsShown());
+}
+
+// CONFIG.BIN written, WM.BIN not: the line about waiting settings tells of
+// the new CONFIG.BIN, as a new start would.
+TEST_F(OkSequenceTest, PartlyFailedWriteShowsWhatTheCardHolds)
+{
+    drive.Write("VER.BIN", VersionFile({0, 1, 0, 2, 1}));
+    std::filesystem::last_write_time(drive.Path("VER.BIN"), FileTime(wxDateTime(1, wxDateTime::Jan, 2024, 9, 0, 0)));
+    kivora::CameraSettings settings;
+    settings.descriptionMark = true;
+    const kivora::ConfigRecord earlier = kivora::BuildConfigRecord(wxDateTime(1, wxDateTime::Feb, 2024, 10, 0, 20),
+                                                                   settings);
+    drive.Write("CONFIG.BIN", {earlier.begin(), earlier.end()});
+    std::filesystem::last_write_time(drive.Path("CONFIG.BIN"),
+                                     FileTime(wxDateTime(1, wxDateTime::Feb, 2024, 10, 0, 0)));
+    std::filesystem::create_directory(drive.Path("WM.BIN"));
+    auto dialog = std::make_unique<kivoraDialog>(nullptr);
+    dialog->SetClock(FixedClock);
+    ShowOnScreen(dialog.get());
+    auto* line = Control<wxStaticText>(dialog.get(), "ID_STATICTEXTWAITING");
+    ASSERT_TRUE(line->IsShown());
+    ASSERT_NE(line->GetLabelText().Find("10:00:00"), wxNOT_FOUND) << line->GetLabelText();
+
+    TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "Shed");
+    PressOk(*dialog, markFailed, "Error");
+
+    const wxDateTime written(std::chrono::system_clock::to_time_t(
+        std::chrono::system_clock::now() +
+        (std::filesystem::last_write_time(drive.Path("CONFIG.BIN")) - std::filesystem::file_time_type::clock::now())));
+    EXPECT_TRUE(line->IsShown());
+    EXPECT_EQ(line->GetLabelText(), "The settings written on " + written.Format("%x") + " at " + written.Format("%X") +
+                                        " wait for the camera's restart.");
 }
 
 }  // namespace
