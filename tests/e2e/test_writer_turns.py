@@ -109,8 +109,9 @@ class WriterTurnsTest(e2e.KivoraTestCase):
         self.assert_config_record(self.read("CONFIG.BIN"), CHOSEN, clicked)
 
     def assert_success_box(self, run):
-        box = run.message_box()
+        box = run.restart_box()
         self.assertEqual((box.text, box.caption), (REBOOT_MESSAGE, "Message"))
+        self.assertRegex(box.count, r"^Restart the camera now: \d+ seconds? left$")
         return box
 
 
