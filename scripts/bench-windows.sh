@@ -11,13 +11,15 @@
 # Wine prefix of its own and the raw figures there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 runs=${1:-11}
 build=${KIVORA_BENCH_WINDOWS_BUILD_DIR:-$root/build-bench-windows}
 
 if [ -z "${KIVORA_BENCH_ON_DISPLAY:-}" ]; then
     "$root/scripts/install-deps.sh" test
     KIVORA_WINDOWS_BUILD_DIR=$build "$root/scripts/build-windows.sh" -DKIVORA_BENCH=ON >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target benchmarks >/dev/null
+    cmake --build "$build" --target benchmarks >/dev/null
     x86_64-w64-mingw32-strip "$build/bench/bare-dialog.exe"
     # The probe and the demo drive are Linux programs, outside the cross
     # build.

@@ -9,6 +9,8 @@
 # preset of CMakePresets.json, and leaves the raw figures there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 runs=${1:-11}
 build=${KIVORA_BENCH_BUILD_DIR:-$root/build-bench}
 
@@ -16,7 +18,7 @@ if [ -z "${KIVORA_BENCH_ON_DISPLAY:-}" ]; then
     "$root/scripts/install-deps.sh" test
     "$root/scripts/install-packages.sh" libbenchmark-dev valgrind
     cmake -S "$root" --preset bench -B "$build" >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target benchmarks >/dev/null
+    cmake --build "$build" --target benchmarks >/dev/null
     # -noreset: an X server resets whenever its last client has gone, and
     # with it the root window's properties that the first GTK program
     # leaves for the next (its GLX visuals, the accessibility bus); a

@@ -7,6 +7,8 @@
 # With the build already in the cache it only prints the prefix.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 toolchain_file=$root/cmake/mingw-w64-x86_64.cmake
 cache_name=gtest-msw
 . "$root/scripts/lib/cache.sh"
@@ -31,7 +33,7 @@ log "building googletest $version into $prefix"
 cmake -S /usr/src/googletest -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
       -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON >"$build_log" 2>&1 || fail "cmake configure"
-cmake --build "$work/build" -j"$(nproc)" >>"$build_log" 2>&1 || fail "build"
+cmake --build "$work/build" >>"$build_log" 2>&1 || fail "build"
 cmake --install "$work/build" >>"$build_log" 2>&1 || fail "install"
 [ -e "$prefix/lib/cmake/GTest/GTestConfig.cmake" ] || fail "no GTestConfig.cmake after install"
 cache_finish "$prefix" "$key_text"

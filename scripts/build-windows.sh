@@ -8,6 +8,8 @@
 # Extra arguments go to CMake's configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 build=${KIVORA_WINDOWS_BUILD_DIR:-$root/build-windows}
 
 "$root/scripts/install-windows-deps.sh"
@@ -17,7 +19,7 @@ gtest_prefix=$("$root/scripts/build-gtest-msw.sh" | tail -1)
 # The "windows" preset of CMakePresets.json finds both through these.
 export KIVORA_WX_MSW_PREFIX=$wx_prefix KIVORA_GTEST_MSW_PREFIX=$gtest_prefix
 cmake -S "$root" --preset windows -B "$build" "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kivora kivora_console
+cmake --build "$build" --target kivora kivora_console
 # Linked with -s already; this also drops what the linker keeps.
 x86_64-w64-mingw32-strip "$build/kivora.exe" "$build/kivora.com"
 

@@ -13,6 +13,8 @@
 # KIVORA_WX_REFRESH=1 (which picks up a newer Debian revision of the source).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 host=x86_64-w64-mingw32
 cc=$host-gcc-posix
 cxx=$host-g++-posix
@@ -152,8 +154,8 @@ srcdir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'wxwidgets3.2-*'
 log "configuring into $prefix"
 (cd "$work/build" && "$srcdir/configure" --prefix="$prefix" "${flags[@]}") >>"$build_log" 2>&1 ||
     fail "configure"
-log "building with $(nproc) jobs (log: $build_log)"
-make -C "$work/build" -j"$(nproc)" >>"$build_log" 2>&1 || fail "make"
+log "building with $CMAKE_BUILD_PARALLEL_LEVEL jobs (log: $build_log)"
+make -C "$work/build" -j"$CMAKE_BUILD_PARALLEL_LEVEL" >>"$build_log" 2>&1 || fail "make"
 # wx-config hard-codes the prefix, so the tree is installed where it stays.
 make -C "$work/build" install >>"$build_log" 2>&1 || fail "make install"
 [ -x "$prefix/bin/wx-config" ] || fail "no bin/wx-config after install"

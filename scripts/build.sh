@@ -4,7 +4,9 @@
 # configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 build=${KIVORA_BUILD_DIR:-$root/build}
 cmake -S "$root" --preset default -B "$build" "$@" >/dev/null
 # A build preset cannot be pointed at another folder: the folder is named.
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build"

@@ -10,21 +10,36 @@
 #   ./scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 seconds=${1:-600}
 build=${KIVORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 cmake -S "$root" --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzzers
+cmake --build "$build" --target fuzzers
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+targets=(VersionRecordFuzzer ConfigRecordFuzzer WatermarkDecodeFuzzer WatermarkRoundTripFuzzer MountTableFuzzer
+         CommandLineFuzzer ClaimMessageFuzzer)
+mkdir -p "$build/crashes"
+fuzz() {
+    local target=$1 found=$build/corpus/$1
+    mkdir -p "$found"
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
+        -artifact_prefix="$build/crashes/$target-" "$found" "$root/fuzz/corpus/$target" >"$build/$target.log" 2>&1
+}
+# The targets side by side, CMAKE_BUILD_PARALLEL_LEVEL at a time, each on
+# one core; their results in order.
+declare -A pids
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$CMAKE_BUILD_PARALLEL_LEVEL" ]; do wait -n || true; done
+    fuzz "$target" &
+    pids[$target]=$!
+done
 status=0
-for target in VersionRecordFuzzer ConfigRecordFuzzer WatermarkDecodeFuzzer WatermarkRoundTripFuzzer \
-    MountTableFuzzer CommandLineFuzzer ClaimMessageFuzzer; do
-    found=$build/corpus/$target
-    mkdir -p "$found" "$build/crashes"
+for target in "${targets[@]}"; do
     log=$build/$target.log
-    if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
-        -artifact_prefix="$build/crashes/$target-" "$found" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
+    if wait "${pids[$target]}"; then
         echo "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
     else
         status=1

@@ -7,6 +7,8 @@
 # nocheck leaves out the build-time tests. Prints the package's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 output=${KIVORA_PACKAGE_DIR:-$root/build-package}
 "$root/scripts/install-deps.sh"
 
@@ -30,7 +32,7 @@ if ! dpkg-checkbuilddeps "${profiles[@]}" "$source/debian/control" 2>/dev/null; 
 fi
 
 rm -f "$output"/kivora_* "$output"/kivora-dbgsym_*
-(cd "$source" && dpkg-buildpackage -us -uc -b "${profiles[@]}" -j"$(nproc)" >"$output/build.log" 2>&1) || {
+(cd "$source" && dpkg-buildpackage -us -uc -b "${profiles[@]}" -j"$CMAKE_BUILD_PARALLEL_LEVEL" >"$output/build.log" 2>&1) || {
     tail -n 60 "$output/build.log" >&2
     echo "package.sh: dpkg-buildpackage failed; the whole log is $output/build.log" >&2
     exit 1

@@ -7,10 +7,12 @@
 # the tests' build/ is left as it is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 build=${KIVORA_RUN_BUILD_DIR:-$root/build-run}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" --preset run -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build"
 if [[ $# -gt 0 ]]; then
     exec "$build/kivora" "$@"
 fi

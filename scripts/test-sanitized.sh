@@ -6,9 +6,11 @@
 # on any failure or sanitizer report.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/jobs.sh
+. "$root/scripts/lib/jobs.sh"
 build=${KIVORA_ASAN_BUILD_DIR:-$root/build-asan}
-cmake -S "$root" --preset asan -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake -S "$root" --preset asan -B "$build" -DKIVORA_REQUIRE_ALL_TESTS=ON >/dev/null
+cmake --build "$build"
 
 # As the "asan" test preset runs them, with its options read from
 # CMakePresets.json: CTest 3.25 takes a preset's own folder over --test-dir
