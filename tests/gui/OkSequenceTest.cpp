@@ -95,10 +95,7 @@ protected:
         wxTEST_DIALOG(PressOkAndWait(dialog), ExpectMessageBox(message, caption, ok));
     }
 
-    void PressOkToSucceed(kivoraDialog& dialog)
-    {
-        wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")), ExpectRestartBox());
-    }
+    void PressOkToSucceed(kivoraDialog& dialog) { wxTEST_DIALOG(PressOkAndWait(dialog), ExpectRestartBox()); }
 
     ScratchDrive drive;
     TestLanguage language{wxLANGUAGE_ENGLISH_US};
@@ -139,7 +136,7 @@ TEST_F(OkSequenceTest, MarkOnWithOnlySpacesLeavesWatermarkAlone)
     drive.Write("WM.BIN", oldWatermark);
     auto dialog = Open({0, 1, 0, 2, 1});
     TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "   ");
-    PressOk(*dialog, successMessage, "Message");
+    PressOkToSucceed(*dialog);
 
     EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
     ASSERT_TRUE(drive.Read("CONFIG.BIN"));
