@@ -120,8 +120,7 @@ TEST_F(OkSequenceTest, MarkOnWithoutTextLeavesWatermarkAlone)
     TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
     drive.Write("WM.BIN", oldWatermark);
     auto dialog = Open({0, 2, 2, 2, 0});
-    wxTEST_DIALOG(ClickOn(Control<wxButton>(dialog.get(), "ID_BUTTONOK")),
-                  ExpectRestartBox(L"请在20秒内重启设备\uFF0C使参数生效\uFF01", L"确定"));
+    wxTEST_DIALOG(PressOkAndWait(*dialog), ExpectRestartBox(L"请在20秒内重启设备\uFF0C使参数生效\uFF01", L"确定"));
 
     const auto config = drive.Read("CONFIG.BIN");
     ASSERT_TRUE(config);

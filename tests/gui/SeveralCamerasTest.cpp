@@ -44,7 +44,7 @@ TEST_F(SeveralCamerasTest, EachCameraThatFailsIsNamedWithItsReasonBesideThoseTha
     // Pulled after the dialog loaded: its mount point stays, empty.
     std::filesystem::remove(second.Path("VER.BIN"));
 
-    wxTEST_DIALOG(ClickOn(Control<wxButton>(&dialog, "ID_BUTTONOK")),
+    wxTEST_DIALOG(PressOkAndWait(dialog),
                   ExpectMessageBox("Failed to write config\n" + NameOf(first) + ": WM.BIN: Is a directory\n" +
                                        NameOf(second) + ": the camera's drive was removed\n" +
                                        "The settings were written to " + NameOf(first) + ".",
