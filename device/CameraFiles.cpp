@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kivora
 {
@@ -79,15 +80,17 @@ std::optional<WaitingSettings> ReadWaitingSettings(const std::filesystem::path& 
     return waits ? written : std::nullopt;
 }
 
-std::optional<SettingsAfterStart> ReadSettingsAfterStart(const std::filesystem::path& drive,
-                                                         const VersionRecord& record,
-                                                         std::chrono::system_clock::time_point versionWritten)
+LastSettings ReadLastSettings(const std::filesystem::path& drive, const VersionRecord& record,
+                              std::chrono::system_clock::time_point versionWritten)
 {
     bool waits = false;
-    const std::optional<WaitingSettings> written = ReadWrittenSettings(drive, versionWritten, waits);
-    if (!written || waits)
-        return std::nullopt;
-    return SettingsAfterStart{*written, SettingsNotTaken(written->contents.settings, record)};
+    LastSettings last;
+    std::optional<WaitingSettings> written = ReadWrittenSettings(drive, versionWritten, waits);
+    if (written && waits)
+        last.waiting = std::move(written);
+    else if (written)
+        last.afterStart = SettingsAfterStart{*written, SettingsNotTaken(written->contents.settings, record)};
+    return last;
 }
 
 bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes)

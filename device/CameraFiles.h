@@ -66,12 +66,19 @@ struct SettingsAfterStart
     bool Taken() const { return notTaken.empty(); }
 };
 
+// What a valid CONFIG.BIN holds for the camera, from one read: its
+// settings while they wait, or once the camera has started since, whether
+// it took them; neither when CONFIG.BIN is missing or not valid.
+struct LastSettings
+{
+    std::optional<WaitingSettings> waiting;
+    std::optional<SettingsAfterStart> afterStart;
+};
+
 // Those of a drive whose VER.BIN holds `record` and was written at
-// `versionWritten`; nothing when CONFIG.BIN is missing or not valid, or
-// when its settings still wait for the camera.
-std::optional<SettingsAfterStart> ReadSettingsAfterStart(const std::filesystem::path& drive,
-                                                         const VersionRecord& record,
-                                                         std::chrono::system_clock::time_point versionWritten);
+// `versionWritten`.
+LastSettings ReadLastSettings(const std::filesystem::path& drive, const VersionRecord& record,
+                              std::chrono::system_clock::time_point versionWritten);
 
 // The bytes of WM.BIN, at most a whole file; false when it cannot be read.
 bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes);

@@ -2,6 +2,8 @@
 
 #include "device/DriveFile.h"
 
+#include <utility>
+
 namespace kivora
 {
 
@@ -45,9 +47,9 @@ CameraState ReadCameraState(const std::filesystem::path& drive, bool withWaterma
     if (!state.record)
         return state;
     file = kConfigFileName;
-    state.waiting = ReadWaitingSettings(drive, state.versionWritten);
-    if (!state.waiting)
-        state.afterStart = ReadSettingsAfterStart(drive, *state.record, state.versionWritten);
+    LastSettings last = ReadLastSettings(drive, *state.record, state.versionWritten);
+    state.waiting = std::move(last.waiting);
+    state.afterStart = std::move(last.afterStart);
     return state;
 }
 
