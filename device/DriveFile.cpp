@@ -311,7 +311,7 @@ std::error_code ReplaceInFolder(const HeldDrive& drive, const fs::path& name, co
     error = ReplaceWithCopy(place, data, size, steps);
     if (IsOutOfRoom(error))
     {
-        const bool rewritable = place.exists && place.size == size && place.links == 1;
+        const bool rewritable = place.exists && RewritableInPlace(place.size, place.links, size);
         error = rewritable ? RewriteInPlace(place, data, size, steps) : std::error_code();
         if (!rewritable || IsOutOfRoom(error))
             error = DriveError::CardFull;
@@ -353,6 +353,11 @@ DrivePresence HeldDrive::Look() const
 bool HeldDrive::StillThere() const
 {
     return steps_.StillLeadsTo(drive_, folder_);
+}
+
+bool RewritableInPlace(std::uintmax_t fileSize, std::uintmax_t links, std::uintmax_t size)
+{
+    return fileSize == size && links == 1;
 }
 
 // A write that went well counts only while the drive's path still leads to

@@ -77,8 +77,8 @@ public:
         std::filesystem::path name;
         bool exists = false;
         std::uintmax_t size = 0;
-        // Names the file has; a file with more than one is never rewritten
-        // in place, as that would change it under its other names too.
+        // Names the file has (RewritableInPlace); 1 where the system does
+        // not tell it by name.
         std::uintmax_t links = 1;
     };
 
@@ -111,7 +111,8 @@ public:
                                    Handle& claim);
     virtual void Unclaim(Handle claim);
     // Opens the existing file of the place for writing over its bytes; it
-    // must still be the regular file of the size found, with one name.
+    // must still be the regular file of the size found (NotRegular), and
+    // still RewritableInPlace (CardFull).
     virtual std::error_code OpenExisting(const Place& place, Handle& handle);
     virtual std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written);
     virtual std::error_code Sync(Handle handle);
@@ -182,6 +183,13 @@ std::error_code WriteFileAtomically(const HeldDrive& drive, const std::filesyste
 
 // The id of this process, as scratch names carry it.
 unsigned long CurrentProcessId();
+
+// Whether a file of `fileSize` bytes and `links` names may take `size` new
+// bytes over its own, as a full card leaves no room for a new copy: only
+// with the same size, and with one name only, as one with another (a hard
+// link, maybe out of the drive) would change there too. The writer asks it
+// of the file it found, and OpenExisting again of the file it opened.
+bool RewritableInPlace(std::uintmax_t fileSize, std::uintmax_t links, std::uintmax_t size);
 
 }  // namespace kivora
 

@@ -306,9 +306,7 @@ void FileWriteSteps::Unclaim(Handle claim)
         close(static_cast<int>(claim));
 }
 
-// The file must still be the regular file of the size that was found. One
-// with another name (a hard link, maybe out of the drive) would change
-// there too: the full card then takes nothing.
+// Asked of the open file: it may have changed since it was found.
 std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
 {
     Descriptor file(openat(FolderOf(place), place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -317,9 +315,10 @@ std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
     struct stat info;
     if (fstat(file.Get(), &info) != 0)
         return LastError();
-    if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) != place.size)
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (!S_ISREG(info.st_mode) || size != place.size)
         return DriveError::NotRegular;
-    if (info.st_nlink != 1)
+    if (!RewritableInPlace(size, info.st_nlink, place.size))
         return DriveError::CardFull;
     handle = file.Release();
     return {};

@@ -284,9 +284,8 @@ std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name,
 
 void FileWriteSteps::Unclaim(Handle) {}
 
-// The file must still be the regular file of the size that was found. One
-// with another name (a hard link, maybe out of the drive) would change
-// there too: the full card then takes nothing.
+// Asked of the open file: Resolve does not count a file's names here, and
+// the file may have changed since it was found.
 std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
 {
     const HANDLE file = CreateFileW((place.folderPath / place.name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -298,7 +297,7 @@ std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
         ((std::uintmax_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow) != place.size)
         error = DriveError::NotRegular;
-    else if (info.nNumberOfLinks != 1)
+    else if (!RewritableInPlace(place.size, info.nNumberOfLinks, place.size))
         error = DriveError::CardFull;
     if (error)
     {

@@ -103,23 +103,31 @@ using WriteFileAtomicallyTest = DriveFolder;
 // A card filled to the last cluster has no room for the new copy: a file of
 // the same size is rewritten over its own bytes, any other is refused with
 // the old one intact, and so is one with a second name (a hard link, which
-// may lead anywhere): rewriting it would change the other file too.
+// may lead anywhere), also when it got that name after the writer looked:
+// rewriting it would change the other file too.
 TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
 {
+    enum class Link
+    {
+        none,
+        before,
+        asOpened
+    };
     const struct
     {
         const char* name;
         Step full;
         size_t oldSize;
-        bool linked;
+        Link link;
         bool written;
     } cases[] = {
-        {"no room for the name", Step::Create, 12, false, true},
-        {"no room for the bytes", Step::Write, 12, false, true},
-        {"no room after a short write", Step::ShortWrite, 12, false, true},
-        {"larger file", Step::Write, 10, false, false},
-        {"smaller file", Step::Create, 20, false, false},
-        {"a file with another name", Step::Create, 12, true, false},
+        {"no room for the name", Step::Create, 12, Link::none, true},
+        {"no room for the bytes", Step::Write, 12, Link::none, true},
+        {"no room after a short write", Step::ShortWrite, 12, Link::none, true},
+        {"larger file", Step::Write, 10, Link::none, false},
+        {"smaller file", Step::Create, 20, Link::none, false},
+        {"a file with another name", Step::Create, 12, Link::before, false},
+        {"another name given as it is opened", Step::Create, 12, Link::asOpened, false},
     };
     const std::vector<uint8_t> fresh(12, 0xAB);
     for (const auto& c : cases)
@@ -127,9 +135,14 @@ TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> old = Pattern(c.oldSize);
         Put("CONFIG.BIN", old);
-        if (c.linked)
-            fs::create_hard_link(PathOf("CONFIG.BIN"), PathOf("thesis.odt"));
+        const auto link = [&] { fs::create_hard_link(PathOf("CONFIG.BIN"), PathOf("thesis.odt")); };
+        if (c.link == Link::before)
+            link();
         RecordingSteps steps(c.full, ENOSPC);
+        steps.beforeStep = [&](const std::string& step) {
+            if (c.link == Link::asOpened && step == "OpenExisting")
+                link();
+        };
 
         std::error_code error;
         EXPECT_EQ(WriteInFolder(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps), c.written);
@@ -141,7 +154,7 @@ TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
             EXPECT_EQ(error.message(), "the camera's card is full");
             EXPECT_EQ(steps.inPlace, 0);
         }
-        if (c.linked)
+        if (c.link != Link::none)
         {
             EXPECT_EQ(Contents("thesis.odt"), old);
             fs::remove(PathOf("thesis.odt"));
