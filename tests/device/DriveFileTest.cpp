@@ -277,14 +277,14 @@ TEST_F(WriteFileAtomicallyTest, ANameTakenMeanwhileIsNotOverwritten)
     class Crowded : public FileWriteSteps
     {
     public:
-        std::error_code Create(const Place& place, const fs::path& name, Handle& handle, Handle& claim) override
+        std::error_code Create(const WriteTarget& target, const fs::path& name, Handle& handle, Handle& claim) override
         {
             if (taken.empty())
             {
                 taken = name.u8string();
-                std::ofstream(place.folderPath / name) << "another run's";
+                std::ofstream(target.folderPath / name) << "another run's";
             }
-            return FileWriteSteps::Create(place, name, handle, claim);
+            return FileWriteSteps::Create(target, name, handle, claim);
         }
         std::string taken;
     } steps;
@@ -338,7 +338,7 @@ TEST_F(WriteFileAtomicallyTest, MissingFolderInsideTheDriveSaysSo)
 {
     const std::vector<uint8_t> record(12, 1);
     FileWriteSteps steps;
-    const HeldDrive drive(dir_, steps);
+    const DriveFolderForWrite drive(dir_, steps);
     const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(),
                                                       record.size());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
@@ -358,11 +358,11 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
         {
             return Once(openDrive_) ? Error(EINTR) : FileWriteSteps::OpenDrive(drive, folder);
         }
-        std::error_code Create(const Place& place, const fs::path& name, Handle& handle, Handle& claim) override
+        std::error_code Create(const WriteTarget& target, const fs::path& name, Handle& handle, Handle& claim) override
         {
             if (creates_++ == 0)
                 return Error(EEXIST);
-            return Once(create_) ? Error(EINTR) : FileWriteSteps::Create(place, name, handle, claim);
+            return Once(create_) ? Error(EINTR) : FileWriteSteps::Create(target, name, handle, claim);
         }
         std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written) override
         {
@@ -380,13 +380,13 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
             FileWriteSteps::Close(handle);
             return Error(EINTR);
         }
-        std::error_code Replace(const Place& place, const fs::path& name) override
+        std::error_code Replace(const WriteTarget& target, const fs::path& name) override
         {
-            return Once(replace_) ? Error(EINTR) : FileWriteSteps::Replace(place, name);
+            return Once(replace_) ? Error(EINTR) : FileWriteSteps::Replace(target, name);
         }
-        std::error_code SyncFolder(const Place& place) override
+        std::error_code SyncFolder(const WriteTarget& target) override
         {
-            return Once(syncFolder_) ? Error(EINTR) : FileWriteSteps::SyncFolder(place);
+            return Once(syncFolder_) ? Error(EINTR) : FileWriteSteps::SyncFolder(target);
         }
 
         int closes = 0;
@@ -448,8 +448,8 @@ protected:
 TEST_F(CameraSettingsTest, EveryStepInItsOrder)
 {
     const std::vector<std::string> oneFile = {"Create",  "Write",   "Sync",       "Close",
-                                              "Replace", "Unclaim", "SyncFolder", "StillLeadsTo"};
-    std::vector<std::string> both = {"OpenDrive", "LookAtHeldDrive", "Resolve CONFIG.BIN"};
+                                              "Replace", "Unclaim", "SyncFolder", "PathLeadsToHeldFolder"};
+    std::vector<std::string> both = {"OpenDrive", "LookAtHeldFolder", "Resolve CONFIG.BIN"};
     both.insert(both.end(), oneFile.begin(), oneFile.end());
     both.push_back("Resolve WM.BIN");
     both.insert(both.end(), oneFile.begin(), oneFile.end());
@@ -469,9 +469,9 @@ TEST_F(CameraSettingsTest, EveryStepInItsOrder)
     // the drive checked all the same.
     RecordingSteps full(Step::Create, ENOSPC);
     EXPECT_TRUE(Write(full, false).Done());
-    EXPECT_EQ(full.taken,
-              (std::vector<std::string>{"OpenDrive", "LookAtHeldDrive", "Resolve CONFIG.BIN", "Create", "OpenExisting",
-                                        "Write", "Sync", "Close", "SyncFolder", "StillLeadsTo", "CloseDrive"}));
+    EXPECT_EQ(full.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldFolder", "Resolve CONFIG.BIN", "Create",
+                                                    "OpenExisting", "Write", "Sync", "Close", "SyncFolder",
+                                                    "PathLeadsToHeldFolder", "CloseDrive"}));
 }
 
 // A folder that no longer looks as it did at load (the card pulled, its
@@ -496,7 +496,7 @@ TEST_F(CameraSettingsTest, AFolderNoLongerTheCamerasTakesNothing)
         const SettingsWrite written = WriteCameraSettings(DriveLock(dir_), c.atLoad, config, &mark, steps);
         EXPECT_TRUE(written.driveLeft);
         EXPECT_FALSE(written.settingsWritten);
-        EXPECT_EQ(steps.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldDrive", "CloseDrive"}));
+        EXPECT_EQ(steps.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldFolder", "CloseDrive"}));
         EXPECT_EQ(Contents("CONFIG.BIN"), oldConfig);
         EXPECT_FALSE(fs::exists(PathOf("WM.BIN")));
     }
@@ -617,7 +617,7 @@ TEST_F(CameraSettingsTest, EveryStepFailingInTurnLeavesWholeFiles)
     const std::vector<std::string> sequence = clean.taken;
     const std::vector<uint8_t> newConfig(config.begin(), config.end());
     // Steps with nothing to report; a pull at the last comes after the write.
-    const std::set<std::string> cannotFail = {"LookAtHeldDrive", "Unclaim", "CloseDrive"};
+    const std::set<std::string> cannotFail = {"LookAtHeldFolder", "Unclaim", "CloseDrive"};
     for (size_t k = 0; k < sequence.size(); ++k)
     {
         for (const bool pull : {false, true})
