@@ -54,17 +54,17 @@ std::optional<VersionRecord> ParseVersionRecord(const uint8_t* data, size_t size
         return std::nullopt;
 
     VersionRecord record;
-    record.resolutionIndex = data[0];
-    record.frameRateIndex = data[1];
-    record.recordTimeIndex = data[2];
-    record.timestamp = (data[3] & 0x01) != 0;
-    record.descriptionMark = (data[3] & 0x02) != 0;
-    record.indicatorLight = data[4] != 0;
+    record.settings.resolution = data[0];
+    record.settings.frameRate = data[1];
+    record.settings.recordTime = data[2];
+    record.settings.timestamp = (data[3] & 0x01) != 0;
+    record.settings.descriptionMark = (data[3] & 0x02) != 0;
+    record.settings.indicatorLight = data[4] != 0;
     record.firmware = DecodeFirmware(data + kFirmwareOffset, data + kVersionRecordSize);
     return record;
 }
 
-unsigned RadioItemFromIndex(uint8_t rawIndex, unsigned itemCount, unsigned fallback)
+unsigned RadioItemFromIndex(unsigned rawIndex, unsigned itemCount, unsigned fallback)
 {
     return rawIndex < itemCount ? rawIndex : fallback;
 }
@@ -76,14 +76,15 @@ bool QvgaLocksMark(unsigned resolution, bool qvgaCheck)
 
 CameraSettings SettingsFromVersion(const VersionRecord& record, bool qvgaCheck)
 {
+    const CameraSettings& shown = record.settings;
     CameraSettings settings;
-    settings.resolution = RadioItemFromIndex(record.resolutionIndex, kResolutionItems, kResolutionFallback);
-    settings.frameRate = RadioItemFromIndex(record.frameRateIndex, kFrameRateItems, kFrameRateFallback);
-    settings.recordTime = RadioItemFromIndex(record.recordTimeIndex, kRecordTimeItems, kRecordTimeFallback);
+    settings.resolution = RadioItemFromIndex(shown.resolution, kResolutionItems, kResolutionFallback);
+    settings.frameRate = RadioItemFromIndex(shown.frameRate, kFrameRateItems, kFrameRateFallback);
+    settings.recordTime = RadioItemFromIndex(shown.recordTime, kRecordTimeItems, kRecordTimeFallback);
     const bool locked = QvgaLocksMark(settings.resolution, qvgaCheck);
-    settings.timestamp = record.timestamp && !locked;
-    settings.descriptionMark = record.descriptionMark && !locked;
-    settings.indicatorLight = record.indicatorLight;
+    settings.timestamp = shown.timestamp && !locked;
+    settings.descriptionMark = shown.descriptionMark && !locked;
+    settings.indicatorLight = shown.indicatorLight;
     return settings;
 }
 

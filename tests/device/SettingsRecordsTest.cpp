@@ -94,7 +94,7 @@ struct ParseCase
     const char* name;
     std::vector<uint8_t> bytes;
     bool parsed;
-    uint8_t resolution, frameRate, recordTime;
+    unsigned resolution, frameRate, recordTime;
     bool timestamp, descriptionMark, light;
     wxString firmware;
 };
@@ -311,12 +311,13 @@ TEST(VersionRecordTest, ParsesTable)
         ASSERT_EQ(record.has_value(), c.parsed);
         if (!record)
             continue;
-        EXPECT_EQ(record->resolutionIndex, c.resolution);
-        EXPECT_EQ(record->frameRateIndex, c.frameRate);
-        EXPECT_EQ(record->recordTimeIndex, c.recordTime);
-        EXPECT_EQ(record->timestamp, c.timestamp);
-        EXPECT_EQ(record->descriptionMark, c.descriptionMark);
-        EXPECT_EQ(record->indicatorLight, c.light);
+        const CameraSettings& shown = record->settings;
+        EXPECT_EQ(shown.resolution, c.resolution);
+        EXPECT_EQ(shown.frameRate, c.frameRate);
+        EXPECT_EQ(shown.recordTime, c.recordTime);
+        EXPECT_EQ(shown.timestamp, c.timestamp);
+        EXPECT_EQ(shown.descriptionMark, c.descriptionMark);
+        EXPECT_EQ(shown.indicatorLight, c.light);
         EXPECT_EQ(record->firmware, c.firmware);
     }
 }
