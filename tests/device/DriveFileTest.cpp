@@ -89,14 +89,13 @@ TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporaryAndSaysWhy)
     EXPECT_EQ(steps.closed, steps.opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachStep, WriteFaultTest,
-    ::testing::Values(FaultCase{"OpenDrive", Step::OpenDrive, EACCES}, FaultCase{"Resolve", Step::Resolve, EACCES},
-                      FaultCase{"Create", Step::Create, EACCES},
-                      FaultCase{"CreateNameAlwaysTaken", Step::Create, EEXIST}, FaultCase{"Write", Step::Write, EIO},
-                      FaultCase{"ShortWriteThenError", Step::ShortWrite, EIO}, FaultCase{"Sync", Step::Sync, EIO},
-                      FaultCase{"Close", Step::Close, EIO}, FaultCase{"Replace", Step::Replace, EXDEV}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+// The failures that no single step of the recorded sequence makes (each
+// step failing once is EveryStepFailingInTurnLeavesWholeFiles'): every
+// scratch name taken, and an error after a short write.
+INSTANTIATE_TEST_SUITE_P(BeyondOneStep, WriteFaultTest,
+                         ::testing::Values(FaultCase{"CreateNameAlwaysTaken", Step::Create, EEXIST},
+                                           FaultCase{"ShortWriteThenError", Step::ShortWrite, EIO}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 using WriteFileAtomicallyTest = DriveFolder;
 
@@ -528,9 +527,9 @@ TEST_F(CameraSettingsTest, ATurnAnotherWriterKeptWritesNothing)
     EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "VER.BIN"}));
 }
 
-// A card pulled or unmounted at any point: the write ends with the drive
-// removed, never with success, and says whether the settings got there.
-// Where the drive is still there, an error keeps its own words.
+// A card pulled or unmounted at any point, whatever its driver then says:
+// the write ends with the drive removed, never with success, and says
+// whether the settings got there.
 TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
 {
     const struct
@@ -538,34 +537,26 @@ TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
         const char* what;
         std::string pullBefore;
         int pullError;
-        Step failing;
-        int error;
         const char* failedFile;
         std::error_code expected;
         bool settingsWritten;
     } cases[] = {
-        {"gone as the folder is opened", "OpenDrive", ENOENT, Step::None, 0, nullptr, {}, false},
-        {"gone as the settings are written", "Write", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved,
+        {"gone as the folder is opened", "OpenDrive", ENOENT, nullptr, {}, false},
+        {"gone as the settings are written", "Write", EIO, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"its FUSE driver cut off", "Create", ENOTCONN, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"unmounted lazily under the write", "Sync", 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"gone before the folder's sync", "SyncFolder", EIO, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"gone on FAT16, which then says it has no room", "Create", ENOSPC, "CONFIG.BIN", DriveError::DriveRemoved,
          false},
-        {"its FUSE driver cut off", "Create", ENOTCONN, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
-        {"unmounted lazily under the write", "Sync", 0, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
-        {"gone before the folder's sync", "SyncFolder", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved,
-         false},
-        {"gone on FAT16, which then says it has no room", "Create", ENOSPC, Step::None, 0, "CONFIG.BIN",
-         DriveError::DriveRemoved, false},
-        {"gone between the files", "Resolve WM.BIN", ENODEV, Step::None, 0, "WM.BIN", DriveError::DriveRemoved, true},
-        {"unmounted lazily between the files", "Resolve WM.BIN", 0, Step::None, 0, "WM.BIN", DriveError::DriveRemoved,
-         true},
-        {"an I/O error on a card still there", "", 0, Step::Write, EIO, "CONFIG.BIN", Error(EIO), false},
-        {"the folder's sync failing on a card still there", "", 0, Step::SyncFolder, EIO, "CONFIG.BIN",
-         DriveError::Unsynced, false},
+        {"gone between the files", "Resolve WM.BIN", ENODEV, "WM.BIN", DriveError::DriveRemoved, true},
+        {"unmounted lazily between the files", "Resolve WM.BIN", 0, "WM.BIN", DriveError::DriveRemoved, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         Put("CONFIG.BIN", oldConfig);
         fs::remove(PathOf("WM.BIN"));
-        RecordingSteps steps(c.failing, c.error);
+        RecordingSteps steps;
         steps.pullBefore = c.pullBefore;
         steps.pullError = c.pullError;
 
@@ -605,19 +596,36 @@ TEST_F(CameraSettingsTest, AFolderGoneWithItsCardIsNamedAsSuch)
     EXPECT_EQ(written.error, Error(EACCES));
 }
 
-// Each step of the whole write fails in turn: on a card still there with
-// an I/O error, and as a pull (the card gone from that step on, its driver
-// saying "no space" as FAT16's does). The write then fails, a pull as a
-// pull and never as a full card; each file is the old or the new one, no
-// scratch file is left and every file opened is closed.
+// Each step of the whole write fails in turn: on a card still there, with
+// the error of the table (EIO unless it names another), and as a pull (the
+// card gone from that step on, its driver saying "no space" as FAT16's
+// does). The write then fails for the file at work, with the step's own
+// error where the card is still there and as a pull where it is not, never
+// as a full card; each file is the old one until its replace and the new
+// one after it, no scratch file is left and every file opened is closed.
 TEST_F(CameraSettingsTest, EveryStepFailingInTurnLeavesWholeFiles)
 {
     RecordingSteps clean;
     ASSERT_TRUE(Write(clean).Done());
     const std::vector<std::string> sequence = clean.taken;
+    const auto at = [&](const std::string& step, size_t from = 0) {
+        return static_cast<size_t>(std::find(sequence.begin() + from, sequence.end(), step) - sequence.begin());
+    };
+    const size_t configReplaced = at("Replace");
+    const size_t markFrom = at("Resolve WM.BIN");
+    const size_t markReplaced = at("Replace", markFrom);
+    ASSERT_LT(markReplaced, sequence.size());
     const std::vector<uint8_t> newConfig(config.begin(), config.end());
     // Steps with nothing to report; a pull at the last comes after the write.
     const std::set<std::string> cannotFail = {"LookAtHeldFolder", "Unclaim", "CloseDrive"};
+    // EIO of the drive's folder would be a pull; a cross-device replace is
+    // what a link to another file system gives.
+    const std::map<std::string, int> failsWith = {
+        {"OpenDrive", EACCES}, {"Resolve CONFIG.BIN", EACCES}, {"Create", EACCES}, {"Replace", EXDEV}};
+    // A replaced file whose folder's sync failed, and a drive whose path no
+    // longer leads to its folder, are reported as such.
+    const std::map<std::string, std::error_code> reportedAs = {{"SyncFolder", DriveError::Unsynced},
+                                                               {"PathLeadsToHeldFolder", DriveError::DriveRemoved}};
     for (size_t k = 0; k < sequence.size(); ++k)
     {
         for (const bool pull : {false, true})
@@ -625,34 +633,36 @@ TEST_F(CameraSettingsTest, EveryStepFailingInTurnLeavesWholeFiles)
             // A pull before the folder is held is the test above's.
             if (pull && k == 0)
                 continue;
-            SCOPED_TRACE(sequence[k] + " at " + std::to_string(k) + (pull ? ", pulled" : ", failing"));
+            const std::string& step = sequence[k];
+            SCOPED_TRACE(step + " at " + std::to_string(k) + (pull ? ", pulled" : ", failing"));
             Put("CONFIG.BIN", oldConfig);
             fs::remove(PathOf("WM.BIN"));
             RecordingSteps steps;
             (pull ? steps.pullAt : steps.failAt) = static_cast<int>(k);
             steps.pullError = ENOSPC;
-            steps.failError = EIO;
+            steps.failError = failsWith.count(step) ? failsWith.at(step) : EIO;
 
             const SettingsWrite written = Write(steps);
 
-            const bool passes = pull ? k + 1 == sequence.size() : cannotFail.count(sequence[k]) > 0;
+            const bool passes = pull ? k + 1 == sequence.size() : cannotFail.count(step) > 0;
             EXPECT_EQ(written.Done(), passes);
-            if (pull && !passes)
+            if (!passes)
             {
-                EXPECT_TRUE(written.driveLeft || written.error == DriveError::DriveRemoved) << written.error;
+                const std::error_code expected = pull                     ? make_error_code(DriveError::DriveRemoved)
+                                                 : reportedAs.count(step) ? reportedAs.at(step)
+                                                                          : Error(steps.failError);
+                EXPECT_FALSE(written.driveLeft);
+                EXPECT_STREQ(written.failedFile, k < markFrom ? kConfigFileName : kWatermarkFileName);
+                EXPECT_EQ(written.error, expected) << written.error.message();
+                EXPECT_EQ(written.settingsWritten, k >= markFrom);
             }
-            if (!passes && !written.driveLeft)
+            EXPECT_EQ(Contents("CONFIG.BIN"), passes || k > configReplaced ? newConfig : oldConfig);
+            const bool markWritten = passes || k > markReplaced;
+            EXPECT_EQ(fs::exists(PathOf("WM.BIN")), markWritten);
+            if (markWritten)
             {
-                EXPECT_TRUE(written.failedFile);
-                EXPECT_TRUE(written.error);
+                EXPECT_EQ(Contents("WM.BIN"), mark);
             }
-            const std::vector<uint8_t> settings = Contents("CONFIG.BIN");
-            EXPECT_TRUE(settings == oldConfig || settings == newConfig);
-            if (written.settingsWritten)
-            {
-                EXPECT_EQ(settings, newConfig);
-            }
-            EXPECT_TRUE(!fs::exists(PathOf("WM.BIN")) || Contents("WM.BIN") == mark);
             for (const std::string& name : Names())
                 EXPECT_TRUE(name == "CONFIG.BIN" || name == "VER.BIN" || name == "WM.BIN") << name;
             EXPECT_EQ(steps.closed, steps.opened);

@@ -13,17 +13,13 @@
 namespace kivora
 {
 
+// The step that fails whenever it is taken; failAt fails one step once.
 enum class Step
 {
     OpenDrive,
-    Resolve,
     Create,
     Write,
     ShortWrite,
-    Sync,
-    Close,
-    Replace,
-    SyncFolder,
     None
 };
 
@@ -92,7 +88,7 @@ public:
     {
         if (const std::error_code error = Take("Resolve " + name.u8string()))
             return error;
-        return failing_ == Step::Resolve ? error_ : FileWriteSteps::Resolve(drive, folder, name, target);
+        return FileWriteSteps::Resolve(drive, folder, name, target);
     }
 
     void RemoveAbandoned(const WriteTarget& target, const std::filesystem::path& name, std::uint64_t writer) override
@@ -149,7 +145,7 @@ public:
     {
         if (const std::error_code error = Take("Sync"))
             return error;
-        return failing_ == Step::Sync ? error_ : FileWriteSteps::Sync(handle);
+        return FileWriteSteps::Sync(handle);
     }
 
     std::error_code Close(Handle handle) override
@@ -157,14 +153,14 @@ public:
         const std::error_code injected = Take("Close");
         ++closed;
         const std::error_code error = FileWriteSteps::Close(handle);
-        return injected ? injected : failing_ == Step::Close ? error_ : error;
+        return injected ? injected : error;
     }
 
     std::error_code Replace(const WriteTarget& target, const std::filesystem::path& name) override
     {
         if (const std::error_code error = Take("Replace"))
             return error;
-        return failing_ == Step::Replace ? error_ : FileWriteSteps::Replace(target, name);
+        return FileWriteSteps::Replace(target, name);
     }
 
     void Remove(const WriteTarget& target, const std::filesystem::path& name) override
@@ -177,7 +173,7 @@ public:
     {
         if (const std::error_code error = Take("SyncFolder"))
             return error;
-        return failing_ == Step::SyncFolder ? error_ : FileWriteSteps::SyncFolder(target);
+        return FileWriteSteps::SyncFolder(target);
     }
 
 private:
