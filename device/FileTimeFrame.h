@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace kivora
 {
@@ -36,6 +37,21 @@ FileTimeFrame DriveTimeFrame(const std::filesystem::path& drive);
 // The frame of a Linux mount, given the kernel's own zone in minutes west
 // of UTC (the zone argument of gettimeofday).
 FileTimeFrame MountTimeFrame(const Mount& mount, int kernelMinutesWest);
+
+// What Linux's DriveTimeFrame asks the kernel. The defaults are the
+// kernel's own answers; tests give a mount table and a zone of their own.
+class KernelTimeSources
+{
+public:
+    virtual ~KernelTimeSources() = default;
+    // The mount table, as /proc/self/mountinfo shows it.
+    virtual std::string MountInfo();
+    // The kernel's own zone, in minutes west of UTC.
+    virtual int MinutesWest();
+};
+
+// DriveTimeFrame on Linux, from the answers of `kernel`.
+FileTimeFrame DriveTimeFrame(const std::filesystem::path& drive, KernelTimeSources& kernel);
 
 // The stamp behind the time `reported` for a file, as WallClockSeconds.
 std::int64_t CameraStamp(std::chrono::system_clock::time_point reported, const FileTimeFrame& frame);
