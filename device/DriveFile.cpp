@@ -157,9 +157,9 @@ std::optional<std::uint64_t> ScratchWriter(const fs::path& candidate, const fs::
     return writer && *writer != 0 ? writer : std::nullopt;
 }
 
-// A run killed while it wrote leaves its scratch file; on FAT each costs a
-// cluster of a card that may be full. Only those whose writer is gone go:
-// another run may be writing its own right now.
+// A run killed while it wrote leaves its scratch file, which takes room on
+// a card that may be full. Only those whose writer is gone go: another run
+// may be writing its own right now.
 void RemoveLeftovers(const FileWriteSteps::WriteTarget& target, const fs::path& name, FileWriteSteps& steps)
 {
     for (const fs::path& candidate : steps.FolderNames(target))

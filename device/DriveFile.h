@@ -1,9 +1,6 @@
-// Reading and safely replacing files on the camera's drive; no window.
-//
-// A camera file is named by the drive's folder and its own name, and it
-// stays in that folder: a symbolic link (or a Windows reparse point) that
-// leads out of the folder is neither read nor written nor created, as a
-// stick may carry any file system and any link.
+// Reading and safely replacing the camera's files on its drive; no window.
+// A link (or reparse point) that leads out of the drive's folder is never
+// followed: a stick may carry any file system and any link.
 #pragma once
 
 #include "device/DrivePresence.h"
@@ -165,19 +162,16 @@ private:
     std::error_code openError_;
 };
 
-// Replaces the file `name` in the held drive folder with `size` bytes of
-// `data`, or leaves it exactly as it was: the bytes go to a new file beside
-// it, named in 8.3 (PPPPPPPP.~NN: the process id and a counter in hex),
-// which is synced and then put in its place in one step, and the folder is
-// synced. A symbolic link that stays in the drive stays, and the file it
-// points to is replaced. Scratch files that a run now gone left beside it
-// are removed first, and those of the file that earlier versions named
-// NAME.kivora-<process>-<n>.tmp.
-// On a full card, a file of the same size with no other name is rewritten
-// in place instead, which needs no new room. Once written, the drive's path
-// must still lead to the held folder. On failure the reason is returned:
-// DriveRemoved when the drive has gone, whatever the failure looked like, Unsynced when the file is in place
-// but the folder's sync failed; otherwise nothing of the attempt remains.
+// Replaces the file `name` in the drive's folder with `size` bytes of
+// `data`, or leaves it as it was, as the camera must never find half a
+// file: a synced scratch copy beside it (PPPPPPPP.~NN, process id and
+// counter, an 8.3 name that msdos keeps) takes its place in one step, or on
+// a full card the file is rewritten over its own bytes (RewritableInPlace).
+// A link that stays in the drive stays. Scratch files of runs now gone go
+// first, also those earlier versions named NAME.kivora-<process>-<n>.tmp.
+// DriveRemoved whenever the drive has gone, whatever the failure looked
+// like; Unsynced when the file is in place but its folder's sync failed;
+// otherwise nothing of the attempt remains.
 std::error_code WriteFileAtomically(const DriveFolderForWrite& drive, const std::filesystem::path& name,
                                     const uint8_t* data, size_t size);
 

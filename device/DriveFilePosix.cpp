@@ -388,7 +388,7 @@ std::vector<fs::path> FileWriteSteps::FolderNames(const WriteTarget& target)
 // runs too), and holds its lock while it writes: a writer in another
 // process namespace, or on another computer sharing the drive, is seen by
 // the lock alone, and one that has just made its file and not yet locked it
-// by the file being empty. An empty leftover costs no cluster.
+// by the file being empty. An empty leftover takes no room.
 void FileWriteSteps::RemoveAbandoned(const WriteTarget& target, const fs::path& name, std::uint64_t writer)
 {
     if (writer > 0 && writer <= static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()) &&

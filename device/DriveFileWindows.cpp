@@ -24,7 +24,7 @@ namespace
 namespace fs = std::filesystem;
 
 // An antivirus scanner or indexer that has just opened the old file lets go
-// of it within moments; this waits up to about a second for that.
+// of it within moments: the replace is tried again meanwhile.
 constexpr int kReplaceAttempts = 20;
 constexpr auto kReplacePause = std::chrono::milliseconds(50);
 

@@ -1,15 +1,8 @@
-// How the system reports the time stamped on a file of the camera's drive,
-// and the camera's clock reading behind it; no window.
-//
-// FAT keeps a file's time as a date and time without a zone. The camera
-// stamps VER.BIN with its own clock, which kivora sets to local time. The
-// system takes such a stamp to be in a zone of its choosing and reports the
-// moment that gives: Linux in the zone of the mount's tz=UTC or time_offset=
-// option, else in the kernel's own zone (vfat) or in UTC (exFAT, unless
-// mounted with sys_tz); Windows in its zone as it is now, daylight saving
-// included. File systems that keep real moments (ext4, tmpfs, NTFS, and an
-// exFAT driver running in user space, which reads stamps in its local zone)
-// give the stamp as the moment's local time.
+// The camera's clock reading behind the time the system reports for a file
+// of its drive; no window. The camera stamps VER.BIN on the clock kivora
+// set to local time, FAT keeps the stamp without a zone, and each system
+// reads it in a zone of its own choosing: the stamp is read back in that
+// zone.
 #pragma once
 
 #include <chrono>
@@ -35,7 +28,10 @@ struct FileTimeFrame
 FileTimeFrame DriveTimeFrame(const std::filesystem::path& drive);
 
 // The frame of a Linux mount, given the kernel's own zone in minutes west
-// of UTC (the zone argument of gettimeofday).
+// of UTC (the zone argument of gettimeofday): vfat reads stamps in the zone
+// of tz=UTC or time_offset=, else the kernel's; exFAT in UTC unless
+// time_offset= or sys_tz says otherwise. Other file systems, a user-space
+// exFAT among them, keep real moments.
 FileTimeFrame MountTimeFrame(const Mount& mount, int kernelMinutesWest);
 
 // What Linux's DriveTimeFrame asks the kernel. The defaults are the
