@@ -207,7 +207,7 @@ int FolderOf(const FileWriteSteps::WriteTarget& target)
 // A pulled stick's block device leaves the system even while its file
 // system is still mounted; devices of no block device (tmpfs, FUSE) and a
 // system without /sys tell nothing here.
-bool DeviceStillThere(dev_t device)
+bool BlockDevicePresent(dev_t device)
 {
     if (major(device) == 0 || access("/sys/dev/block", F_OK) != 0)
         return true;
@@ -245,7 +245,7 @@ bool FileWriteSteps::PathLeadsToHeldFolder(const fs::path& drive, Handle folder)
 {
     struct stat held, now;
     return fstat(static_cast<int>(folder), &held) == 0 && stat(drive.empty() ? "." : drive.c_str(), &now) == 0 &&
-           held.st_dev == now.st_dev && held.st_ino == now.st_ino && DeviceStillThere(held.st_dev);
+           held.st_dev == now.st_dev && held.st_ino == now.st_ino && BlockDevicePresent(held.st_dev);
 }
 
 std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle folder, const fs::path& name, WriteTarget& target)
