@@ -115,8 +115,9 @@ SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& at
         result.error = turn.Error();
         return result;
     }
-    const HeldDrive held(turn.Drive(), steps);
-    if (held.OpenError() == DriveError::DriveRemoved || (!held.OpenError() && !StillInPlace(atLoad, held.Look())))
+    const DriveFolderForWrite held(turn.Drive(), steps);
+    if (held.OpenError() == DriveError::DriveRemoved ||
+        (!held.OpenError() && !StillMarkedAsAtLoad(atLoad, held.Look())))
     {
         result.driveLeft = true;
         return result;

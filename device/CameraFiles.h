@@ -87,7 +87,7 @@ bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>&
 struct SettingsWrite
 {
     // The drive's folder was no longer the camera's when the write began
-    // (see StillInPlace): nothing was written.
+    // (see StillMarkedAsAtLoad): nothing was written.
     bool driveLeft = false;
     // The camera file that could not be written, or none.
     const char* failedFile = nullptr;

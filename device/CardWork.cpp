@@ -17,10 +17,10 @@ public:
     explicit NotingSteps(CardFile& file) : file(file) {}
 
     std::error_code Resolve(const std::filesystem::path& drive, Handle folder, const std::filesystem::path& name,
-                            Place& place) override
+                            WriteTarget& target) override
     {
         file = name == kWatermarkFileName ? kWatermarkFileName : kConfigFileName;
-        return FileWriteSteps::Resolve(drive, folder, name, place);
+        return FileWriteSteps::Resolve(drive, folder, name, target);
     }
 
 private:

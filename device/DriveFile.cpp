@@ -157,14 +157,14 @@ std::optional<std::uint64_t> ScratchWriter(const fs::path& candidate, const fs::
     return writer && *writer != 0 ? writer : std::nullopt;
 }
 
-// A run killed while it wrote leaves its scratch file; on FAT each costs a
-// cluster of a card that may be full. Only those whose writer is gone go:
-// another run may be writing its own right now.
-void RemoveLeftovers(const FileWriteSteps::Place& place, const fs::path& name, FileWriteSteps& steps)
+// A run killed while it wrote leaves its scratch file, which takes room on
+// a card that may be full. Only those whose writer is gone go: another run
+// may be writing its own right now.
+void RemoveLeftovers(const FileWriteSteps::WriteTarget& target, const fs::path& name, FileWriteSteps& steps)
 {
-    for (const fs::path& candidate : steps.FolderNames(place))
+    for (const fs::path& candidate : steps.FolderNames(target))
         if (const std::optional<std::uint64_t> writer = ScratchWriter(candidate, name))
-            steps.RemoveAbandoned(place, candidate, *writer);
+            steps.RemoveAbandoned(target, candidate, *writer);
 }
 
 bool Interrupted(const std::error_code& error)
@@ -183,14 +183,14 @@ template <typename Step> std::error_code Uninterrupted(Step step)
     return error;
 }
 
-std::error_code CreateScratch(const FileWriteSteps::Place& place, FileWriteSteps& steps, fs::path& scratch,
+std::error_code CreateScratch(const FileWriteSteps::WriteTarget& target, FileWriteSteps& steps, fs::path& scratch,
                               FileWriteSteps::Handle& handle, FileWriteSteps::Handle& claim)
 {
     std::error_code error;
     for (int attempt = 0; attempt < kMaxCreateAttempts; ++attempt)
     {
         scratch = ScratchName();
-        error = Uninterrupted([&] { return steps.Create(place, scratch, handle, claim); });
+        error = Uninterrupted([&] { return steps.Create(target, scratch, handle, claim); });
         if (error != std::errc::file_exists)
             return error;
     }
@@ -218,7 +218,7 @@ std::error_code WriteAll(FileWriteSteps::Handle handle, const uint8_t* data, siz
 
 // Writes, syncs and closes `handle`; it is closed exactly once, whatever
 // failed before.
-std::error_code WriteSyncClose(const FileWriteSteps::Place* attributesFrom, FileWriteSteps::Handle handle,
+std::error_code WriteSyncClose(const FileWriteSteps::WriteTarget* attributesFrom, FileWriteSteps::Handle handle,
                                const uint8_t* data, size_t size, FileWriteSteps& steps)
 {
     std::error_code error = WriteAll(handle, data, size, steps);
@@ -236,30 +236,30 @@ std::error_code WriteSyncClose(const FileWriteSteps::Place* attributesFrom, File
 }
 
 // The new copy goes beside the old file and replaces it in one step.
-std::error_code ReplaceWithCopy(const FileWriteSteps::Place& place, const uint8_t* data, size_t size,
+std::error_code ReplaceWithCopy(const FileWriteSteps::WriteTarget& target, const uint8_t* data, size_t size,
                                 FileWriteSteps& steps)
 {
     fs::path scratch;
     FileWriteSteps::Handle handle = -1;
     FileWriteSteps::Handle claim = -1;
-    std::error_code error = CreateScratch(place, steps, scratch, handle, claim);
+    std::error_code error = CreateScratch(target, steps, scratch, handle, claim);
     if (error)
         return error;
-    error = WriteSyncClose(&place, handle, data, size, steps);
+    error = WriteSyncClose(&target, handle, data, size, steps);
     if (!error)
-        error = Uninterrupted([&] { return steps.Replace(place, scratch); });
+        error = Uninterrupted([&] { return steps.Replace(target, scratch); });
     if (error)
-        steps.Remove(place, scratch);
+        steps.Remove(target, scratch);
     steps.Unclaim(claim);
     return error;
 }
 
 // Over the old bytes, which are already the file's clusters: no new room.
-std::error_code RewriteInPlace(const FileWriteSteps::Place& place, const uint8_t* data, size_t size,
+std::error_code RewriteInPlace(const FileWriteSteps::WriteTarget& target, const uint8_t* data, size_t size,
                                FileWriteSteps& steps)
 {
     FileWriteSteps::Handle handle = -1;
-    const std::error_code error = Uninterrupted([&] { return steps.OpenExisting(place, handle); });
+    const std::error_code error = Uninterrupted([&] { return steps.OpenExisting(target, handle); });
     return error ? error : WriteSyncClose(nullptr, handle, data, size, steps);
 }
 
@@ -278,16 +278,16 @@ bool MayMeanPulled(const std::error_code& error)
            error == std::errc::not_connected || error == std::errc::read_only_file_system;
 }
 
-// Lets go of the place's folder however the write ends.
-class HeldPlace
+// Lets go of the target's folder however the write ends.
+class ScopedWriteTarget
 {
 public:
-    explicit HeldPlace(FileWriteSteps& steps) : steps_(steps) {}
-    ~HeldPlace() { steps_.Release(place); }
-    HeldPlace(const HeldPlace&) = delete;
-    HeldPlace& operator=(const HeldPlace&) = delete;
+    explicit ScopedWriteTarget(FileWriteSteps& steps) : steps_(steps) {}
+    ~ScopedWriteTarget() { steps_.Release(target); }
+    ScopedWriteTarget(const ScopedWriteTarget&) = delete;
+    ScopedWriteTarget& operator=(const ScopedWriteTarget&) = delete;
 
-    FileWriteSteps::Place place;
+    FileWriteSteps::WriteTarget target;
 
 private:
     FileWriteSteps& steps_;
@@ -295,31 +295,31 @@ private:
 
 // The write itself; `replaced` tells that the file is in its place, so that
 // an error after it is the folder's sync.
-std::error_code ReplaceInFolder(const HeldDrive& drive, const fs::path& name, const uint8_t* data, size_t size,
-                                bool& replaced)
+std::error_code ReplaceInFolder(const DriveFolderForWrite& drive, const fs::path& name, const uint8_t* data,
+                                size_t size, bool& replaced)
 {
     FileWriteSteps& steps = drive.Steps();
-    HeldPlace held(steps);
-    const FileWriteSteps::Place& place = held.place;
-    std::error_code error = steps.Resolve(drive.Path(), drive.Folder(), name, held.place);
+    ScopedWriteTarget scoped(steps);
+    const FileWriteSteps::WriteTarget& target = scoped.target;
+    std::error_code error = steps.Resolve(drive.Path(), drive.Folder(), name, scoped.target);
     if (error)
         return error;
     // Old scratch names are the camera's file's, also where a link leads to
     // another.
-    RemoveLeftovers(place, name.filename(), steps);
+    RemoveLeftovers(target, name.filename(), steps);
 
-    error = ReplaceWithCopy(place, data, size, steps);
+    error = ReplaceWithCopy(target, data, size, steps);
     if (IsOutOfRoom(error))
     {
-        const bool rewritable = place.exists && place.size == size && place.links == 1;
-        error = rewritable ? RewriteInPlace(place, data, size, steps) : std::error_code();
+        const bool rewritable = target.exists && RewritableInPlace(target.size, target.links, size);
+        error = rewritable ? RewriteInPlace(target, data, size, steps) : std::error_code();
         if (!rewritable || IsOutOfRoom(error))
             error = DriveError::CardFull;
     }
     if (error)
         return error;
     replaced = true;
-    return Uninterrupted([&] { return steps.SyncFolder(place); });
+    return Uninterrupted([&] { return steps.SyncFolder(target); });
 }
 
 }  // namespace
@@ -332,27 +332,32 @@ std::error_code make_error_code(DriveError error)
 
 // A folder that cannot be opened for a reason a pull gives went with its
 // card.
-HeldDrive::HeldDrive(const fs::path& drive, FileWriteSteps& steps) : drive_(drive), steps_(steps)
+DriveFolderForWrite::DriveFolderForWrite(const fs::path& drive, FileWriteSteps& steps) : drive_(drive), steps_(steps)
 {
     openError_ = Uninterrupted([&] { return steps_.OpenDrive(drive_, folder_); });
     if (MayMeanPulled(openError_))
         openError_ = DriveError::DriveRemoved;
 }
 
-HeldDrive::~HeldDrive()
+DriveFolderForWrite::~DriveFolderForWrite()
 {
     if (!openError_)
         steps_.CloseDrive(folder_);
 }
 
-DrivePresence HeldDrive::Look() const
+DrivePresence DriveFolderForWrite::Look() const
 {
-    return steps_.LookAtHeldDrive(drive_, folder_);
+    return steps_.LookAtHeldFolder(drive_, folder_);
 }
 
-bool HeldDrive::StillThere() const
+bool DriveFolderForWrite::PathLeadsToHeldFolder() const
 {
-    return steps_.StillLeadsTo(drive_, folder_);
+    return steps_.PathLeadsToHeldFolder(drive_, folder_);
+}
+
+bool RewritableInPlace(std::uintmax_t fileSize, std::uintmax_t links, std::uintmax_t size)
+{
+    return fileSize == size && links == 1;
 }
 
 // A write that went well counts only while the drive's path still leads to
@@ -360,11 +365,12 @@ bool HeldDrive::StillThere() const
 // vanishes with them. Any failure is named as a pull when the drive has
 // indeed gone: a FAT16 card pulled under the write says "no space", and the
 // user must not delete recordings for it.
-std::error_code WriteFileAtomically(const HeldDrive& drive, const fs::path& name, const uint8_t* data, size_t size)
+std::error_code WriteFileAtomically(const DriveFolderForWrite& drive, const fs::path& name, const uint8_t* data,
+                                    size_t size)
 {
     bool replaced = false;
     const std::error_code error = ReplaceInFolder(drive, name, data, size, replaced);
-    if (!drive.StillThere())
+    if (!drive.PathLeadsToHeldFolder())
         return DriveError::DriveRemoved;
     return error && replaced ? make_error_code(DriveError::Unsynced) : error;
 }

@@ -1,9 +1,6 @@
-// Reading and safely replacing files on the camera's drive; no window.
-//
-// A camera file is named by the drive's folder and its own name, and it
-// stays in that folder: a symbolic link (or a Windows reparse point) that
-// leads out of the folder is neither read nor written nor created, as a
-// stick may carry any file system and any link.
+// Reading and safely replacing the camera's files on its drive; no window.
+// A link (or reparse point) that leads out of the drive's folder is never
+// followed: a stick may carry any file system and any link.
 #pragma once
 
 #include "device/DrivePresence.h"
@@ -67,18 +64,18 @@ public:
     // A descriptor, or a HANDLE on Windows.
     using Handle = std::intptr_t;
 
-    // Where a write lands: the folder that holds the file, open where the
-    // system allows (so that nothing can move it between the checks and the
-    // replace), and the file's name in it.
-    struct Place
+    // The file a write replaces, as Resolve found it: the folder that holds
+    // it, open where the system allows (so that nothing can move it between
+    // the checks and the replace), its name there, and what it was.
+    struct WriteTarget
     {
         Handle folder = -1;
         std::filesystem::path folderPath;
         std::filesystem::path name;
         bool exists = false;
         std::uintmax_t size = 0;
-        // Names the file has; a file with more than one is never rewritten
-        // in place, as that would change it under its other names too.
+        // Names the file has (RewritableInPlace); 1 where the system does
+        // not tell it by name.
         std::uintmax_t links = 1;
     };
 
@@ -90,68 +87,69 @@ public:
     virtual std::error_code OpenDrive(const std::filesystem::path& drive, Handle& folder);
     virtual void CloseDrive(Handle folder);
     // What marks the held folder as the camera's now.
-    virtual DrivePresence LookAtHeldDrive(const std::filesystem::path& drive, Handle folder);
+    virtual DrivePresence LookAtHeldFolder(const std::filesystem::path& drive, Handle folder);
     // Whether the drive's path still leads to the held folder and its
     // device is still there: false once the card was pulled or unmounted,
     // even lazily, or another folder took its place.
-    virtual bool StillLeadsTo(const std::filesystem::path& drive, Handle folder);
-    // Finds the place of `name` inside the held folder, following links
+    virtual bool PathLeadsToHeldFolder(const std::filesystem::path& drive, Handle folder);
+    // Finds the target `name` inside the held folder, following links
     // that stay in the drive. An existing file must be regular, and one that
     // the user may not write is refused here.
     virtual std::error_code Resolve(const std::filesystem::path& drive, Handle folder,
-                                    const std::filesystem::path& name, Place& place);
-    // Lets go of the place's folder.
-    virtual void Release(Place& place);
-    // Creates the new file `name` in the place's folder, which must not
+                                    const std::filesystem::path& name, WriteTarget& target);
+    // Lets go of the target's folder.
+    virtual void Release(WriteTarget& target);
+    // Creates the new file `name` in the target's folder, which must not
     // exist yet, and claims it as this run's own until Unclaim (on POSIX an
     // advisory lock held through a second descriptor, so that it lasts
     // past Close and the replace); `claim` may stay -1. A name whose new
     // file another run holds for a moment counts as taken.
-    virtual std::error_code Create(const Place& place, const std::filesystem::path& name, Handle& handle,
+    virtual std::error_code Create(const WriteTarget& target, const std::filesystem::path& name, Handle& handle,
                                    Handle& claim);
     virtual void Unclaim(Handle claim);
-    // Opens the existing file of the place for writing over its bytes; it
-    // must still be the regular file of the size found, with one name.
-    virtual std::error_code OpenExisting(const Place& place, Handle& handle);
+    // Opens the existing file of the target for writing over its bytes; it
+    // must still be the regular file of the size found (NotRegular), and
+    // still RewritableInPlace (CardFull).
+    virtual std::error_code OpenExisting(const WriteTarget& target, Handle& handle);
     virtual std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written);
     virtual std::error_code Sync(Handle handle);
-    // Gives the new file the permission bits of the place's file, and its
+    // Gives the new file the permission bits of the target's file, and its
     // owner where the user may; best effort, as on FAT they mean nothing.
-    virtual void CopyAttributes(const Place& place, Handle handle);
+    virtual void CopyAttributes(const WriteTarget& target, Handle handle);
     virtual std::error_code Close(Handle handle);
-    // Puts `name` in the place of the place's file in one step.
-    virtual std::error_code Replace(const Place& place, const std::filesystem::path& name);
+    // Puts `name` in the place of the target's file in one step.
+    virtual std::error_code Replace(const WriteTarget& target, const std::filesystem::path& name);
     // Removes this run's own scratch file after a failure.
-    virtual void Remove(const Place& place, const std::filesystem::path& name);
-    // The names in the place's folder.
-    virtual std::vector<std::filesystem::path> FolderNames(const Place& place);
+    virtual void Remove(const WriteTarget& target, const std::filesystem::path& name);
+    // The names in the target's folder.
+    virtual std::vector<std::filesystem::path> FolderNames(const WriteTarget& target);
     // Removes the scratch file `name` that the process `writer` made, only
     // when that writer is gone: it does not run on this computer, and
     // nothing holds the file (its lock is free and it has bytes, which its
     // writer gives it only once it holds the lock; on Windows it can be
     // deleted at all).
-    virtual void RemoveAbandoned(const Place& place, const std::filesystem::path& name, std::uint64_t writer);
-    // Makes a replace in the place's folder durable before the camera is
+    virtual void RemoveAbandoned(const WriteTarget& target, const std::filesystem::path& name, std::uint64_t writer);
+    // Makes a replace in the target's folder durable before the camera is
     // pulled. A file system that cannot sync a folder is no failure.
-    virtual std::error_code SyncFolder(const Place& place);
+    virtual std::error_code SyncFolder(const WriteTarget& target);
 };
 
 // The camera's drive folder, held open for one write (see OpenDrive).
-class HeldDrive
+class DriveFolderForWrite
 {
 public:
-    HeldDrive(const std::filesystem::path& drive, FileWriteSteps& steps);
-    ~HeldDrive();
-    HeldDrive(const HeldDrive&) = delete;
-    HeldDrive& operator=(const HeldDrive&) = delete;
+    DriveFolderForWrite(const std::filesystem::path& drive, FileWriteSteps& steps);
+    ~DriveFolderForWrite();
+    DriveFolderForWrite(const DriveFolderForWrite&) = delete;
+    DriveFolderForWrite& operator=(const DriveFolderForWrite&) = delete;
 
     // Why the folder could not be opened, or none; DriveRemoved for the
     // reasons a pulled card gives.
     const std::error_code& OpenError() const { return openError_; }
     // What marks it as the camera's now.
     DrivePresence Look() const;
-    // Whether the drive's path still leads to it.
-    bool StillThere() const;
+    // Whether the drive's path still leads to it (the step of that name).
+    bool PathLeadsToHeldFolder() const;
 
     const std::filesystem::path& Path() const { return drive_; }
     FileWriteSteps::Handle Folder() const { return folder_; }
@@ -164,24 +162,28 @@ private:
     std::error_code openError_;
 };
 
-// Replaces the file `name` in the held drive folder with `size` bytes of
-// `data`, or leaves it exactly as it was: the bytes go to a new file beside
-// it, named in 8.3 (PPPPPPPP.~NN: the process id and a counter in hex),
-// which is synced and then put in its place in one step, and the folder is
-// synced. A symbolic link that stays in the drive stays, and the file it
-// points to is replaced. Scratch files that a run now gone left beside it
-// are removed first, and those of the file that earlier versions named
-// NAME.kivora-<process>-<n>.tmp.
-// On a full card, a file of the same size with no other name is rewritten
-// in place instead, which needs no new room. Once written, the drive's path
-// must still lead to the held folder. On failure the reason is returned:
-// DriveRemoved when the drive has gone, whatever the failure looked like, Unsynced when the file is in place
-// but the folder's sync failed; otherwise nothing of the attempt remains.
-std::error_code WriteFileAtomically(const HeldDrive& drive, const std::filesystem::path& name, const uint8_t* data,
-                                    size_t size);
+// Replaces the file `name` in the drive's folder with `size` bytes of
+// `data`, or leaves it as it was, as the camera must never find half a
+// file: a synced scratch copy beside it (PPPPPPPP.~NN, process id and
+// counter, an 8.3 name that msdos keeps) takes its place in one step, or on
+// a full card the file is rewritten over its own bytes (RewritableInPlace).
+// A link that stays in the drive stays. Scratch files of runs now gone go
+// first, also those earlier versions named NAME.kivora-<process>-<n>.tmp.
+// DriveRemoved whenever the drive has gone, whatever the failure looked
+// like; Unsynced when the file is in place but its folder's sync failed;
+// otherwise nothing of the attempt remains.
+std::error_code WriteFileAtomically(const DriveFolderForWrite& drive, const std::filesystem::path& name,
+                                    const uint8_t* data, size_t size);
 
 // The id of this process, as scratch names carry it.
 unsigned long CurrentProcessId();
+
+// Whether a file of `fileSize` bytes and `links` names may take `size` new
+// bytes over its own, as a full card leaves no room for a new copy: only
+// with the same size, and with one name only, as one with another (a hard
+// link, maybe out of the drive) would change there too. The writer asks it
+// of the file it found, and OpenExisting again of the file it opened.
+bool RewritableInPlace(std::uintmax_t fileSize, std::uintmax_t links, std::uintmax_t size);
 
 }  // namespace kivora
 

@@ -199,15 +199,15 @@ std::chrono::system_clock::time_point ModificationTime(const struct stat& info)
         std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
 }
 
-int FolderOf(const FileWriteSteps::Place& place)
+int FolderOf(const FileWriteSteps::WriteTarget& target)
 {
-    return static_cast<int>(place.folder);
+    return static_cast<int>(target.folder);
 }
 
 // A pulled stick's block device leaves the system even while its file
 // system is still mounted; devices of no block device (tmpfs, FUSE) and a
 // system without /sys tell nothing here.
-bool DeviceStillThere(dev_t device)
+bool BlockDevicePresent(dev_t device)
 {
     if (major(device) == 0 || access("/sys/dev/block", F_OK) != 0)
         return true;
@@ -230,7 +230,7 @@ void FileWriteSteps::CloseDrive(Handle folder)
 
 // As LookAtDrive sees a folder by its path, here by the open folder: its
 // parent on another device, or the folder its own parent, is a mount's root.
-DrivePresence FileWriteSteps::LookAtHeldDrive(const fs::path&, Handle folder)
+DrivePresence FileWriteSteps::LookAtHeldFolder(const fs::path&, Handle folder)
 {
     const int fd = static_cast<int>(folder);
     struct stat version, self, parent;
@@ -241,14 +241,14 @@ DrivePresence FileWriteSteps::LookAtHeldDrive(const fs::path&, Handle folder)
     return presence;
 }
 
-bool FileWriteSteps::StillLeadsTo(const fs::path& drive, Handle folder)
+bool FileWriteSteps::PathLeadsToHeldFolder(const fs::path& drive, Handle folder)
 {
     struct stat held, now;
     return fstat(static_cast<int>(folder), &held) == 0 && stat(drive.empty() ? "." : drive.c_str(), &now) == 0 &&
-           held.st_dev == now.st_dev && held.st_ino == now.st_ino && DeviceStillThere(held.st_dev);
+           held.st_dev == now.st_dev && held.st_ino == now.st_ino && BlockDevicePresent(held.st_dev);
 }
 
-std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle folder, const fs::path& name, Place& place)
+std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle folder, const fs::path& name, WriteTarget& target)
 {
     Found found;
     if (const std::error_code error = FindInDrive(
@@ -262,25 +262,25 @@ std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle folder, co
     // not write is still not theirs to replace.
     if (found.exists && faccessat(found.folder.Get(), found.name.c_str(), W_OK, 0) != 0)
         return LastError();
-    place.folderPath = (drive / name).parent_path();
-    place.name = found.name;
-    place.exists = found.exists;
-    place.size = found.exists ? static_cast<std::uintmax_t>(found.info.st_size) : 0;
-    place.links = found.exists ? static_cast<std::uintmax_t>(found.info.st_nlink) : 1;
-    place.folder = found.folder.Release();
+    target.folderPath = (drive / name).parent_path();
+    target.name = found.name;
+    target.exists = found.exists;
+    target.size = found.exists ? static_cast<std::uintmax_t>(found.info.st_size) : 0;
+    target.links = found.exists ? static_cast<std::uintmax_t>(found.info.st_nlink) : 1;
+    target.folder = found.folder.Release();
     return {};
 }
 
-void FileWriteSteps::Release(Place& place)
+void FileWriteSteps::Release(WriteTarget& target)
 {
-    if (place.folder >= 0)
-        close(FolderOf(place));
-    place.folder = -1;
+    if (target.folder >= 0)
+        close(FolderOf(target));
+    target.folder = -1;
 }
 
-std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name, Handle& handle, Handle& claim)
+std::error_code FileWriteSteps::Create(const WriteTarget& target, const fs::path& name, Handle& handle, Handle& claim)
 {
-    Descriptor file(openat(FolderOf(place), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666));
+    Descriptor file(openat(FolderOf(target), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (file.Get() < 0)
         return LastError();
     // Empty until it is locked, so that no run takes it for a leftover
@@ -293,7 +293,7 @@ std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name,
     {
         // A run looking for leftovers holds it, and leaves it as it is
         // empty; this run writes only a file it holds.
-        unlinkat(FolderOf(place), name.c_str(), 0);
+        unlinkat(FolderOf(target), name.c_str(), 0);
         return std::make_error_code(std::errc::file_exists);
     }
     handle = file.Release();
@@ -306,20 +306,19 @@ void FileWriteSteps::Unclaim(Handle claim)
         close(static_cast<int>(claim));
 }
 
-// The file must still be the regular file of the size that was found. One
-// with another name (a hard link, maybe out of the drive) would change
-// there too: the full card then takes nothing.
-std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
+// Asked of the open file: it may have changed since it was found.
+std::error_code FileWriteSteps::OpenExisting(const WriteTarget& target, Handle& handle)
 {
-    Descriptor file(openat(FolderOf(place), place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Descriptor file(openat(FolderOf(target), target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
         return LastError();
     struct stat info;
     if (fstat(file.Get(), &info) != 0)
         return LastError();
-    if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) != place.size)
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (!S_ISREG(info.st_mode) || size != target.size)
         return DriveError::NotRegular;
-    if (info.st_nlink != 1)
+    if (!RewritableInPlace(size, info.st_nlink, target.size))
         return DriveError::CardFull;
     handle = file.Release();
     return {};
@@ -339,10 +338,10 @@ std::error_code FileWriteSteps::Sync(Handle handle)
     return Checked(fsync(static_cast<int>(handle)));
 }
 
-void FileWriteSteps::CopyAttributes(const Place& place, Handle handle)
+void FileWriteSteps::CopyAttributes(const WriteTarget& target, Handle handle)
 {
     struct stat info;
-    if (!place.exists || fstatat(FolderOf(place), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!target.exists || fstatat(FolderOf(target), target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     // The owner first: a change of owner may clear permission bits.
     if (fchown(static_cast<int>(handle), info.st_uid, info.st_gid) != 0)
@@ -358,20 +357,20 @@ std::error_code FileWriteSteps::Close(Handle handle)
     return Checked(close(static_cast<int>(handle)));
 }
 
-std::error_code FileWriteSteps::Replace(const Place& place, const fs::path& name)
+std::error_code FileWriteSteps::Replace(const WriteTarget& target, const fs::path& name)
 {
-    return Checked(renameat(FolderOf(place), name.c_str(), FolderOf(place), place.name.c_str()));
+    return Checked(renameat(FolderOf(target), name.c_str(), FolderOf(target), target.name.c_str()));
 }
 
-void FileWriteSteps::Remove(const Place& place, const fs::path& name)
+void FileWriteSteps::Remove(const WriteTarget& target, const fs::path& name)
 {
-    unlinkat(FolderOf(place), name.c_str(), 0);
+    unlinkat(FolderOf(target), name.c_str(), 0);
 }
 
-std::vector<fs::path> FileWriteSteps::FolderNames(const Place& place)
+std::vector<fs::path> FileWriteSteps::FolderNames(const WriteTarget& target)
 {
     std::vector<fs::path> names;
-    const int copy = openat(FolderOf(place), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int copy = openat(FolderOf(target), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* folder = copy >= 0 ? fdopendir(copy) : nullptr;
     if (!folder)
     {
@@ -389,29 +388,29 @@ std::vector<fs::path> FileWriteSteps::FolderNames(const Place& place)
 // runs too), and holds its lock while it writes: a writer in another
 // process namespace, or on another computer sharing the drive, is seen by
 // the lock alone, and one that has just made its file and not yet locked it
-// by the file being empty. An empty leftover costs no cluster.
-void FileWriteSteps::RemoveAbandoned(const Place& place, const fs::path& name, std::uint64_t writer)
+// by the file being empty. An empty leftover takes no room.
+void FileWriteSteps::RemoveAbandoned(const WriteTarget& target, const fs::path& name, std::uint64_t writer)
 {
     if (writer > 0 && writer <= static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()) &&
         (kill(static_cast<pid_t>(writer), 0) == 0 || errno == EPERM))
         return;
     const Descriptor file(
-        openat(FolderOf(place), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        openat(FolderOf(target), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened, named;
     if (file.Get() < 0 || flock(file.Get(), LOCK_EX | LOCK_NB) != 0 || fstat(file.Get(), &opened) != 0 ||
         !S_ISREG(opened.st_mode) || opened.st_size == 0)
         return;
     // Still the file that was locked, not one put under its name since.
-    if (fstatat(FolderOf(place), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+    if (fstatat(FolderOf(target), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
         named.st_ino == opened.st_ino)
-        unlinkat(FolderOf(place), name.c_str(), 0);
+        unlinkat(FolderOf(target), name.c_str(), 0);
 }
 
 // EINVAL and ENOTSUP are how file systems that cannot sync a folder answer;
 // the new file is in place there as well as it can be.
-std::error_code FileWriteSteps::SyncFolder(const Place& place)
+std::error_code FileWriteSteps::SyncFolder(const WriteTarget& target)
 {
-    if (fsync(FolderOf(place)) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP)
+    if (fsync(FolderOf(target)) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP)
         return {};
     return LastError();
 }

@@ -24,7 +24,7 @@ namespace
 namespace fs = std::filesystem;
 
 // An antivirus scanner or indexer that has just opened the old file lets go
-// of it within moments; this waits up to about a second for that.
+// of it within moments: the replace is tried again meanwhile.
 constexpr int kReplaceAttempts = 20;
 constexpr auto kReplacePause = std::chrono::milliseconds(50);
 
@@ -217,7 +217,7 @@ bool ProcessRuns(std::uint64_t id)
 
 // The folder is held without sharing its deletion: it can be neither
 // removed nor renamed while kivora writes in it, so its path keeps leading
-// to it unless the volume itself goes, which StillLeadsTo sees.
+// to it unless the volume itself goes, which PathLeadsToHeldFolder sees.
 std::error_code FileWriteSteps::OpenDrive(const fs::path& drive, Handle& folder)
 {
     const HANDLE held = CreateFileW(FolderPath(drive).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -234,25 +234,25 @@ void FileWriteSteps::CloseDrive(Handle folder)
 }
 
 // What marks the drive's path, as long as it leads to the held folder.
-DrivePresence FileWriteSteps::LookAtHeldDrive(const fs::path& drive, Handle folder)
+DrivePresence FileWriteSteps::LookAtHeldFolder(const fs::path& drive, Handle folder)
 {
     return SameFolder(FolderPath(drive), AsHandle(folder)) ? LookAtDrive(drive) : DrivePresence{};
 }
 
-bool FileWriteSteps::StillLeadsTo(const fs::path& drive, Handle folder)
+bool FileWriteSteps::PathLeadsToHeldFolder(const fs::path& drive, Handle folder)
 {
     return SameFolder(FolderPath(drive), AsHandle(folder));
 }
 
 // A read-only file is refused, named as such, as a write-protected one is
 // elsewhere; so is a folder, which would otherwise only fail at the replace.
-std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle, const fs::path& name, Place& place)
+std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle, const fs::path& name, WriteTarget& target)
 {
     fs::path resolved;
     if (const std::error_code error = FindInDrive(drive / name, resolved))
         return error;
-    place.folderPath = resolved.parent_path();
-    place.name = resolved.filename();
+    target.folderPath = resolved.parent_path();
+    target.name = resolved.filename();
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(resolved.c_str(), GetFileExInfoStandard, &data))
     {
@@ -263,42 +263,41 @@ std::error_code FileWriteSteps::Resolve(const fs::path& drive, Handle, const fs:
         return std::make_error_code(std::errc::is_a_directory);
     if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
         return DriveError::ReadOnly;
-    place.exists = true;
-    place.size = (std::uintmax_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    target.exists = true;
+    target.size = (std::uintmax_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     return {};
 }
 
-void FileWriteSteps::Release(Place&) {}
+void FileWriteSteps::Release(WriteTarget&) {}
 
 // Always binary: the bytes go through WriteFile untranslated. Opened
 // without sharing, the new file cannot be deleted while it is written; the
 // process id in its name covers the moment between its close and the
 // replace.
-std::error_code FileWriteSteps::Create(const Place& place, const fs::path& name, Handle& handle, Handle&)
+std::error_code FileWriteSteps::Create(const WriteTarget& target, const fs::path& name, Handle& handle, Handle&)
 {
-    const HANDLE file = CreateFileW((place.folderPath / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE file = CreateFileW((target.folderPath / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     handle = reinterpret_cast<Handle>(file);
-    return file != INVALID_HANDLE_VALUE ? std::error_code() : LastError(place.folderPath);
+    return file != INVALID_HANDLE_VALUE ? std::error_code() : LastError(target.folderPath);
 }
 
 void FileWriteSteps::Unclaim(Handle) {}
 
-// The file must still be the regular file of the size that was found. One
-// with another name (a hard link, maybe out of the drive) would change
-// there too: the full card then takes nothing.
-std::error_code FileWriteSteps::OpenExisting(const Place& place, Handle& handle)
+// Asked of the open file: Resolve does not count a file's names here, and
+// the file may have changed since it was found.
+std::error_code FileWriteSteps::OpenExisting(const WriteTarget& target, Handle& handle)
 {
-    const HANDLE file = CreateFileW((place.folderPath / place.name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    const HANDLE file = CreateFileW((target.folderPath / target.name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return LastError(place.folderPath);
+        return LastError(target.folderPath);
     BY_HANDLE_FILE_INFORMATION info;
     std::error_code error;
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
-        ((std::uintmax_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow) != place.size)
+        ((std::uintmax_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow) != target.size)
         error = DriveError::NotRegular;
-    else if (info.nNumberOfLinks != 1)
+    else if (!RewritableInPlace(target.size, info.nNumberOfLinks, target.size))
         error = DriveError::CardFull;
     if (error)
     {
@@ -325,9 +324,9 @@ std::error_code FileWriteSteps::Sync(Handle handle)
 
 // Hidden and system files stay so; permission bits and owners have no
 // meaning on the camera's FAT.
-void FileWriteSteps::CopyAttributes(const Place& place, Handle handle)
+void FileWriteSteps::CopyAttributes(const WriteTarget& target, Handle handle)
 {
-    const DWORD attributes = GetFileAttributesW((place.folderPath / place.name).c_str());
+    const DWORD attributes = GetFileAttributesW((target.folderPath / target.name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
     FILE_BASIC_INFO info{};
@@ -341,10 +340,10 @@ std::error_code FileWriteSteps::Close(Handle handle)
     return CloseHandle(AsHandle(handle)) ? std::error_code() : LastError();
 }
 
-std::error_code FileWriteSteps::Replace(const Place& place, const fs::path& name)
+std::error_code FileWriteSteps::Replace(const WriteTarget& target, const fs::path& name)
 {
-    const fs::path from = place.folderPath / name;
-    const fs::path to = place.folderPath / place.name;
+    const fs::path from = target.folderPath / name;
+    const fs::path to = target.folderPath / target.name;
     for (int attempt = 1;; ++attempt)
     {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -356,30 +355,30 @@ std::error_code FileWriteSteps::Replace(const Place& place, const fs::path& name
     }
 }
 
-void FileWriteSteps::Remove(const Place& place, const fs::path& name)
+void FileWriteSteps::Remove(const WriteTarget& target, const fs::path& name)
 {
-    DeleteFileW((place.folderPath / name).c_str());
+    DeleteFileW((target.folderPath / name).c_str());
 }
 
-std::vector<fs::path> FileWriteSteps::FolderNames(const Place& place)
+std::vector<fs::path> FileWriteSteps::FolderNames(const WriteTarget& target)
 {
     std::vector<fs::path> names;
     std::error_code error;
-    for (fs::directory_iterator entry(place.folderPath, error), end; !error && entry != end; entry.increment(error))
+    for (fs::directory_iterator entry(target.folderPath, error), end; !error && entry != end; entry.increment(error))
         names.push_back(entry->path().filename());
     return names;
 }
 
 // A writer still at work holds its file open without sharing its deletion,
 // so the delete fails and the file stays.
-void FileWriteSteps::RemoveAbandoned(const Place& place, const fs::path& name, std::uint64_t writer)
+void FileWriteSteps::RemoveAbandoned(const WriteTarget& target, const fs::path& name, std::uint64_t writer)
 {
     if (!ProcessRuns(writer))
-        DeleteFileW((place.folderPath / name).c_str());
+        DeleteFileW((target.folderPath / name).c_str());
 }
 
 // MOVEFILE_WRITE_THROUGH has already made the replace durable.
-std::error_code FileWriteSteps::SyncFolder(const Place&)
+std::error_code FileWriteSteps::SyncFolder(const WriteTarget&)
 {
     return {};
 }

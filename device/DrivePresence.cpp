@@ -12,7 +12,7 @@ DrivePresence LookAtDrive(const std::filesystem::path& drive)
     return {std::filesystem::is_regular_file(CameraFile(drive, kVersionFileName), error), IsMountPoint(drive)};
 }
 
-bool StillInPlace(const DrivePresence& atLoad, const DrivePresence& now)
+bool StillMarkedAsAtLoad(const DrivePresence& atLoad, const DrivePresence& now)
 {
     return (!atLoad.versionFile || now.versionFile) && (!atLoad.mountPoint || now.mountPoint);
 }

@@ -22,6 +22,6 @@ DrivePresence LookAtDrive(const std::filesystem::path& drive);
 
 // Whether the drive seen `now` may still be the one seen at load: what
 // marked it then must mark it still.
-bool StillInPlace(const DrivePresence& atLoad, const DrivePresence& now);
+bool StillMarkedAsAtLoad(const DrivePresence& atLoad, const DrivePresence& now);
 
 }  // namespace kivora

@@ -16,7 +16,7 @@ namespace kivora
 {
 
 // A drive as it was when its files were loaded; a write goes to it only
-// while it is still so (StillInPlace).
+// while it is still so (StillMarkedAsAtLoad).
 struct DriveAtLoad
 {
     std::filesystem::path drive;

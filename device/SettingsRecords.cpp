@@ -15,6 +15,11 @@ namespace
 {
 
 constexpr size_t kFirmwareOffset = 5;
+// Where the five settings bytes start in each record.
+constexpr size_t kVersionSettingsOffset = 0;
+constexpr size_t kConfigSettingsOffset = 6;
+constexpr uint8_t kTimestampBit = 0x01;
+constexpr uint8_t kDescriptionMarkBit = 0x02;
 constexpr wxLongLong_t kStampLeadMs = 20000;
 
 // Why 2 s: a camera that took a record over set its clock to the record's
@@ -33,6 +38,20 @@ wxString DecodeFirmware(const uint8_t* begin, const uint8_t* end)
     if (!IsWellFormedUtf8(text))
         return wxString();
     return wxString(text.data(), wxMBConvUTF8(), text.size());
+}
+
+// The settings bytes as both records lay them out: the three radio indices,
+// the flags (the timestamp and the description mark) and the light.
+CameraSettings SettingsAt(const uint8_t* bytes)
+{
+    CameraSettings settings;
+    settings.resolution = bytes[0];
+    settings.frameRate = bytes[1];
+    settings.recordTime = bytes[2];
+    settings.timestamp = (bytes[3] & kTimestampBit) != 0;
+    settings.descriptionMark = (bytes[3] & kDescriptionMarkBit) != 0;
+    settings.indicatorLight = bytes[4] != 0;
+    return settings;
 }
 
 bool IsLeapYear(unsigned year)
@@ -54,17 +73,12 @@ std::optional<VersionRecord> ParseVersionRecord(const uint8_t* data, size_t size
         return std::nullopt;
 
     VersionRecord record;
-    record.resolutionIndex = data[0];
-    record.frameRateIndex = data[1];
-    record.recordTimeIndex = data[2];
-    record.timestamp = (data[3] & 0x01) != 0;
-    record.descriptionMark = (data[3] & 0x02) != 0;
-    record.indicatorLight = data[4] != 0;
+    record.settings = SettingsAt(data + kVersionSettingsOffset);
     record.firmware = DecodeFirmware(data + kFirmwareOffset, data + kVersionRecordSize);
     return record;
 }
 
-unsigned RadioItemFromIndex(uint8_t rawIndex, unsigned itemCount, unsigned fallback)
+unsigned RadioItemFromIndex(unsigned rawIndex, unsigned itemCount, unsigned fallback)
 {
     return rawIndex < itemCount ? rawIndex : fallback;
 }
@@ -76,14 +90,15 @@ bool QvgaLocksMark(unsigned resolution, bool qvgaCheck)
 
 CameraSettings SettingsFromVersion(const VersionRecord& record, bool qvgaCheck)
 {
+    const CameraSettings& shown = record.settings;
     CameraSettings settings;
-    settings.resolution = RadioItemFromIndex(record.resolutionIndex, kResolutionItems, kResolutionFallback);
-    settings.frameRate = RadioItemFromIndex(record.frameRateIndex, kFrameRateItems, kFrameRateFallback);
-    settings.recordTime = RadioItemFromIndex(record.recordTimeIndex, kRecordTimeItems, kRecordTimeFallback);
+    settings.resolution = RadioItemFromIndex(shown.resolution, kResolutionItems, kResolutionFallback);
+    settings.frameRate = RadioItemFromIndex(shown.frameRate, kFrameRateItems, kFrameRateFallback);
+    settings.recordTime = RadioItemFromIndex(shown.recordTime, kRecordTimeItems, kRecordTimeFallback);
     const bool locked = QvgaLocksMark(settings.resolution, qvgaCheck);
-    settings.timestamp = record.timestamp && !locked;
-    settings.descriptionMark = record.descriptionMark && !locked;
-    settings.indicatorLight = record.indicatorLight;
+    settings.timestamp = shown.timestamp && !locked;
+    settings.descriptionMark = shown.descriptionMark && !locked;
+    settings.indicatorLight = shown.indicatorLight;
     return settings;
 }
 
@@ -99,11 +114,13 @@ ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& sett
     record[3] = static_cast<uint8_t>(tm.hour);
     record[4] = static_cast<uint8_t>(tm.min);
     record[5] = static_cast<uint8_t>(tm.sec);
-    record[6] = static_cast<uint8_t>(settings.resolution);
-    record[7] = static_cast<uint8_t>(settings.frameRate);
-    record[8] = static_cast<uint8_t>(settings.recordTime);
-    record[9] = static_cast<uint8_t>((settings.timestamp ? 0x01 : 0) | (settings.descriptionMark ? 0x02 : 0));
-    record[10] = settings.indicatorLight ? 1 : 0;
+    uint8_t* const bytes = record.data() + kConfigSettingsOffset;
+    bytes[0] = static_cast<uint8_t>(settings.resolution);
+    bytes[1] = static_cast<uint8_t>(settings.frameRate);
+    bytes[2] = static_cast<uint8_t>(settings.recordTime);
+    bytes[3] = static_cast<uint8_t>((settings.timestamp ? kTimestampBit : 0) |
+                                    (settings.descriptionMark ? kDescriptionMarkBit : 0));
+    bytes[4] = settings.indicatorLight ? 1 : 0;
 
     uint8_t checksum = 0;
     for (size_t i = 0; i + 1 < record.size(); ++i)
@@ -134,12 +151,7 @@ std::optional<ConfigContents> ParseConfigRecord(const uint8_t* data, size_t size
     contents.hour = data[3];
     contents.minute = data[4];
     contents.second = data[5];
-    contents.settings.resolution = data[6];
-    contents.settings.frameRate = data[7];
-    contents.settings.recordTime = data[8];
-    contents.settings.timestamp = (data[9] & 0x01) != 0;
-    contents.settings.descriptionMark = (data[9] & 0x02) != 0;
-    contents.settings.indicatorLight = data[10] != 0;
+    contents.settings = SettingsAt(data + kConfigSettingsOffset);
     return contents;
 }
 

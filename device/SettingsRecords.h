@@ -15,7 +15,7 @@ namespace kivora
 
 // Radio indices as the dialog's radio boxes number their items:
 // resolution 0 VGA, 1 QVGA; frame rate 0/1/2 = 10/15/30 fps;
-// record time 0/1/2 = 30/60/180 s.
+// record time 0/1/2 = 30/60/180 s. VER.BIN's may name no item.
 struct CameraSettings
 {
     unsigned resolution = 0;
@@ -53,12 +53,7 @@ inline constexpr unsigned kRecordTimeFallback = 0;  // 30 s
 // turns them into a valid selection.
 struct VersionRecord
 {
-    uint8_t resolutionIndex = 0;
-    uint8_t frameRateIndex = 0;
-    uint8_t recordTimeIndex = 0;
-    bool timestamp = false;
-    bool descriptionMark = false;
-    bool indicatorLight = false;
+    CameraSettings settings;
     wxString firmware;  // empty when the camera's text is not valid UTF-8
 };
 
@@ -67,7 +62,7 @@ std::optional<VersionRecord> ParseVersionRecord(const uint8_t* data, size_t size
 
 // The radio item for a raw index byte: the index itself when the radio box
 // has that many items, otherwise the fallback item.
-unsigned RadioItemFromIndex(uint8_t rawIndex, unsigned itemCount, unsigned fallback);
+unsigned RadioItemFromIndex(unsigned rawIndex, unsigned itemCount, unsigned fallback);
 
 // The QVGA rule: unless -n lifted the check, any resolution but VGA holds
 // the timestamp and the description mark off.

@@ -57,14 +57,15 @@ const wchar_t* SettingValueText(CameraSetting setting, unsigned value)
 
 std::vector<SettingDifference> SettingsNotTaken(const CameraSettings& written, const VersionRecord& shown)
 {
+    const CameraSettings& now = shown.settings;
     std::vector<SettingDifference> differences;
-    Compare(differences, CameraSetting::resolution, written.resolution, shown.resolutionIndex);
-    Compare(differences, CameraSetting::frameRate, written.frameRate, shown.frameRateIndex);
-    Compare(differences, CameraSetting::recordTime, written.recordTime, shown.recordTimeIndex);
-    const bool qvgaLock = written.resolution != kVga && shown.resolutionIndex == written.resolution;
-    CompareFlag(differences, CameraSetting::timestamp, written.timestamp, shown.timestamp, qvgaLock);
-    CompareFlag(differences, CameraSetting::descriptionMark, written.descriptionMark, shown.descriptionMark, qvgaLock);
-    CompareFlag(differences, CameraSetting::indicatorLight, written.indicatorLight, shown.indicatorLight, false);
+    Compare(differences, CameraSetting::resolution, written.resolution, now.resolution);
+    Compare(differences, CameraSetting::frameRate, written.frameRate, now.frameRate);
+    Compare(differences, CameraSetting::recordTime, written.recordTime, now.recordTime);
+    const bool qvgaLock = written.resolution != kVga && now.resolution == written.resolution;
+    CompareFlag(differences, CameraSetting::timestamp, written.timestamp, now.timestamp, qvgaLock);
+    CompareFlag(differences, CameraSetting::descriptionMark, written.descriptionMark, now.descriptionMark, qvgaLock);
+    CompareFlag(differences, CameraSetting::indicatorLight, written.indicatorLight, now.indicatorLight, false);
     return differences;
 }
 

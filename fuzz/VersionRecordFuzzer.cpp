@@ -48,13 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A heap copy of exactly one record: reading past it is an ASan report.
     const std::vector<uint8_t> head(data, data + kVersionRecordSize);
     const std::optional<VersionRecord> fromHead = ParseVersionRecord(head.data(), head.size());
-    FUZZ_CHECK(
-        fromHead && fromHead->firmware == record->firmware && fromHead->resolutionIndex == record->resolutionIndex &&
-        fromHead->frameRateIndex == record->frameRateIndex && fromHead->recordTimeIndex == record->recordTimeIndex);
+    const CameraSettings& shown = record->settings;
+    FUZZ_CHECK(fromHead && fromHead->firmware == record->firmware &&
+               fromHead->settings.resolution == shown.resolution && fromHead->settings.frameRate == shown.frameRate &&
+               fromHead->settings.recordTime == shown.recordTime);
 
-    FUZZ_CHECK(RadioItemFromIndex(record->resolutionIndex, kResolutionItems, kResolutionFallback) < kResolutionItems);
-    FUZZ_CHECK(RadioItemFromIndex(record->frameRateIndex, kFrameRateItems, kFrameRateFallback) < kFrameRateItems);
-    FUZZ_CHECK(RadioItemFromIndex(record->recordTimeIndex, kRecordTimeItems, kRecordTimeFallback) < kRecordTimeItems);
+    FUZZ_CHECK(RadioItemFromIndex(shown.resolution, kResolutionItems, kResolutionFallback) < kResolutionItems);
+    FUZZ_CHECK(RadioItemFromIndex(shown.frameRate, kFrameRateItems, kFrameRateFallback) < kFrameRateItems);
+    FUZZ_CHECK(RadioItemFromIndex(shown.recordTime, kRecordTimeItems, kRecordTimeFallback) < kRecordTimeItems);
 
     const uint8_t* text = head.data() + 5;
     const size_t textSize = std::find(text, head.data() + head.size(), uint8_t{0}) - text;

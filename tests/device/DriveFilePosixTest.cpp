@@ -138,7 +138,7 @@ TEST_F(WriteFileAtomicallyTest, MissingFolderInTheCLibrarysWords)
     const std::vector<uint8_t> record(12, 1);
     // A folder missing inside the drive, which is still there.
     FileWriteSteps steps;
-    const HeldDrive drive(dir_, steps);
+    const DriveFolderForWrite drive(dir_, steps);
     const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(),
                                                       record.size());
     EXPECT_EQ(ReasonText(error), "No such file or directory");
@@ -336,13 +336,13 @@ TEST_F(WriteFileAtomicallyTest, LinksOutOfTheDriveAreRefused)
 TEST(SyncFolderTest, AFolderThatCannotBeSyncedIsNoFailure)
 {
     FileWriteSteps steps;
-    FileWriteSteps::Place place;
-    place.folder = open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(place.folder, 0);
-    ASSERT_NE(fsync(static_cast<int>(place.folder)), 0);
+    FileWriteSteps::WriteTarget target;
+    target.folder = open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(target.folder, 0);
+    ASSERT_NE(fsync(static_cast<int>(target.folder)), 0);
     ASSERT_EQ(errno, EINVAL);
-    EXPECT_FALSE(steps.SyncFolder(place));
-    steps.Release(place);
+    EXPECT_FALSE(steps.SyncFolder(target));
+    steps.Release(target);
 }
 
 // The card swapped, at each step, for the folder a pull leaves at its mount
@@ -366,7 +366,7 @@ TEST_F(WriteFileAtomicallyTest, ASwappedDriveTakesNothingIntoTheFolderLeftBehind
         bool settingsWritten;
     } cases[] = {
         {"before the folder is opened", "OpenDrive", true, nullptr, false},
-        {"after it is opened", "LookAtHeldDrive", false, "CONFIG.BIN", false},
+        {"after it is opened", "LookAtHeldFolder", false, "CONFIG.BIN", false},
         {"before the settings replace the old ones", "Replace", false, "CONFIG.BIN", false},
         {"between the files", "Resolve WM.BIN", false, "WM.BIN", true},
     };

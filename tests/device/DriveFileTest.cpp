@@ -89,37 +89,44 @@ TEST_P(WriteFaultTest, FailureLeavesOldFileAndNoTemporaryAndSaysWhy)
     EXPECT_EQ(steps.closed, steps.opened);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachStep, WriteFaultTest,
-    ::testing::Values(FaultCase{"OpenDrive", Step::OpenDrive, EACCES}, FaultCase{"Resolve", Step::Resolve, EACCES},
-                      FaultCase{"Create", Step::Create, EACCES},
-                      FaultCase{"CreateNameAlwaysTaken", Step::Create, EEXIST}, FaultCase{"Write", Step::Write, EIO},
-                      FaultCase{"ShortWriteThenError", Step::ShortWrite, EIO}, FaultCase{"Sync", Step::Sync, EIO},
-                      FaultCase{"Close", Step::Close, EIO}, FaultCase{"Replace", Step::Replace, EXDEV}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+// The failures that no single step of the recorded sequence makes (each
+// step failing once is EveryStepFailingInTurnLeavesWholeFiles'): every
+// scratch name taken, and an error after a short write.
+INSTANTIATE_TEST_SUITE_P(BeyondOneStep, WriteFaultTest,
+                         ::testing::Values(FaultCase{"CreateNameAlwaysTaken", Step::Create, EEXIST},
+                                           FaultCase{"ShortWriteThenError", Step::ShortWrite, EIO}),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 using WriteFileAtomicallyTest = DriveFolder;
 
 // A card filled to the last cluster has no room for the new copy: a file of
 // the same size is rewritten over its own bytes, any other is refused with
 // the old one intact, and so is one with a second name (a hard link, which
-// may lead anywhere): rewriting it would change the other file too.
+// may lead anywhere), also when it got that name after the writer looked:
+// rewriting it would change the other file too.
 TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
 {
+    enum class Link
+    {
+        none,
+        before,
+        asOpened
+    };
     const struct
     {
         const char* name;
         Step full;
         size_t oldSize;
-        bool linked;
+        Link link;
         bool written;
     } cases[] = {
-        {"no room for the name", Step::Create, 12, false, true},
-        {"no room for the bytes", Step::Write, 12, false, true},
-        {"no room after a short write", Step::ShortWrite, 12, false, true},
-        {"larger file", Step::Write, 10, false, false},
-        {"smaller file", Step::Create, 20, false, false},
-        {"a file with another name", Step::Create, 12, true, false},
+        {"no room for the name", Step::Create, 12, Link::none, true},
+        {"no room for the bytes", Step::Write, 12, Link::none, true},
+        {"no room after a short write", Step::ShortWrite, 12, Link::none, true},
+        {"larger file", Step::Write, 10, Link::none, false},
+        {"smaller file", Step::Create, 20, Link::none, false},
+        {"a file with another name", Step::Create, 12, Link::before, false},
+        {"another name given as it is opened", Step::Create, 12, Link::asOpened, false},
     };
     const std::vector<uint8_t> fresh(12, 0xAB);
     for (const auto& c : cases)
@@ -127,9 +134,14 @@ TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> old = Pattern(c.oldSize);
         Put("CONFIG.BIN", old);
-        if (c.linked)
-            fs::create_hard_link(PathOf("CONFIG.BIN"), PathOf("thesis.odt"));
+        const auto link = [&] { fs::create_hard_link(PathOf("CONFIG.BIN"), PathOf("thesis.odt")); };
+        if (c.link == Link::before)
+            link();
         RecordingSteps steps(c.full, ENOSPC);
+        steps.beforeStep = [&](const std::string& step) {
+            if (c.link == Link::asOpened && step == "OpenExisting")
+                link();
+        };
 
         std::error_code error;
         EXPECT_EQ(WriteInFolder(PathOf("CONFIG.BIN"), fresh.data(), fresh.size(), error, steps), c.written);
@@ -141,7 +153,7 @@ TEST_F(WriteFileAtomicallyTest, FullCardRewritesSameSizeInPlace)
             EXPECT_EQ(error.message(), "the camera's card is full");
             EXPECT_EQ(steps.inPlace, 0);
         }
-        if (c.linked)
+        if (c.link != Link::none)
         {
             EXPECT_EQ(Contents("thesis.odt"), old);
             fs::remove(PathOf("thesis.odt"));
@@ -264,14 +276,14 @@ TEST_F(WriteFileAtomicallyTest, ANameTakenMeanwhileIsNotOverwritten)
     class Crowded : public FileWriteSteps
     {
     public:
-        std::error_code Create(const Place& place, const fs::path& name, Handle& handle, Handle& claim) override
+        std::error_code Create(const WriteTarget& target, const fs::path& name, Handle& handle, Handle& claim) override
         {
             if (taken.empty())
             {
                 taken = name.u8string();
-                std::ofstream(place.folderPath / name) << "another run's";
+                std::ofstream(target.folderPath / name) << "another run's";
             }
-            return FileWriteSteps::Create(place, name, handle, claim);
+            return FileWriteSteps::Create(target, name, handle, claim);
         }
         std::string taken;
     } steps;
@@ -325,7 +337,7 @@ TEST_F(WriteFileAtomicallyTest, MissingFolderInsideTheDriveSaysSo)
 {
     const std::vector<uint8_t> record(12, 1);
     FileWriteSteps steps;
-    const HeldDrive drive(dir_, steps);
+    const DriveFolderForWrite drive(dir_, steps);
     const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(),
                                                       record.size());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
@@ -345,11 +357,11 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
         {
             return Once(openDrive_) ? Error(EINTR) : FileWriteSteps::OpenDrive(drive, folder);
         }
-        std::error_code Create(const Place& place, const fs::path& name, Handle& handle, Handle& claim) override
+        std::error_code Create(const WriteTarget& target, const fs::path& name, Handle& handle, Handle& claim) override
         {
             if (creates_++ == 0)
                 return Error(EEXIST);
-            return Once(create_) ? Error(EINTR) : FileWriteSteps::Create(place, name, handle, claim);
+            return Once(create_) ? Error(EINTR) : FileWriteSteps::Create(target, name, handle, claim);
         }
         std::error_code Write(Handle handle, const uint8_t* data, size_t size, size_t& written) override
         {
@@ -367,13 +379,13 @@ TEST_F(WriteFileAtomicallyTest, RetriesWhatTheSystemAllows)
             FileWriteSteps::Close(handle);
             return Error(EINTR);
         }
-        std::error_code Replace(const Place& place, const fs::path& name) override
+        std::error_code Replace(const WriteTarget& target, const fs::path& name) override
         {
-            return Once(replace_) ? Error(EINTR) : FileWriteSteps::Replace(place, name);
+            return Once(replace_) ? Error(EINTR) : FileWriteSteps::Replace(target, name);
         }
-        std::error_code SyncFolder(const Place& place) override
+        std::error_code SyncFolder(const WriteTarget& target) override
         {
-            return Once(syncFolder_) ? Error(EINTR) : FileWriteSteps::SyncFolder(place);
+            return Once(syncFolder_) ? Error(EINTR) : FileWriteSteps::SyncFolder(target);
         }
 
         int closes = 0;
@@ -435,8 +447,8 @@ protected:
 TEST_F(CameraSettingsTest, EveryStepInItsOrder)
 {
     const std::vector<std::string> oneFile = {"Create",  "Write",   "Sync",       "Close",
-                                              "Replace", "Unclaim", "SyncFolder", "StillLeadsTo"};
-    std::vector<std::string> both = {"OpenDrive", "LookAtHeldDrive", "Resolve CONFIG.BIN"};
+                                              "Replace", "Unclaim", "SyncFolder", "PathLeadsToHeldFolder"};
+    std::vector<std::string> both = {"OpenDrive", "LookAtHeldFolder", "Resolve CONFIG.BIN"};
     both.insert(both.end(), oneFile.begin(), oneFile.end());
     both.push_back("Resolve WM.BIN");
     both.insert(both.end(), oneFile.begin(), oneFile.end());
@@ -456,9 +468,9 @@ TEST_F(CameraSettingsTest, EveryStepInItsOrder)
     // the drive checked all the same.
     RecordingSteps full(Step::Create, ENOSPC);
     EXPECT_TRUE(Write(full, false).Done());
-    EXPECT_EQ(full.taken,
-              (std::vector<std::string>{"OpenDrive", "LookAtHeldDrive", "Resolve CONFIG.BIN", "Create", "OpenExisting",
-                                        "Write", "Sync", "Close", "SyncFolder", "StillLeadsTo", "CloseDrive"}));
+    EXPECT_EQ(full.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldFolder", "Resolve CONFIG.BIN", "Create",
+                                                    "OpenExisting", "Write", "Sync", "Close", "SyncFolder",
+                                                    "PathLeadsToHeldFolder", "CloseDrive"}));
 }
 
 // A folder that no longer looks as it did at load (the card pulled, its
@@ -483,7 +495,7 @@ TEST_F(CameraSettingsTest, AFolderNoLongerTheCamerasTakesNothing)
         const SettingsWrite written = WriteCameraSettings(DriveLock(dir_), c.atLoad, config, &mark, steps);
         EXPECT_TRUE(written.driveLeft);
         EXPECT_FALSE(written.settingsWritten);
-        EXPECT_EQ(steps.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldDrive", "CloseDrive"}));
+        EXPECT_EQ(steps.taken, (std::vector<std::string>{"OpenDrive", "LookAtHeldFolder", "CloseDrive"}));
         EXPECT_EQ(Contents("CONFIG.BIN"), oldConfig);
         EXPECT_FALSE(fs::exists(PathOf("WM.BIN")));
     }
@@ -515,9 +527,9 @@ TEST_F(CameraSettingsTest, ATurnAnotherWriterKeptWritesNothing)
     EXPECT_EQ(Names(), (std::set<std::string>{"CONFIG.BIN", "VER.BIN"}));
 }
 
-// A card pulled or unmounted at any point: the write ends with the drive
-// removed, never with success, and says whether the settings got there.
-// Where the drive is still there, an error keeps its own words.
+// A card pulled or unmounted at any point, whatever its driver then says:
+// the write ends with the drive removed, never with success, and says
+// whether the settings got there.
 TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
 {
     const struct
@@ -525,34 +537,26 @@ TEST_F(CameraSettingsTest, APullAtAnyStepIsNamedAsOne)
         const char* what;
         std::string pullBefore;
         int pullError;
-        Step failing;
-        int error;
         const char* failedFile;
         std::error_code expected;
         bool settingsWritten;
     } cases[] = {
-        {"gone as the folder is opened", "OpenDrive", ENOENT, Step::None, 0, nullptr, {}, false},
-        {"gone as the settings are written", "Write", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved,
+        {"gone as the folder is opened", "OpenDrive", ENOENT, nullptr, {}, false},
+        {"gone as the settings are written", "Write", EIO, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"its FUSE driver cut off", "Create", ENOTCONN, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"unmounted lazily under the write", "Sync", 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"gone before the folder's sync", "SyncFolder", EIO, "CONFIG.BIN", DriveError::DriveRemoved, false},
+        {"gone on FAT16, which then says it has no room", "Create", ENOSPC, "CONFIG.BIN", DriveError::DriveRemoved,
          false},
-        {"its FUSE driver cut off", "Create", ENOTCONN, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
-        {"unmounted lazily under the write", "Sync", 0, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved, false},
-        {"gone before the folder's sync", "SyncFolder", EIO, Step::None, 0, "CONFIG.BIN", DriveError::DriveRemoved,
-         false},
-        {"gone on FAT16, which then says it has no room", "Create", ENOSPC, Step::None, 0, "CONFIG.BIN",
-         DriveError::DriveRemoved, false},
-        {"gone between the files", "Resolve WM.BIN", ENODEV, Step::None, 0, "WM.BIN", DriveError::DriveRemoved, true},
-        {"unmounted lazily between the files", "Resolve WM.BIN", 0, Step::None, 0, "WM.BIN", DriveError::DriveRemoved,
-         true},
-        {"an I/O error on a card still there", "", 0, Step::Write, EIO, "CONFIG.BIN", Error(EIO), false},
-        {"the folder's sync failing on a card still there", "", 0, Step::SyncFolder, EIO, "CONFIG.BIN",
-         DriveError::Unsynced, false},
+        {"gone between the files", "Resolve WM.BIN", ENODEV, "WM.BIN", DriveError::DriveRemoved, true},
+        {"unmounted lazily between the files", "Resolve WM.BIN", 0, "WM.BIN", DriveError::DriveRemoved, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         Put("CONFIG.BIN", oldConfig);
         fs::remove(PathOf("WM.BIN"));
-        RecordingSteps steps(c.failing, c.error);
+        RecordingSteps steps;
         steps.pullBefore = c.pullBefore;
         steps.pullError = c.pullError;
 
@@ -592,19 +596,36 @@ TEST_F(CameraSettingsTest, AFolderGoneWithItsCardIsNamedAsSuch)
     EXPECT_EQ(written.error, Error(EACCES));
 }
 
-// Each step of the whole write fails in turn: on a card still there with
-// an I/O error, and as a pull (the card gone from that step on, its driver
-// saying "no space" as FAT16's does). The write then fails, a pull as a
-// pull and never as a full card; each file is the old or the new one, no
-// scratch file is left and every file opened is closed.
+// Each step of the whole write fails in turn: on a card still there, with
+// the error of the table (EIO unless it names another), and as a pull (the
+// card gone from that step on, its driver saying "no space" as FAT16's
+// does). The write then fails for the file at work, with the step's own
+// error where the card is still there and as a pull where it is not, never
+// as a full card; each file is the old one until its replace and the new
+// one after it, no scratch file is left and every file opened is closed.
 TEST_F(CameraSettingsTest, EveryStepFailingInTurnLeavesWholeFiles)
 {
     RecordingSteps clean;
     ASSERT_TRUE(Write(clean).Done());
     const std::vector<std::string> sequence = clean.taken;
+    const auto at = [&](const std::string& step, size_t from = 0) {
+        return static_cast<size_t>(std::find(sequence.begin() + from, sequence.end(), step) - sequence.begin());
+    };
+    const size_t configReplaced = at("Replace");
+    const size_t markFrom = at("Resolve WM.BIN");
+    const size_t markReplaced = at("Replace", markFrom);
+    ASSERT_LT(markReplaced, sequence.size());
     const std::vector<uint8_t> newConfig(config.begin(), config.end());
     // Steps with nothing to report; a pull at the last comes after the write.
-    const std::set<std::string> cannotFail = {"LookAtHeldDrive", "Unclaim", "CloseDrive"};
+    const std::set<std::string> cannotFail = {"LookAtHeldFolder", "Unclaim", "CloseDrive"};
+    // EIO of the drive's folder would be a pull; a cross-device replace is
+    // what a link to another file system gives.
+    const std::map<std::string, int> failsWith = {
+        {"OpenDrive", EACCES}, {"Resolve CONFIG.BIN", EACCES}, {"Create", EACCES}, {"Replace", EXDEV}};
+    // A replaced file whose folder's sync failed, and a drive whose path no
+    // longer leads to its folder, are reported as such.
+    const std::map<std::string, std::error_code> reportedAs = {{"SyncFolder", DriveError::Unsynced},
+                                                               {"PathLeadsToHeldFolder", DriveError::DriveRemoved}};
     for (size_t k = 0; k < sequence.size(); ++k)
     {
         for (const bool pull : {false, true})
@@ -612,34 +633,36 @@ TEST_F(CameraSettingsTest, EveryStepFailingInTurnLeavesWholeFiles)
             // A pull before the folder is held is the test above's.
             if (pull && k == 0)
                 continue;
-            SCOPED_TRACE(sequence[k] + " at " + std::to_string(k) + (pull ? ", pulled" : ", failing"));
+            const std::string& step = sequence[k];
+            SCOPED_TRACE(step + " at " + std::to_string(k) + (pull ? ", pulled" : ", failing"));
             Put("CONFIG.BIN", oldConfig);
             fs::remove(PathOf("WM.BIN"));
             RecordingSteps steps;
             (pull ? steps.pullAt : steps.failAt) = static_cast<int>(k);
             steps.pullError = ENOSPC;
-            steps.failError = EIO;
+            steps.failError = failsWith.count(step) ? failsWith.at(step) : EIO;
 
             const SettingsWrite written = Write(steps);
 
-            const bool passes = pull ? k + 1 == sequence.size() : cannotFail.count(sequence[k]) > 0;
+            const bool passes = pull ? k + 1 == sequence.size() : cannotFail.count(step) > 0;
             EXPECT_EQ(written.Done(), passes);
-            if (pull && !passes)
+            if (!passes)
             {
-                EXPECT_TRUE(written.driveLeft || written.error == DriveError::DriveRemoved) << written.error;
+                const std::error_code expected = pull                     ? make_error_code(DriveError::DriveRemoved)
+                                                 : reportedAs.count(step) ? reportedAs.at(step)
+                                                                          : Error(steps.failError);
+                EXPECT_FALSE(written.driveLeft);
+                EXPECT_STREQ(written.failedFile, k < markFrom ? kConfigFileName : kWatermarkFileName);
+                EXPECT_EQ(written.error, expected) << written.error.message();
+                EXPECT_EQ(written.settingsWritten, k >= markFrom);
             }
-            if (!passes && !written.driveLeft)
+            EXPECT_EQ(Contents("CONFIG.BIN"), passes || k > configReplaced ? newConfig : oldConfig);
+            const bool markWritten = passes || k > markReplaced;
+            EXPECT_EQ(fs::exists(PathOf("WM.BIN")), markWritten);
+            if (markWritten)
             {
-                EXPECT_TRUE(written.failedFile);
-                EXPECT_TRUE(written.error);
+                EXPECT_EQ(Contents("WM.BIN"), mark);
             }
-            const std::vector<uint8_t> settings = Contents("CONFIG.BIN");
-            EXPECT_TRUE(settings == oldConfig || settings == newConfig);
-            if (written.settingsWritten)
-            {
-                EXPECT_EQ(settings, newConfig);
-            }
-            EXPECT_TRUE(!fs::exists(PathOf("WM.BIN")) || Contents("WM.BIN") == mark);
             for (const std::string& name : Names())
                 EXPECT_TRUE(name == "CONFIG.BIN" || name == "VER.BIN" || name == "WM.BIN") << name;
             EXPECT_EQ(steps.closed, steps.opened);

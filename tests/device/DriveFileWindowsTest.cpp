@@ -112,7 +112,7 @@ TEST_F(WriteFileAtomicallyTest, MissingFolderInWindowsWords)
     const std::vector<uint8_t> record(12, 1);
     // A folder missing inside the drive, which is still there.
     FileWriteSteps steps;
-    const HeldDrive drive(dir_, steps);
+    const DriveFolderForWrite drive(dir_, steps);
     const std::error_code error = WriteFileAtomically(drive, fs::path("gone") / "CONFIG.BIN", record.data(),
                                                       record.size());
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);

@@ -74,7 +74,7 @@ private:
 inline bool WriteInFolder(const std::filesystem::path& path, const uint8_t* data, size_t size, std::error_code& error,
                           FileWriteSteps& steps)
 {
-    const HeldDrive folder(path.parent_path(), steps);
+    const DriveFolderForWrite folder(path.parent_path(), steps);
     error = folder.OpenError() ? folder.OpenError() : WriteFileAtomically(folder, path.filename(), data, size);
     return !error;
 }

@@ -197,7 +197,7 @@ TEST(StillInPlaceTest, WhatMarkedTheDriveAtLoadMustMarkItStill)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(StillInPlace(c.atLoad, c.now), c.inPlace);
+        EXPECT_EQ(StillMarkedAsAtLoad(c.atLoad, c.now), c.inPlace);
     }
 }
 

@@ -13,17 +13,13 @@
 namespace kivora
 {
 
+// The step that fails whenever it is taken; failAt fails one step once.
 enum class Step
 {
     OpenDrive,
-    Resolve,
     Create,
     Write,
     ShortWrite,
-    Sync,
-    Close,
-    Replace,
-    SyncFolder,
     None
 };
 
@@ -51,7 +47,7 @@ public:
     // The same by the step's place in `taken`, counted from 0.
     int pullAt = -1;
     // The step at this place in `taken` fails with `failError`, or, for
-    // StillLeadsTo, finds the drive gone.
+    // PathLeadsToHeldFolder, finds the drive gone.
     int failAt = -1;
     int failError = 0;
     // Writes over the file's own bytes fail with this, as on a card that has
@@ -75,40 +71,40 @@ public:
         FileWriteSteps::CloseDrive(folder);
     }
 
-    DrivePresence LookAtHeldDrive(const std::filesystem::path& drive, Handle folder) override
+    DrivePresence LookAtHeldFolder(const std::filesystem::path& drive, Handle folder) override
     {
-        Take("LookAtHeldDrive");
-        return FileWriteSteps::LookAtHeldDrive(drive, folder);
+        Take("LookAtHeldFolder");
+        return FileWriteSteps::LookAtHeldFolder(drive, folder);
     }
 
-    bool StillLeadsTo(const std::filesystem::path& drive, Handle folder) override
+    bool PathLeadsToHeldFolder(const std::filesystem::path& drive, Handle folder) override
     {
-        const bool failed = static_cast<bool>(Take("StillLeadsTo"));
-        return !pulled_ && !failed && FileWriteSteps::StillLeadsTo(drive, folder);
+        const bool failed = static_cast<bool>(Take("PathLeadsToHeldFolder"));
+        return !pulled_ && !failed && FileWriteSteps::PathLeadsToHeldFolder(drive, folder);
     }
 
     std::error_code Resolve(const std::filesystem::path& drive, Handle folder, const std::filesystem::path& name,
-                            Place& place) override
+                            WriteTarget& target) override
     {
         if (const std::error_code error = Take("Resolve " + name.u8string()))
             return error;
-        return failing_ == Step::Resolve ? error_ : FileWriteSteps::Resolve(drive, folder, name, place);
+        return FileWriteSteps::Resolve(drive, folder, name, target);
     }
 
-    void RemoveAbandoned(const Place& place, const std::filesystem::path& name, std::uint64_t writer) override
+    void RemoveAbandoned(const WriteTarget& target, const std::filesystem::path& name, std::uint64_t writer) override
     {
         Take("RemoveAbandoned " + name.u8string() + " " + std::to_string(writer));
-        FileWriteSteps::RemoveAbandoned(place, name, writer);
+        FileWriteSteps::RemoveAbandoned(target, name, writer);
     }
 
-    std::error_code Create(const Place& place, const std::filesystem::path& name, Handle& handle,
+    std::error_code Create(const WriteTarget& target, const std::filesystem::path& name, Handle& handle,
                            Handle& claim) override
     {
         if (const std::error_code error = Take("Create"))
             return error;
         if (failing_ == Step::Create)
             return error_;
-        const std::error_code error = FileWriteSteps::Create(place, name, handle, claim);
+        const std::error_code error = FileWriteSteps::Create(target, name, handle, claim);
         opened += !error;
         if (!error)
             scratchNames.push_back(name);
@@ -121,11 +117,11 @@ public:
         FileWriteSteps::Unclaim(claim);
     }
 
-    std::error_code OpenExisting(const Place& place, Handle& handle) override
+    std::error_code OpenExisting(const WriteTarget& target, Handle& handle) override
     {
         if (const std::error_code error = Take("OpenExisting"))
             return error;
-        const std::error_code error = FileWriteSteps::OpenExisting(place, handle);
+        const std::error_code error = FileWriteSteps::OpenExisting(target, handle);
         opened += !error;
         inPlace += !error;
         return error;
@@ -149,7 +145,7 @@ public:
     {
         if (const std::error_code error = Take("Sync"))
             return error;
-        return failing_ == Step::Sync ? error_ : FileWriteSteps::Sync(handle);
+        return FileWriteSteps::Sync(handle);
     }
 
     std::error_code Close(Handle handle) override
@@ -157,27 +153,27 @@ public:
         const std::error_code injected = Take("Close");
         ++closed;
         const std::error_code error = FileWriteSteps::Close(handle);
-        return injected ? injected : failing_ == Step::Close ? error_ : error;
+        return injected ? injected : error;
     }
 
-    std::error_code Replace(const Place& place, const std::filesystem::path& name) override
+    std::error_code Replace(const WriteTarget& target, const std::filesystem::path& name) override
     {
         if (const std::error_code error = Take("Replace"))
             return error;
-        return failing_ == Step::Replace ? error_ : FileWriteSteps::Replace(place, name);
+        return FileWriteSteps::Replace(target, name);
     }
 
-    void Remove(const Place& place, const std::filesystem::path& name) override
+    void Remove(const WriteTarget& target, const std::filesystem::path& name) override
     {
         Take("Remove");
-        FileWriteSteps::Remove(place, name);
+        FileWriteSteps::Remove(target, name);
     }
 
-    std::error_code SyncFolder(const Place& place) override
+    std::error_code SyncFolder(const WriteTarget& target) override
     {
         if (const std::error_code error = Take("SyncFolder"))
             return error;
-        return failing_ == Step::SyncFolder ? error_ : FileWriteSteps::SyncFolder(place);
+        return FileWriteSteps::SyncFolder(target);
     }
 
 private:

@@ -3,6 +3,8 @@
 #include "device/SettingChoices.h"
 #include "device/SettingsReport.h"
 
+#include "SettingsEquality.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -32,33 +34,26 @@ TEST(SettingChoicesTest, PrintedValuesAndShortFormsInAnyCase)
     const struct
     {
         const char* argument;
-        unsigned resolution, frameRate, recordTime;
-        bool timestamp, mark, light;
+        CameraSettings chosen;
     } cases[] = {
-        {"resolution=VGA(640*480)", 0, 0, 0, false, false, false},
-        {"resolution=QVGA(320*240)", 1, 0, 0, false, false, false},
-        {"resolution=qvga", 1, 0, 0, false, false, false},
-        {"resolution=Vga", 0, 0, 0, false, false, false},
-        {"frame-rate=15 fps", 0, 1, 0, false, false, false},
-        {"frame-rate=30fps", 0, 2, 0, false, false, false},
-        {"frame-rate=30FPS", 0, 2, 0, false, false, false},
-        {"frame-rate=10", 0, 0, 0, false, false, false},
-        {"record-time=180s", 0, 0, 2, false, false, false},
-        {"record-time=60", 0, 0, 1, false, false, false},
-        {"timestamp=on", 0, 0, 0, true, false, false},
-        {"description-mark=ON", 0, 0, 0, false, true, false},
-        {"indicator-light=on", 0, 0, 0, false, false, true},
+        {"resolution=VGA(640*480)", {0, 0, 0, false, false, false}},
+        {"resolution=QVGA(320*240)", {1, 0, 0, false, false, false}},
+        {"resolution=qvga", {1, 0, 0, false, false, false}},
+        {"resolution=Vga", {0, 0, 0, false, false, false}},
+        {"frame-rate=15 fps", {0, 1, 0, false, false, false}},
+        {"frame-rate=30fps", {0, 2, 0, false, false, false}},
+        {"frame-rate=30FPS", {0, 2, 0, false, false, false}},
+        {"frame-rate=10", {0, 0, 0, false, false, false}},
+        {"record-time=180s", {0, 0, 2, false, false, false}},
+        {"record-time=60", {0, 0, 1, false, false, false}},
+        {"timestamp=on", {0, 0, 0, true, false, false}},
+        {"description-mark=ON", {0, 0, 0, false, true, false}},
+        {"indicator-light=on", {0, 0, 0, false, false, true}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.argument);
-        const CameraSettings settings = Chosen({c.argument});
-        EXPECT_EQ(settings.resolution, c.resolution);
-        EXPECT_EQ(settings.frameRate, c.frameRate);
-        EXPECT_EQ(settings.recordTime, c.recordTime);
-        EXPECT_EQ(settings.timestamp, c.timestamp);
-        EXPECT_EQ(settings.descriptionMark, c.mark);
-        EXPECT_EQ(settings.indicatorLight, c.light);
+        EXPECT_EQ(Chosen({c.argument}), c.chosen);
     }
 }
 

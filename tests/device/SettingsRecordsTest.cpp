@@ -1,5 +1,7 @@
 #include "device/SettingsRecords.h"
 
+#include "SettingsEquality.h"
+
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -94,8 +96,7 @@ struct ParseCase
     const char* name;
     std::vector<uint8_t> bytes;
     bool parsed;
-    uint8_t resolution, frameRate, recordTime;
-    bool timestamp, descriptionMark, light;
+    CameraSettings settings;
     wxString firmware;
 };
 
@@ -283,25 +284,40 @@ TEST(VersionRecordTest, ParsesTable)
 {
     const std::string printable27 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ!";
     const ParseCase cases[] = {
-        {"31 bytes", VerBytes({0, 1, 1, 1, 1}, "V1", 31), false, 0, 0, 0, false, false, false, ""},
-        {"all flags on", VerBytes({0x00, 0x02, 0x02, 0x03, 0x01}, "V1.0"), true, 0, 2, 2, true, true, true, "V1.0"},
-        {"indices out of range kept raw", VerBytes({2, 3, 3, 0x01, 0}, ""), true, 2, 3, 3, true, false, false, ""},
-        {"index 255", VerBytes({0, 255, 0, 0x02, 0}, ""), true, 0, 255, 0, false, true, false, ""},
-        {"high flag bits ignored", VerBytes({1, 0, 1, 0xFC, 0x80}, "x"), true, 1, 0, 1, false, false, true, "x"},
-        {"27 chars, no zero, 40 bytes", VerBytes({0, 1, 0, 0, 0}, printable27 + "12345678", 40), true, 0, 1, 0, false,
-         false, false, printable27},
-        {"text ends at first zero", VerBytes({0, 1, 0, 0, 0}, std::string("V2\0junk", 7)), true, 0, 1, 0, false, false,
-         false, "V2"},
-        {"UTF-8 text", VerBytes({0, 1, 0, 0, 0}, "\xE7\x89\x88\xE6\x9C\xAC 1.2"), true, 0, 1, 0, false, false, false,
+        {"31 bytes", VerBytes({0, 1, 1, 1, 1}, "V1", 31), false, {0, 0, 0, false, false, false}, ""},
+        {"all flags on", VerBytes({0x00, 0x02, 0x02, 0x03, 0x01}, "V1.0"), true, {0, 2, 2, true, true, true}, "V1.0"},
+        {"indices out of range kept raw", VerBytes({2, 3, 3, 0x01, 0}, ""), true, {2, 3, 3, true, false, false}, ""},
+        {"index 255", VerBytes({0, 255, 0, 0x02, 0}, ""), true, {0, 255, 0, false, true, false}, ""},
+        {"high flag bits ignored", VerBytes({1, 0, 1, 0xFC, 0x80}, "x"), true, {1, 0, 1, false, false, true}, "x"},
+        {"27 chars, no zero, 40 bytes",
+         VerBytes({0, 1, 0, 0, 0}, printable27 + "12345678", 40),
+         true,
+         {0, 1, 0, false, false, false},
+         printable27},
+        {"text ends at first zero",
+         VerBytes({0, 1, 0, 0, 0}, std::string("V2\0junk", 7)),
+         true,
+         {0, 1, 0, false, false, false},
+         "V2"},
+        {"UTF-8 text",
+         VerBytes({0, 1, 0, 0, 0}, "\xE7\x89\x88\xE6\x9C\xAC 1.2"),
+         true,
+         {0, 1, 0, false, false, false},
          wxString::FromUTF8("\xE7\x89\x88\xE6\x9C\xAC 1.2")},
-        {"invalid UTF-8", VerBytes({0, 1, 0, 0, 1}, "V1\xC3\x28"), true, 0, 1, 0, false, false, true, ""},
-        {"truncated UTF-8 sequence", VerBytes({0, 1, 0, 0, 1}, "V1\xE7\x89"), true, 0, 1, 0, false, false, true, ""},
+        {"invalid UTF-8", VerBytes({0, 1, 0, 0, 1}, "V1\xC3\x28"), true, {0, 1, 0, false, false, true}, ""},
+        {"truncated UTF-8 sequence", VerBytes({0, 1, 0, 0, 1}, "V1\xE7\x89"), true, {0, 1, 0, false, false, true}, ""},
         // Forms the toolkit's converter lets through; found by fuzzing.
-        {"overlong three-byte form", VerBytes({0, 1, 0, 0, 1}, "V1\xE0\x9C\xAC"), true, 0, 1, 0, false, false, true,
+        {"overlong three-byte form",
+         VerBytes({0, 1, 0, 0, 1}, "V1\xE0\x9C\xAC"),
+         true,
+         {0, 1, 0, false, false, true},
          ""},
-        {"UTF-16 surrogate", VerBytes({0, 1, 0, 0, 1}, "V1\xED\xA0\x80"), true, 0, 1, 0, false, false, true, ""},
-        {"beyond U+10FFFF", VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x90\x80\x80"), true, 0, 1, 0, false, false, true, ""},
-        {"highest code point", VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x8F\xBF\xBF"), true, 0, 1, 0, false, false, true,
+        {"UTF-16 surrogate", VerBytes({0, 1, 0, 0, 1}, "V1\xED\xA0\x80"), true, {0, 1, 0, false, false, true}, ""},
+        {"beyond U+10FFFF", VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x90\x80\x80"), true, {0, 1, 0, false, false, true}, ""},
+        {"highest code point",
+         VerBytes({0, 1, 0, 0, 1}, "V1\xF4\x8F\xBF\xBF"),
+         true,
+         {0, 1, 0, false, false, true},
          wxString::FromUTF8("V1\xF4\x8F\xBF\xBF")},
     };
     for (const ParseCase& c : cases)
@@ -311,12 +327,7 @@ TEST(VersionRecordTest, ParsesTable)
         ASSERT_EQ(record.has_value(), c.parsed);
         if (!record)
             continue;
-        EXPECT_EQ(record->resolutionIndex, c.resolution);
-        EXPECT_EQ(record->frameRateIndex, c.frameRate);
-        EXPECT_EQ(record->recordTimeIndex, c.recordTime);
-        EXPECT_EQ(record->timestamp, c.timestamp);
-        EXPECT_EQ(record->descriptionMark, c.descriptionMark);
-        EXPECT_EQ(record->indicatorLight, c.light);
+        EXPECT_EQ(record->settings, c.settings);
         EXPECT_EQ(record->firmware, c.firmware);
     }
 }

@@ -20,7 +20,7 @@ CameraSettings Written(unsigned resolution, unsigned frameRate, unsigned recordT
 
 VersionRecord Shown(uint8_t resolution, uint8_t frameRate, uint8_t recordTime, bool timestamp, bool mark, bool light)
 {
-    return {resolution, frameRate, recordTime, timestamp, mark, light, "FW 1"};
+    return {{resolution, frameRate, recordTime, timestamp, mark, light}, "FW 1"};
 }
 
 using D = SettingDifference;
