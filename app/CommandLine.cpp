@@ -69,7 +69,7 @@ namespace
 // becomes one all the same, for the parser to report and a mistyped
 // command to get its hint: no folder on Windows is named that way. A path
 // with more in it, "/photos/2024" or "/", is no switch.
-std::optional<wxString> DashForm(const wxString& argument)
+std::optional<wxString> WindowsSwitchAsOption(const wxString& argument)
 {
     if (argument == "/?")
         return wxString("--help");
@@ -118,10 +118,10 @@ size_t TypingMistakes(const std::wstring& typed, const std::wstring& meant)
     return mistakes[typed.size()][meant.size()];
 }
 
-// How far the typed name lies from an option's long name: 0 when one
-// begins with the other ("--sh", "--show-all"), else its typing mistakes;
+// The mistakes the typed name counts as for an option's long name: none
+// when the name begins it ("--sh" for "--show"), else its typing mistakes;
 // nothing beyond two.
-std::optional<size_t> Distance(const wxString& typed, const wxString& option)
+std::optional<size_t> CountedMistakes(const wxString& typed, const wxString& option)
 {
     if (option.StartsWith(typed))
         return 0;
@@ -136,19 +136,19 @@ std::optional<size_t> Distance(const wxString& typed, const wxString& option)
     return mistakes <= 2 ? std::optional<size_t>(mistakes) : std::nullopt;
 }
 
-// The same from the nearest of the name's parts a user may type for it:
-// the whole name, or the name from one of its later words on, as "--clock"
-// for "--set-clock".
-std::optional<size_t> DistanceToName(const wxString& typed, const wxString& longName)
+// The fewest of them for the name's parts a user may type for it: the
+// whole name, or the name from one of its later words on, as "--clock" for
+// "--set-clock".
+std::optional<size_t> CountedMistakesForName(const wxString& typed, const wxString& longName)
 {
-    std::optional<size_t> nearest = Distance(typed, longName);
+    std::optional<size_t> fewest = CountedMistakes(typed, longName);
     for (size_t dash = longName.find('-'); dash != wxString::npos; dash = longName.find('-', dash + 1))
     {
-        const std::optional<size_t> distance = Distance(typed, longName.substr(dash + 1));
-        if (distance && (!nearest || *distance < *nearest))
-            nearest = distance;
+        const std::optional<size_t> mistakes = CountedMistakes(typed, longName.substr(dash + 1));
+        if (mistakes && (!fewest || *mistakes < *fewest))
+            fewest = mistakes;
     }
-    return nearest;
+    return fewest;
 }
 
 // The arguments as the toolkit reads them: in the encoding of the user's
@@ -338,20 +338,20 @@ std::optional<wxString> MistakenCommand(const wxString& argument)
     for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
         if (entry->kind == wxCMD_LINE_OPTION && entry->longName && name == entry->longName)
             return std::nullopt;
-    // The commands among the options nearest to the name; a command wins a
-    // tie with another option.
-    std::optional<size_t> nearest;
+    // The commands among the options nearest to the name, with the fewest
+    // mistakes; a command wins a tie with another option.
+    std::optional<size_t> fewest;
     std::vector<wxString> commands;
     for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
     {
         if (!entry->longName)
             continue;
-        const std::optional<size_t> distance = DistanceToName(name, entry->longName);
-        if (!distance || (nearest && *distance > *nearest))
+        const std::optional<size_t> mistakes = CountedMistakesForName(name, entry->longName);
+        if (!mistakes || (fewest && *mistakes > *fewest))
             continue;
-        if (!nearest || *distance < *nearest)
+        if (!fewest || *mistakes < *fewest)
             commands.clear();
-        nearest = distance;
+        fewest = mistakes;
         if (IsCommand(entry->longName))
             commands.push_back(entry->longName);
     }
@@ -376,7 +376,7 @@ std::vector<wxString> WithWindowsHabits(const std::vector<wxString>& arguments)
     std::vector<wxString> fixed;
     for (const wxString& argument : arguments)
     {
-        if (const std::optional<wxString> option = DashForm(argument))
+        if (const std::optional<wxString> option = WindowsSwitchAsOption(argument))
         {
             fixed.push_back(*option);
             continue;

@@ -11,7 +11,7 @@ DriveChoice ChooseDrive(const std::optional<std::filesystem::path>& given, const
     if (surroundings.startedOnDrive)
         return {Kind::WorkingDirectory, *surroundings.startedOnDrive, {}};
     if (surroundings.cameras.size() == 1)
-        return {Kind::Found, surroundings.cameras.front(), surroundings.cameras};
+        return {Kind::OnlyCamera, surroundings.cameras.front(), surroundings.cameras};
     if (surroundings.cameras.size() > 1)
         return {Kind::Ask, {}, surroundings.cameras};
     if (surroundings.startedFromDesktop || !surroundings.workingDirectoryAnswers)

@@ -19,8 +19,8 @@ struct DriveChoice
         // The folder kivora was started in.
         WorkingDirectory,
         // The one camera drive mounted.
-        Found,
-        // Several camera drives: the user picks one of `found`.
+        OnlyCamera,
+        // Several camera drives: the user picks among `cameras`.
         Ask,
         // No camera drive and started from the desktop, or in a working
         // directory that does not answer: the user picks a folder, starting
@@ -29,7 +29,8 @@ struct DriveChoice
     };
     Kind kind;
     std::filesystem::path drive;
-    std::vector<std::filesystem::path> found;
+    // The camera drives mounted.
+    std::vector<std::filesystem::path> cameras;
 };
 
 // The first rule that applies: a DRIVE given; the working directory when it

@@ -37,8 +37,9 @@ public:
     void AnswerLaterStarts();
 
 private:
-    struct Hold;
-    std::unique_ptr<Hold> hold;
+    // What the system keeps of this run's claim on the drive.
+    struct Claim;
+    std::unique_ptr<Claim> claim;
     std::optional<int> endStatus;
 };
 

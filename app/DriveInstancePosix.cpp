@@ -69,9 +69,9 @@ void BringToFront(const std::string& token)
 
 }  // namespace
 
-// This run's hold on the drive; without a lock, why the drive could not be
-// claimed.
-struct DriveInstance::Hold
+// The drive's lock file, its socket and the server on it; without a lock,
+// why the drive could not be claimed.
+struct DriveInstance::Claim
 {
     ClaimFolder folder{ClaimFolder::UsersFolder()};
     std::string key;
@@ -80,7 +80,7 @@ struct DriveInstance::Hold
     std::unique_ptr<ClaimServer> server;
     wxString unclaimed;
 
-    ~Hold()
+    ~Claim()
     {
         if (server)
             server.reset();
@@ -102,49 +102,50 @@ struct DriveInstance::Hold
     }
 };
 
-DriveInstance::DriveInstance(const fs::path& drive) : hold(std::make_unique<Hold>())
+DriveInstance::DriveInstance(const fs::path& drive) : claim(std::make_unique<Claim>())
 {
-    if (hold->folder.Unusable())
+    if (claim->folder.Unusable())
     {
-        hold->ReportUnclaimed(*hold->folder.Unusable());
+        claim->ReportUnclaimed(*claim->folder.Unusable());
         return;
     }
-    hold->key = Key(drive);
-    const sockaddr_un address = hold->folder.SocketAddress(hold->key);
+    claim->key = Key(drive);
+    const sockaddr_un address = claim->folder.SocketAddress(claim->key);
     const std::string token = ActivationToken();
     // A lock file that cannot be had at all ends the wait as well.
     int error = 0;
     endStatus = ClaimOrAskFirst(
         drive,
         [&] {
-            hold->lock = hold->folder.TryLock(hold->key);
-            error = hold->lock < 0 && errno != EWOULDBLOCK ? errno : 0;
-            return hold->lock >= 0 || error != 0;
+            claim->lock = claim->folder.TryLock(claim->key);
+            error = claim->lock < 0 && errno != EWOULDBLOCK ? errno : 0;
+            return claim->lock >= 0 || error != 0;
         },
         [&](Clock::time_point deadline) { return AskHolder(address, token, deadline); });
     if (endStatus)
         return;
     if (error)
     {
-        hold->ReportUnclaimed(std::strerror(error));
+        claim->ReportUnclaimed(std::strerror(error));
         return;
     }
 
     // A killed first leaves its socket behind; its lock, now ours, says
     // that no one listens there.
-    hold->folder.RemoveSocket(hold->key);
-    hold->listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (hold->listener < 0 || bind(hold->listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(hold->listener, SOMAXCONN) != 0)
+    claim->folder.RemoveSocket(claim->key);
+    claim->listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (claim->listener < 0 ||
+        bind(claim->listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(claim->listener, SOMAXCONN) != 0)
     {
-        hold->ReportUnclaimed(std::strerror(errno));
+        claim->ReportUnclaimed(std::strerror(errno));
         // A lock without a socket would keep later starts waiting for an
         // answer that never comes: they find the drive free instead.
-        hold->folder.Release(hold->key, hold->lock);
-        hold->lock = -1;
-        if (hold->listener >= 0)
-            close(hold->listener);
-        hold->listener = -1;
+        claim->folder.Release(claim->key, claim->lock);
+        claim->lock = -1;
+        if (claim->listener >= 0)
+            close(claim->listener);
+        claim->listener = -1;
     }
 }
 
@@ -152,22 +153,22 @@ DriveInstance::~DriveInstance() = default;
 
 void DriveInstance::AnswerLaterStarts()
 {
-    if (!hold->unclaimed.empty())
+    if (!claim->unclaimed.empty())
     {
         if (!isatty(STDERR_FILENO))
-            wxMessageBox(hold->unclaimed, "kivora", wxOK | wxICON_WARNING | wxCENTRE);
-        hold->unclaimed.clear();
+            wxMessageBox(claim->unclaimed, "kivora", wxOK | wxICON_WARNING | wxCENTRE);
+        claim->unclaimed.clear();
         return;
     }
-    if (hold->server || hold->listener < 0)
+    if (claim->server || claim->listener < 0)
         return;
-    hold->server = std::make_unique<ClaimServer>(hold->listener,
-                                                 [](const std::string& token, std::function<void()> answer) {
-                                                     wxTheApp->CallAfter([token, answer] {
-                                                         BringToFront(token);
-                                                         answer();
-                                                     });
-                                                 });
+    claim->server = std::make_unique<ClaimServer>(claim->listener,
+                                                  [](const std::string& token, std::function<void()> answer) {
+                                                      wxTheApp->CallAfter([token, answer] {
+                                                          BringToFront(token);
+                                                          answer();
+                                                      });
+                                                  });
 }
 
 }  // namespace kivora

@@ -98,12 +98,13 @@ bool BringForward(DWORD process)
 
 }  // namespace
 
-struct DriveInstance::Hold
+// The drive's mutex and the section that names the process holding it.
+struct DriveInstance::Claim
 {
     HANDLE mutex = nullptr;
     HANDLE section = nullptr;
 
-    ~Hold()
+    ~Claim()
     {
         if (section)
             CloseHandle(section);
@@ -121,9 +122,9 @@ DriveInstance::DriveInstance(const fs::path& drive)
     const std::wstring name = L"Local\\kivora-" +
                               wxString::FromUTF8(DriveInstanceKey(CanonicalPath(drive))).ToStdWstring();
     const std::wstring sectionName = name + L"-process";
-    auto claim = std::make_unique<Hold>();
-    claim->mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (!claim->mutex)
+    auto claimed = std::make_unique<Claim>();
+    claimed->mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!claimed->mutex)
     {
         // Better a second dialog than none.
         wxMessageOutput::Get()->Printf("Cannot tell whether kivora shows this drive already: %s\n",
@@ -135,22 +136,22 @@ DriveInstance::DriveInstance(const fs::path& drive)
     endStatus = ClaimOrAskFirst(
         drive,
         [&] {
-            const DWORD wait = WaitForSingleObject(claim->mutex, 0);
+            const DWORD wait = WaitForSingleObject(claimed->mutex, 0);
             return wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
         },
         [&](std::chrono::steady_clock::time_point) { return BringForward(FirstProcess(sectionName)); });
     if (endStatus)
         return;
 
-    claim->section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
-                                        sectionName.c_str());
-    if (claim->section)
-        if (void* view = MapViewOfFile(claim->section, FILE_MAP_WRITE, 0, 0, sizeof(DWORD)))
+    claimed->section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(DWORD),
+                                          sectionName.c_str());
+    if (claimed->section)
+        if (void* view = MapViewOfFile(claimed->section, FILE_MAP_WRITE, 0, 0, sizeof(DWORD)))
         {
             *static_cast<DWORD*>(view) = GetCurrentProcessId();
             UnmapViewOfFile(view);
         }
-    hold = std::move(claim);
+    claim = std::move(claimed);
 }
 
 DriveInstance::~DriveInstance() = default;

@@ -200,10 +200,10 @@ std::optional<int> HandOverToWindowProgram()
 void SetRunLocale(wxLocale& locale, int language)
 {
     // The C runtime takes the user's own locale from "" at once, but a named
-    // one it looks up through a table of every locale, which costs
-    // milliseconds and keeps the table and its code pages in memory: the
-    // desktop's own language is set as the system's default. The toolkit's
-    // message catalogs do not come with the program here.
+    // one it looks up through a table of every locale, which is slow and
+    // keeps the table and its code pages in memory: the desktop's own
+    // language is set as the system's default. The toolkit's message
+    // catalogs do not come with the program here.
     locale.Init(language == wxLocale::GetSystemLanguage() ? wxLANGUAGE_DEFAULT : language, 0);
 }
 

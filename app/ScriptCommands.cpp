@@ -37,8 +37,8 @@ std::optional<std::filesystem::path> DriveWithoutQuestion(const DriveChoice& cho
     if (choice.kind == DriveChoice::Kind::Ask)
     {
         wxString report = "Several cameras are connected; name one of them as DRIVE:\n";
-        for (const std::filesystem::path& found : choice.found)
-            report << "  " << PathText(found) << "\n";
+        for (const std::filesystem::path& camera : choice.cameras)
+            report << "  " << PathText(camera) << "\n";
         wxMessageOutput::Get()->Output(report);
         return std::nullopt;
     }
@@ -299,12 +299,12 @@ std::optional<std::vector<std::filesystem::path>> DrivesOf(const StartOptions& o
         const std::optional<std::filesystem::path> drive = DriveWithoutQuestion(*choice);
         return drive ? std::optional<std::vector<std::filesystem::path>>({*drive}) : std::nullopt;
     }
-    if (choice->found.empty())
+    if (choice->cameras.empty())
     {
         wxMessageOutput::Get()->Output("No camera's drive is mounted\n");
         return std::nullopt;
     }
-    return choice->found;
+    return choice->cameras;
 }
 
 }  // namespace

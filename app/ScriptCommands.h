@@ -30,7 +30,7 @@ bool IsScriptCommand(const StartOptions& options);
 // CONFIG.BIN as OK in an unchanged dialog would (--set-clock), or as OK
 // would with the choices of --set made in it, in the drive `chooseDrive`
 // gives, which must need no question, or with --all in every camera drive
-// it found (DriveChoice::found). The result goes to standard output, every
+// it found (DriveChoice::cameras). The result goes to standard output, every
 // failure to wxMessageOutput. Gives the exit status: 0 when done on every
 // drive, 1 when a --set is not valid, when none is found, or when a drive,
 // its VER.BIN or a write fails, 2 when the options do not go together.

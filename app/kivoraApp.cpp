@@ -2,7 +2,6 @@
 
 #include "KivoraVersion.h"
 #include "app/DriveClaims.h"
-#include "app/DriveInstance.h"
 #include "app/ProcessStart.h"
 #include "app/ScriptCommands.h"
 #include "app/ScriptMark.h"
@@ -30,7 +29,6 @@
 #include <wx/sizer.h>
 
 #include <cstdlib>
-#include <functional>
 
 namespace
 {
@@ -50,10 +48,8 @@ void ReportNotAnswering(const std::filesystem::path& folder)
 }
 
 // The drive for this run, as far as it needs no question; the DRIVE given
-// must be a folder. `meanwhile` runs while the looks for a drive wait for
-// their answers, if there are looks.
-std::optional<kivora::DriveChoice> ChooseDriveAtStart(const kivora::StartOptions& options,
-                                                      const std::function<void()>& meanwhile = {})
+// must be a folder.
+std::optional<kivora::DriveChoice> ChooseDriveAtStart(const kivora::StartOptions& options)
 {
     if (options.drive)
     {
@@ -66,14 +62,14 @@ std::optional<kivora::DriveChoice> ChooseDriveAtStart(const kivora::StartOptions
         }
         return kivora::ChooseDrive(drive, {});
     }
-    const kivora::DriveSurroundings surroundings = kivora::LookAround(meanwhile);
+    const kivora::DriveSurroundings surroundings = kivora::LookAround();
     for (const std::filesystem::path& folder : surroundings.notAnswering)
         ReportNotAnswering(folder);
     // --all: every camera found, wherever the run started.
     if (options.all)
         return kivora::DriveChoice{kivora::DriveChoice::Kind::Ask, {}, surroundings.cameras};
     const kivora::DriveChoice choice = kivora::ChooseDrive(std::nullopt, surroundings);
-    if (choice.kind == kivora::DriveChoice::Kind::Found)
+    if (choice.kind == kivora::DriveChoice::Kind::OnlyCamera)
         kivora::PrintNote(wxString::Format("Using the camera's drive %s\n", kivora::PathText(choice.drive)));
     return choice;
 }
@@ -148,110 +144,43 @@ void ReportLeftOut(const std::vector<std::filesystem::path>& leftOut)
     kivora::ShowMessageBox(message, "Message", wxOK | wxCENTRE);
 }
 
-}  // namespace
-
-// The command line is read before the toolkit starts, which on GTK opens
-// the display: the usage and a drive that cannot be used need none.
-int main(int argc, char** argv)
+// The cameras the user chooses among several: one, or all of them; none
+// when the user cancels.
+std::vector<std::filesystem::path> AskWhichCameras(const std::vector<std::filesystem::path>& cameras,
+                                                   const wxIconBundle& icons)
 {
-    wxDISABLE_DEBUG_SUPPORT();
-    // Reports from before the application exists go to the terminal, as do
-    // those after: see kivoraAppTraits. Without a time stamp, as a terminal
-    // program's lines are.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxLog::DisableTimestamp();
-
-    kivora::ConnectOutput();
-    kivora::StartOptions options = kivora::ReadProgramCommandLine(argc, argv);
-    if (!options.usage.empty())
-        return kivora::PrintResult(options.usage) ? EXIT_SUCCESS : EXIT_FAILURE;
-    if (EndsAtReport(options))
-        return EXIT_FAILURE;
-    if (kivora::IsScriptCommand(options))
-        return kivora::RunScriptCommand(
-            options, [](const kivora::StartOptions& given) { return ChooseDriveAtStart(given); },
-            [&](const wxString& text) { return kivora::DrawMarkForScript(argv[0], text, options.language); });
-    // The dialog's language needs the toolkit's table of languages, a
-    // millisecond's work (more under Wine), done while the looks for the
-    // camera's drive run on their thread; here, where no look ran.
-    const bool languageAsked = options.language != wxLANGUAGE_DEFAULT;
-    const auto resolveLanguage = [&options] { options.language = kivora::ResolveLanguage(options.language); };
-    const std::optional<kivora::DriveChoice> drive = ChooseDriveAtStart(options, resolveLanguage);
-    if (!drive)
-        return EXIT_FAILURE;
-    resolveLanguage();
-    // Said where it can be read, once: kivora.com says it before it hands
-    // the run over.
-    if (const std::optional<wxString> notice = kivora::MissingTextsNotice(options.language); notice && languageAsked)
-        kivora::PrintNote(*notice);
-    if (const std::optional<int> status = kivora::HandOverToWindowProgram())
-        return *status;
-    // Every camera file is named by the drive's absolute path from here on.
-    kivora::LeaveWorkingDirectory();
-    // A second start on a drive whose dialog is open ends here, before the
-    // toolkit, as long as no question names the drive.
-    std::unique_ptr<kivora::DriveInstance> instance;
-    if (!NeedsQuestion(*drive))
-    {
-        instance = std::make_unique<kivora::DriveInstance>(drive->drive);
-        if (const std::optional<int> status = instance->EndStatus())
-            return *status;
-    }
-
-    // What wxIMPLEMENT_APP's factory checks: the headers and the library
-    // this program was built with are of one configuration.
-    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
-    wxApp::SetInstance(new kivoraApp(options, *drive, std::move(instance)));
-    return wxEntry(argc, argv);
+    wxArrayString items;
+    for (const std::filesystem::path& camera : cameras)
+        items.Add(kivora::DriveDisplayName(camera));
+    // Last, one dialog for them all.
+    items.Add(wxString::Format(wxString(Translate(L"All cameras (%d)")), static_cast<int>(cameras.size())));
+    wxSingleChoiceDialog question(
+        nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"), "kivora", items);
+    // The toolkit words its own buttons from catalogs that kivora.exe
+    // does not carry; kivora's own follow the dialog's language.
+    SetOwnLabel(question.FindWindow(wxID_OK), Translate(L"question", L"OK"));
+    SetOwnLabel(question.FindWindow(wxID_CANCEL), Translate(L"question", L"Cancel"));
+    question.SetIcons(icons);
+    MakeRoomForScrollBar(question);
+    if (question.ShowModal() != wxID_OK)
+        return {};
+    const auto chosen = static_cast<size_t>(question.GetSelection());
+    if (chosen == cameras.size())
+        return cameras;
+    return {cameras[chosen]};
 }
 
-kivoraApp::kivoraApp(const kivora::StartOptions& options, const kivora::DriveChoice& drive,
-                     std::unique_ptr<kivora::DriveInstance> instance)
-    : options(options), drive(drive), instance(std::move(instance))
+// The folder the user chooses, starting in `start`; none when the user
+// cancels. Any folder can be chosen, the home folder too: one that is no
+// camera's is taken only when the user insists.
+std::vector<std::filesystem::path> AskForFolder(const std::filesystem::path& start, const wxIconBundle& icons)
 {
-}
-
-kivoraApp::~kivoraApp() = default;
-
-std::vector<std::filesystem::path> kivoraApp::AskForDrive() const
-{
-    using Kind = kivora::DriveChoice::Kind;
-    if (!NeedsQuestion(drive))
-        return {drive.drive};
-    // The windows before the dialog are kivora's too, in the task list and
-    // the window switcher.
-    const wxIconBundle icons = kivora::ProgramIcon();
-    if (drive.kind == Kind::Ask)
-    {
-        wxArrayString items;
-        for (const std::filesystem::path& found : drive.found)
-            items.Add(kivora::DriveDisplayName(found));
-        // Last, one dialog for them all.
-        items.Add(wxString::Format(wxString(Translate(L"All cameras (%d)")), static_cast<int>(drive.found.size())));
-        wxSingleChoiceDialog question(
-            nullptr, Translate(L"Several cameras are connected. Which one do you want to set up?"), "kivora", items);
-        // The toolkit words its own buttons from catalogs that kivora.exe
-        // does not carry; kivora's own follow the dialog's language.
-        SetOwnLabel(question.FindWindow(wxID_OK), Translate(L"question", L"OK"));
-        SetOwnLabel(question.FindWindow(wxID_CANCEL), Translate(L"question", L"Cancel"));
-        question.SetIcons(icons);
-        MakeRoomForScrollBar(question);
-        if (question.ShowModal() != wxID_OK)
-            return {};
-        const auto chosen = static_cast<size_t>(question.GetSelection());
-        if (chosen == drive.found.size())
-            return drive.found;
-        return {drive.found[chosen]};
-    }
-    // Any folder can be chosen, the home folder too: one that is no
-    // camera's is taken only when the user insists.
     while (true)
     {
         // Named here: the toolkit's default name is kept beside its own
         // folder tree, which would come into the program with it.
-        wxDirDialog chooser(nullptr, Translate(L"Choose the folder of the camera's drive"),
-                            kivora::PathText(drive.drive), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition,
-                            wxDefaultSize, "driveChooser");
+        wxDirDialog chooser(nullptr, Translate(L"Choose the folder of the camera's drive"), kivora::PathText(start),
+                            wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "driveChooser");
         // GTK's chooser takes an icon only once it has its window.
         chooser.Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
             if (event.IsShown())
@@ -271,6 +200,83 @@ std::vector<std::filesystem::path> kivoraApp::AskForDrive() const
     }
 }
 
+// The drives of the user's answer to the question `choice` asks.
+std::vector<std::filesystem::path> AskForDrives(const kivora::DriveChoice& choice)
+{
+    // The windows before the dialog are kivora's too, in the task list and
+    // the window switcher.
+    const wxIconBundle icons = kivora::ProgramIcon();
+    if (choice.kind == kivora::DriveChoice::Kind::Ask)
+        return AskWhichCameras(choice.cameras, icons);
+    return AskForFolder(choice.drive, icons);
+}
+
+}  // namespace
+
+// The start, from the command line to the dialog. Everything up to wxEntry
+// runs before the toolkit, which on GTK opens the display: the usage, a
+// DRIVE that cannot be used, the commands for scripts and a second start
+// on a drive whose dialog is open need none. kivoraApp::OnInit goes on
+// with the question of the drive, if one is due, and the dialog.
+int main(int argc, char** argv)
+{
+    wxDISABLE_DEBUG_SUPPORT();
+    // Reports from before the application exists go to the terminal, as do
+    // those after: see kivoraAppTraits. Without a time stamp, as a terminal
+    // program's lines are.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::DisableTimestamp();
+    kivora::ConnectOutput();
+
+    kivora::StartOptions options = kivora::ReadProgramCommandLine(argc, argv);
+    if (!options.usage.empty())
+        return kivora::PrintResult(options.usage) ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (EndsAtReport(options))
+        return EXIT_FAILURE;
+    if (kivora::IsScriptCommand(options))
+        return kivora::RunScriptCommand(options, ChooseDriveAtStart, [&](const wxString& text) {
+            return kivora::DrawMarkForScript(argv[0], text, options.language);
+        });
+
+    const std::optional<kivora::DriveChoice> drive = ChooseDriveAtStart(options);
+    if (!drive)
+        return EXIT_FAILURE;
+    // The dialog's language. One asked for that has no texts is said where
+    // it can be read, once: kivora.com says it before it hands the run over.
+    const bool languageAsked = options.language != wxLANGUAGE_DEFAULT;
+    options.language = kivora::ResolveLanguage(options.language);
+    if (const std::optional<wxString> notice = kivora::MissingTextsNotice(options.language); notice && languageAsked)
+        kivora::PrintNote(*notice);
+    if (const std::optional<int> status = kivora::HandOverToWindowProgram())
+        return *status;
+    // Every camera file is named by the drive's absolute path from here on.
+    kivora::LeaveWorkingDirectory();
+    // A drive known without a question is claimed now, so that a second
+    // start on it ends here, before the toolkit. The drives of a question's
+    // answer are claimed once it is given (OnInit).
+    std::unique_ptr<kivora::DriveClaims> claims;
+    if (!NeedsQuestion(*drive))
+    {
+        claims = std::make_unique<kivora::DriveClaims>(std::vector<std::filesystem::path>{drive->drive});
+        if (const std::optional<int> status = claims->EndStatus())
+            return *status;
+    }
+
+    // What wxIMPLEMENT_APP's factory checks: the headers and the library
+    // this program was built with are of one configuration.
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "your program");
+    wxApp::SetInstance(new kivoraApp(options, *drive, std::move(claims)));
+    return wxEntry(argc, argv);
+}
+
+kivoraApp::kivoraApp(const kivora::StartOptions& options, const kivora::DriveChoice& drive,
+                     std::unique_ptr<kivora::DriveClaims> claims)
+    : options(options), drive(drive), claims(std::move(claims))
+{
+}
+
+kivoraApp::~kivoraApp() = default;
+
 wxAppTraits* kivoraApp::CreateTraits()
 {
     return new kivora::kivoraAppTraits;
@@ -278,8 +284,10 @@ wxAppTraits* kivoraApp::CreateTraits()
 
 bool kivoraApp::OnInit()
 {
-    if (instance)
-        instance->AnswerLaterStarts();
+    // A drive claimed before the toolkit answers later starts from now on,
+    // while the version box is up too.
+    if (claims)
+        claims->AnswerLaterStarts();
     if (options.noCheck)
         g_qvgaCheck = false;
 
@@ -294,35 +302,35 @@ bool kivoraApp::OnInit()
         kivora::ShowMessageBox(programVersion, "Version", wxOK | wxCENTRE);
     wxInitAllImageHandlers();
 
-    // Cancel ends the run like Quit: nothing is written.
-    std::vector<std::filesystem::path> folders = AskForDrive();
-    if (folders.empty())
-        return false;
-    if (!instance)
+    // The question, in the run's language, and the claims on the drives of
+    // its answer. Cancel ends the run like Quit: nothing is written.
+    if (!claims)
     {
-        claims = std::make_unique<kivora::DriveClaims>(folders);
-        endStatus = claims->EndStatus();
-        // The run ends without a dialog, with the status OnRun gives.
-        if (endStatus)
+        const std::vector<std::filesystem::path> chosen = AskForDrives(drive);
+        if (chosen.empty())
+            return false;
+        claims = std::make_unique<kivora::DriveClaims>(chosen);
+        // Every one shows in another kivora: the run ends without a dialog.
+        if (claims->EndStatus())
             return true;
         claims->AnswerLaterStarts();
         if (!claims->LeftOut().empty())
             ReportLeftOut(claims->LeftOut());
-        folders = claims->Claimed();
     }
     {
+        const std::vector<std::filesystem::path>& folders = claims->Claimed();
         const std::vector<std::filesystem::path> more(folders.begin() + 1, folders.end());
         kivoraDialog dialog(nullptr, wxID_ANY, folders.front(), more);
         SetTopWindow(&dialog);
         dialog.ShowModal();
     }
     // The drives are free for the next start as soon as the dialog closes.
-    instance.reset();
     claims.reset();
     return false;
 }
 
+// Reached only when OnInit has given true, with the claims' end status.
 int kivoraApp::OnRun()
 {
-    return endStatus.value_or(EXIT_SUCCESS);
+    return *claims->EndStatus();
 }

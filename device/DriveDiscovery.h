@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -39,9 +38,8 @@ struct DriveSurroundings
 
 // Looks at this system: the working directory, the user's home, the
 // mounted drives. Reads only the mounts that may hold a camera, all at once
-// and each within kMountAnswerLimit; `meanwhile` runs while they are read
-// (LookWithin).
-DriveSurroundings LookAround(const std::function<void()>& meanwhile = {});
+// and each within kMountAnswerLimit (LookWithin).
+DriveSurroundings LookAround();
 
 // The folder a DRIVE argument names, made absolute, so that the camera's
 // files are found again by name after a re-plug.

@@ -51,13 +51,12 @@ bool IsRegularFile(const fs::path& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::vector<std::optional<bool>> AreRegularFiles(const std::vector<fs::path>& files,
-                                                 const std::function<void()>& meanwhile)
+std::vector<std::optional<bool>> AreRegularFiles(const std::vector<fs::path>& files)
 {
     std::vector<std::function<bool()>> looks;
     for (const fs::path& file : files)
         looks.emplace_back([file] { return IsRegularFile(file); });
-    return LookWithin(std::move(looks), kMountAnswerLimit, meanwhile);
+    return LookWithin(std::move(looks));
 }
 
 std::vector<Mount> MountTable()
@@ -68,15 +67,14 @@ std::vector<Mount> MountTable()
 
 }  // namespace
 
-DriveSurroundings LookAround(const std::function<void()>& meanwhile)
+DriveSurroundings LookAround()
 {
     std::error_code error;
-    DriveSurroundings surroundings = SurroundingsFromMounts(
-        MountTable(), fs::current_path(error), HomeFolder(),
-        [&meanwhile](const std::vector<fs::path>& files) { return AreRegularFiles(files, meanwhile); });
-    // Only a run that may ask for a folder needs the chooser's start, and
-    // the user's entry in the password database costs a fifth of a
-    // millisecond of every start.
+    DriveSurroundings surroundings = SurroundingsFromMounts(MountTable(), fs::current_path(error), HomeFolder(),
+                                                            AreRegularFiles);
+    // Only a run that may ask for a folder needs the chooser's start: every
+    // other start is spared the read of the user's entry in the password
+    // database.
     if (!surroundings.startedOnDrive && surroundings.cameras.empty())
         surroundings.mediaFolder = MediaFolder();
     return surroundings;
@@ -120,12 +118,12 @@ bool IsMountPoint(const fs::path& folder)
 // looks' threads may outlive this call: each has its own copy of what it uses.
 std::optional<bool> LooksLikeCameraDrive(const fs::path& folder)
 {
-    return AnyYes(LookWithin({[file = CameraFile(folder, kVersionFileName)] { return IsRegularFile(file); },
-                              [folder, mounts = MountTable()] {
-                                  std::error_code error;
-                                  const fs::path real = fs::canonical(folder, error);
-                                  return !error && IsFatRoot(mounts, real);
-                              }}));
+    return FoundByAnyLook(LookWithin({[file = CameraFile(folder, kVersionFileName)] { return IsRegularFile(file); },
+                                      [folder, mounts = MountTable()] {
+                                          std::error_code error;
+                                          const fs::path real = fs::canonical(folder, error);
+                                          return !error && IsFatRoot(mounts, real);
+                                      }}));
 }
 
 std::error_code CheckDriveFolder(const fs::path& drive)

@@ -107,9 +107,9 @@ std::vector<Place> CandidateDrives()
         const std::wstring systemRoot = SystemDriveRoot();
         for (DWORD letter = 0; letter < kDriveLetters; ++letter)
         {
-            // Under Wine each GetDriveTypeW costs about a millisecond, a
-            // letter without a drive too: each is asked once, and the
-            // system's drive never.
+            // Under Wine each GetDriveTypeW is slow, a letter without a
+            // drive too: only the letters in use are asked, each once, and
+            // the system's drive never.
             if (!(drives & (1u << letter)))
                 continue;
             const std::wstring root = {static_cast<wchar_t>(L'A' + letter), L':', L'\\'};
@@ -126,11 +126,10 @@ std::vector<Place> CandidateDrives()
 // Whether each place holds VER.BIN, all asked within the limit; nothing for
 // a place that did not answer. A drive letter's root counts only where it
 // may be a camera's (DriveLetterMayHoldCamera), which is asked only of a
-// root with VER.BIN: a fixed disk's file system is a read of its volume
-// (a millisecond or more under Wine), the file's attributes one call. Each
-// look has its own copy of the place and its own error mode.
-std::vector<std::optional<bool>> HoldVersionFile(const std::vector<Place>& places,
-                                                 const std::function<void()>& meanwhile)
+// root with VER.BIN: a fixed disk's file system is a read of its volume,
+// slow under Wine, the file's attributes one call. Each look has its own
+// copy of the place and its own error mode.
+std::vector<std::optional<bool>> LookForVersionFiles(const std::vector<Place>& places)
 {
     std::vector<std::function<bool()>> looks;
     for (const Place& place : places)
@@ -142,7 +141,7 @@ std::vector<std::optional<bool>> HoldVersionFile(const std::vector<Place>& place
                         DriveLetterMayHoldCamera(*place.driveType, false, [&] { return FileSystemName(root); }));
             });
         });
-    return LookWithin(std::move(looks), kMountAnswerLimit, meanwhile);
+    return LookWithin(std::move(looks));
 }
 
 // The root of the volume `folder` is on, as E:\ or C:\mnt\cam\, when
@@ -189,7 +188,7 @@ bool DriveLetterMayHoldCamera(unsigned driveType, bool systemDrive, const std::f
 // (CLSID_MyComputer, FOLDERID_ComputerFolder), where the drives are: the
 // folder has no path, but the shell parses this name as it. Without a
 // start, Windows' chooser opens where it was last, often Downloads.
-DriveSurroundings LookAround(const std::function<void()>& meanwhile)
+DriveSurroundings LookAround()
 {
     DriveSurroundings surroundings;
     std::error_code error;
@@ -200,7 +199,7 @@ DriveSurroundings LookAround(const std::function<void()>& meanwhile)
     std::vector<Place> places = {{surroundings.workingDirectory, std::nullopt}, {ProgramFolder(), std::nullopt}};
     const std::vector<Place> drives = CandidateDrives();
     places.insert(places.end(), drives.begin(), drives.end());
-    const std::vector<std::optional<bool>> answers = HoldVersionFile(places, meanwhile);
+    const std::vector<std::optional<bool>> answers = LookForVersionFiles(places);
     surroundings.workingDirectoryAnswers = answers.front().has_value();
     for (size_t n = 0; n < places.size(); ++n)
     {

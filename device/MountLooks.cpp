@@ -39,7 +39,7 @@ struct Answers
 };
 
 // Takes the looks one after the other until none is left.
-void TakeLooks(const std::shared_ptr<Answers>& shared)
+void RunWaitingLooks(const std::shared_ptr<Answers>& shared)
 {
     while (true)
     {
@@ -63,11 +63,11 @@ void TakeLooks(const std::shared_ptr<Answers>& shared)
 }
 
 // Whether a thread could be had to take looks.
-bool StartTaker(const std::shared_ptr<Answers>& shared)
+bool StartLookThread(const std::shared_ptr<Answers>& shared)
 {
     try
     {
-        std::thread([shared] { TakeLooks(shared); }).detach();
+        std::thread([shared] { RunWaitingLooks(shared); }).detach();
         return true;
     }
     catch (const std::system_error&)
@@ -84,8 +84,8 @@ void SpreadLooks(const std::shared_ptr<Answers>& shared, std::unique_lock<std::m
     const size_t waiting = shared->looks.size() - shared->next;
     hold.unlock();
     bool failed = false;
-    for (size_t taker = 0; taker < waiting; ++taker)
-        failed = !StartTaker(shared) || failed;
+    for (size_t n = 0; n < waiting; ++n)
+        failed = !StartLookThread(shared) || failed;
     hold.lock();
     if (!failed)
         return;
@@ -112,8 +112,7 @@ std::optional<Clock::time_point> AllWaitedOut(const Answers& shared, std::chrono
 
 }  // namespace
 
-std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> looks, std::chrono::milliseconds limit,
-                                            const std::function<void()>& meanwhile)
+std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> looks, std::chrono::milliseconds limit)
 {
     const auto spreadAt = Clock::now() + kLookPatience;
     const auto shared = std::make_shared<Answers>();
@@ -121,18 +120,14 @@ std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> l
     shared->since.resize(looks.size());
     shared->pending = looks.size();
     shared->looks = std::move(looks);
-    // Starting a thread costs milliseconds under Wine: one thread takes the
-    // looks, and more only when they keep it busy.
-    if (shared->pending == 0 || !StartTaker(shared))
+    // Starting a thread is slow under Wine: one thread takes the looks, and
+    // more only when they keep it busy.
+    if (shared->pending == 0 || !StartLookThread(shared))
     {
-        if (meanwhile)
-            meanwhile();
         // No looks, or no thread to be had: look here, without a limit.
-        TakeLooks(shared);
+        RunWaitingLooks(shared);
         return shared->answers;
     }
-    if (meanwhile)
-        meanwhile();
     std::unique_lock<std::mutex> hold(shared->lock);
     bool spread = false;
     while (shared->pending > 0)
@@ -158,7 +153,7 @@ std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> l
     return shared->answers;
 }
 
-std::optional<bool> AnyYes(const std::vector<std::optional<bool>>& answers)
+std::optional<bool> FoundByAnyLook(const std::vector<std::optional<bool>>& answers)
 {
     if (std::find(answers.begin(), answers.end(), std::optional<bool>(true)) != answers.end())
         return true;

@@ -13,24 +13,17 @@ namespace kivora
 // How long finding the camera waits for a mount to answer.
 inline constexpr std::chrono::milliseconds kMountAnswerLimit{1000};
 
-// Runs the looks on one thread, one after the other; when they have not all
-// started within a moment, every look not started yet gets a thread of its
-// own, so that a stuck mount holds up only the thread it holds and many slow
-// ones do not queue behind each other. Each look is waited for at most
-// `limit` from when it started, so that several stuck mounts cost about one
-// limit together, not one each, and a look is never left out for its place
-// in the queue. A look that has not answered by then gives nothing: its
-// thread is left where the kernel holds it and ends with the process, which
-// never waits for it; the look and the place for its answer stay with that
-// thread. `meanwhile`, when given, runs once on the calling thread while
-// the first looks run on theirs: work the caller needs anyway, done in the
-// time it would otherwise wait.
+// Each look's answer, or nothing for one that has not answered within
+// `limit` of when it started. The looks share one thread until they keep it
+// busy for a moment; then each one not started yet gets a thread of its
+// own, so that a stuck or slow mount holds up no other look and several
+// stuck ones cost one limit together. A look left without an answer keeps
+// its thread, which the process never waits for.
 std::vector<std::optional<bool>> LookWithin(std::vector<std::function<bool()>> looks,
-                                            std::chrono::milliseconds limit = kMountAnswerLimit,
-                                            const std::function<void()>& meanwhile = {});
+                                            std::chrono::milliseconds limit = kMountAnswerLimit);
 
-// What several looks into one place say together: yes when one says yes;
-// otherwise nothing when one did not answer, no when all said no.
-std::optional<bool> AnyYes(const std::vector<std::optional<bool>>& answers);
+// What several looks into one place found together: yes when one found it;
+// otherwise nothing when one did not answer, no when none found it.
+std::optional<bool> FoundByAnyLook(const std::vector<std::optional<bool>>& answers);
 
 }  // namespace kivora

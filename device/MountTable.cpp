@@ -150,7 +150,7 @@ DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const
 
     DriveSurroundings surroundings;
     surroundings.workingDirectory = workingDirectory;
-    const std::optional<bool> holdsCameraFile = AnyYes({answers[0], answers[1]});
+    const std::optional<bool> holdsCameraFile = FoundByAnyLook({answers[0], answers[1]});
     surroundings.workingDirectoryAnswers = holdsCameraFile.has_value();
     if (!holdsCameraFile)
         surroundings.notAnswering.push_back(workingDirectory);

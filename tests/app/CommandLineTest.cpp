@@ -155,25 +155,31 @@ TEST_F(JapaneseDesktopCommandLine, BadLanguageIsNamedInTheReport)
     EXPECT_NE(report.find("klingon"), wxString::npos) << report;
 }
 
-TEST(CommandLineUsageTest, NamesEveryOptionWithItsDescriptionAndTheDrive)
+// The same on every system but for the system's own lines, on the DRIVE
+// among them, which follow the options; every line within 80 columns.
+TEST(CommandLineUsageTest, OptionsThenTheDriveThenTheExitStatus)
 {
+    const wxString options = "Usage: kivora [-h] [-v] [-n] [-l <str>] [--show] [--json] [--set-clock]\n"
+                             "              [--set <str>] [--all] [DRIVE]\n"
+                             "  -h, --help          \tDisplay this help and exit\n"
+                             "  -v, --version       \tShow kivora's version in a box before the dialog\n"
+                             "  -n, --no-check      \tAllow the timestamp and the description mark with QVGA\n"
+                             "  -l, --language=<str>\tLanguage: 44, zh_CN or zh-CN for Chinese (Simplified),\n"
+                             "                        110, ja or ja-JP for Japanese, 0 for the system's one,\n"
+                             "                        or any other language name, e.g. de (English texts)\n"
+                             "  --show              \tPrint the camera's settings and exit\n"
+                             "  --json              \tWith --show: print the settings as JSON\n"
+                             "  --set-clock         \tSet the camera's clock as OK would, and exit\n"
+                             "  --set=<str>         \tWrite KEY=VALUE as OK would, and exit; again for\n"
+                             "                        more, KEY as --show names it, or mark-text=TEXT\n"
+                             "  --all               \tWith --show, --set-clock or --set: every camera\n";
+    const wxString exitStatus = "\n--show, --set-clock, --set: exit status 0 when done, 1 on failure and on any\n"
+                                "bad option or argument (then nothing is done), 2 if misused\n";
     wxString report;
     const wxString usage = Parse({"--help"}, &report).usage;
-    EXPECT_TRUE(usage.StartsWith("Usage: kivora ")) << usage;
-    for (const wxCmdLineEntryDesc* entry = CommandLineDescription(); entry->kind != wxCMD_LINE_NONE; ++entry)
-    {
-        if (entry->kind == wxCMD_LINE_SWITCH || entry->kind == wxCMD_LINE_OPTION)
-        {
-            // Options for scripts have only a long name.
-            const wxString names = entry->shortName ? wxString("-") + entry->shortName + ", --" + entry->longName
-                                                    : wxString("--") + entry->longName;
-            EXPECT_NE(usage.find(names), wxString::npos) << names << " in\n" << usage;
-            EXPECT_NE(usage.find(entry->description), wxString::npos) << entry->description << " in\n" << usage;
-        }
-    }
-    EXPECT_NE(usage.find("[DRIVE]"), wxString::npos) << usage;
-    EXPECT_NE(usage.find("DRIVE: "), wxString::npos) << usage;
-    // Each system's own lines on the DRIVE too.
+    EXPECT_TRUE(usage.StartsWith(options)) << usage;
+    EXPECT_NE(usage.find("\nDRIVE: ", options.length() - 1), wxString::npos) << usage;
+    EXPECT_TRUE(usage.EndsWith(exitStatus)) << usage;
     for (const wxString& line : wxSplit(usage, '\n', '\0'))
     {
         size_t column = 0;
@@ -236,6 +242,8 @@ TEST(MistakenCommandTest, OptionsNearACommandOrTheHelpAndNoOthers)
         {"--nocheck", nullptr},
         {"--check", nullptr},
         {"--ck", nullptr},
+        // Two mistakes from --show, one from --json after it in the table.
+        {"--sjon", nullptr},
         {"--ver", nullptr},
         {"--hepl", nullptr},
         {"--langauge=de", nullptr},

@@ -59,7 +59,7 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
         std::optional<fs::path> given;
         Kind kind;
         fs::path drive;
-        std::vector<fs::path> found;
+        std::vector<fs::path> cameras;
     } cases[] = {
         {"a DRIVE given wins", MountLine("/media/me/CAM", "vfat"), {"/media/me/CAM/VER.BIN"}, "/home/me",
          fs::path("/srv/cam"), Kind::Given, "/srv/cam", {}},
@@ -72,9 +72,9 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
         {"a folder inside a FAT drive is not its root", systemMounts + MountLine("/srv/stick", "vfat"), {},
          "/srv/stick/DCIM", {}, Kind::WorkingDirectory, "/srv/stick/DCIM", {}},
         {"one camera from the menu", systemMounts + MountLine("/media/me/CAM", "vfat"), {"/media/me/CAM/VER.BIN"},
-         "/home/me", {}, Kind::Found, "/media/me/CAM", {"/media/me/CAM"}},
+         "/home/me", {}, Kind::OnlyCamera, "/media/me/CAM", {"/media/me/CAM"}},
         {"a camera mounted with an escaped space", systemMounts + MountLine("/run/media/me/MY\\040CAM", "tmpfs"),
-         {"/run/media/me/MY CAM/VER.BIN"}, "/home/me", {}, Kind::Found, "/run/media/me/MY CAM",
+         {"/run/media/me/MY CAM/VER.BIN"}, "/home/me", {}, Kind::OnlyCamera, "/run/media/me/MY CAM",
          {"/run/media/me/MY CAM"}},
         {"FAT anywhere counts, other drives only where media mount",
          systemMounts + MountLine("/srv/fat", "vfat", "8:17") + MountLine("/srv/ext", "ext4", "8:33") +
@@ -95,10 +95,10 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
          "/home/me", {}, Kind::Browse, "/media/me", {}},
         {"a bind mount of a camera is the same camera, under its shorter folder",
          systemMounts + MountLine("/media/me/CAM", "vfat", "8:17") + MountLine("/mnt/CAM2", "vfat", "8:17"),
-         {"/media/me/CAM/VER.BIN", "/mnt/CAM2/VER.BIN"}, "/home/me", {}, Kind::Found, "/mnt/CAM2", {"/mnt/CAM2"}},
+         {"/media/me/CAM/VER.BIN", "/mnt/CAM2/VER.BIN"}, "/home/me", {}, Kind::OnlyCamera, "/mnt/CAM2", {"/mnt/CAM2"}},
         {"a second mount of one camera at an equally long folder: the first in the table",
          systemMounts + MountLine("/media/me/CAM-B", "vfat", "8:17") + MountLine("/media/me/CAM-A", "vfat", "8:17"),
-         {"/media/me/CAM-A/VER.BIN", "/media/me/CAM-B/VER.BIN"}, "/home/me", {}, Kind::Found, "/media/me/CAM-B",
+         {"/media/me/CAM-A/VER.BIN", "/media/me/CAM-B/VER.BIN"}, "/home/me", {}, Kind::OnlyCamera, "/media/me/CAM-B",
          {"/media/me/CAM-B"}},
         {"two different devices are two cameras",
          systemMounts + MountLine("/media/me/CAM", "vfat", "8:17") + MountLine("/mnt/CAM2", "vfat", "8:33"),
@@ -112,7 +112,7 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
         {"a camera's mount hidden under another is not its shortest folder",
          systemMounts + MountLine("/mnt/CAM", "vfat", "8:17") + MountLine("/mnt/CAM", "tmpfs", "0:52") +
              MountLine("/media/me/CAMERA", "vfat", "8:17"),
-         {"/media/me/CAMERA/VER.BIN"}, "/home/me", {}, Kind::Found, "/media/me/CAMERA",
+         {"/media/me/CAMERA/VER.BIN"}, "/home/me", {}, Kind::OnlyCamera, "/media/me/CAMERA",
          {"/media/me/CAMERA"}},
         {"no camera, started elsewhere", systemMounts, {}, "/home/me/videos", {}, Kind::WorkingDirectory,
          "/home/me/videos", {}},
@@ -129,7 +129,7 @@ TEST(DriveChoiceTest, FirstRuleThatApplies)
         const DriveChoice choice = ChooseDrive(c.given, surroundings);
         EXPECT_EQ(choice.kind, c.kind);
         EXPECT_EQ(choice.drive, c.drive);
-        EXPECT_EQ(choice.found, c.found);
+        EXPECT_EQ(choice.cameras, c.cameras);
         EXPECT_EQ(surroundings.notAnswering, std::vector<fs::path>());
     }
 }
@@ -151,18 +151,18 @@ TEST(DriveChoiceTest, AFolderThatDoesNotAnswerIsLeftOutAndNamed)
         std::string workingDirectory;
         Kind kind;
         fs::path drive;
-        std::vector<fs::path> found;
+        std::vector<fs::path> cameras;
         std::vector<fs::path> notAnswering;
     } cases[] = {
         {"one stuck mount among cameras", cameras, {"/media/me/STUCK"}, "/home/me", Kind::Ask, {},
          {"/media/me/CAM", "/mnt/CAM2"}, {"/media/me/STUCK"}},
         {"one stuck mount beside one camera", systemMounts + MountLine("/media/me/CAM", "vfat", "8:17") +
              MountLine("/media/me/STUCK", "fuse.exfat", "0:61"),
-         {"/media/me/STUCK"}, "/home/me", Kind::Found, "/media/me/CAM", {"/media/me/CAM"}, {"/media/me/STUCK"}},
+         {"/media/me/STUCK"}, "/home/me", Kind::OnlyCamera, "/media/me/CAM", {"/media/me/CAM"}, {"/media/me/STUCK"}},
         {"every mount stuck", cameras, {"/media/me/CAM", "/media/me/STUCK", "/mnt/CAM2"}, "/home/me", Kind::Browse,
          "/media/me", {}, {"/media/me/CAM", "/media/me/STUCK", "/mnt/CAM2"}},
         {"a stuck working directory with VER.BIN is not the drive", cameras,
-         {"/srv/net/work", "/media/me/STUCK", "/mnt/CAM2"}, "/srv/net/work", Kind::Found, "/media/me/CAM",
+         {"/srv/net/work", "/media/me/STUCK", "/mnt/CAM2"}, "/srv/net/work", Kind::OnlyCamera, "/media/me/CAM",
          {"/media/me/CAM"}, {"/media/me/STUCK", "/mnt/CAM2", "/srv/net/work"}},
         {"a stuck working directory is not taken for want of a camera", systemMounts, {"/srv/net/work"},
          "/srv/net/work", Kind::Browse, "/media/me", {}, {"/srv/net/work"}},
@@ -181,7 +181,7 @@ TEST(DriveChoiceTest, AFolderThatDoesNotAnswerIsLeftOutAndNamed)
         const DriveChoice choice = ChooseDrive(std::nullopt, surroundings);
         EXPECT_EQ(choice.kind, c.kind);
         EXPECT_EQ(choice.drive, c.drive);
-        EXPECT_EQ(choice.found, c.found);
+        EXPECT_EQ(choice.cameras, c.cameras);
         EXPECT_EQ(surroundings.notAnswering, c.notAnswering);
     }
 }

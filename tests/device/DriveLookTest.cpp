@@ -133,32 +133,6 @@ TEST(LookWithinTest, LooksThatAnswerAreNotKeptWaitingForTheLimit)
     EXPECT_EQ(LookWithin({}, std::chrono::seconds(60)), std::vector<std::optional<bool>>());
 }
 
-// The caller's own work runs on its thread while the looks run on theirs:
-// a look that waits for that work is answered. Without looks it still runs.
-TEST(LookWithinTest, MeanwhileRunsOnceWhileTheLooksRun)
-{
-    std::promise<void> worked;
-    const std::shared_future<void> done = worked.get_future().share();
-    std::vector<std::function<bool()>> looks{
-        [done] { return done.wait_for(std::chrono::seconds(20)) == std::future_status::ready; }};
-    int runs = 0;
-    std::thread::id ranOn;
-    const auto meanwhile = [&] {
-        ++runs;
-        ranOn = std::this_thread::get_id();
-    };
-    EXPECT_EQ(LookWithin(std::move(looks), std::chrono::seconds(60),
-                         [&] {
-                             meanwhile();
-                             worked.set_value();
-                         }),
-              std::vector<std::optional<bool>>{true});
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
-    EXPECT_EQ(LookWithin({}, std::chrono::seconds(60), meanwhile), std::vector<std::optional<bool>>());
-    EXPECT_EQ(runs, 2);
-}
-
 TEST(VolumeDisplayNameTest, LabelThenTheLetterAsExplorerShowsThem)
 {
     const struct
