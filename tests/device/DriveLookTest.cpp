@@ -151,7 +151,7 @@ TEST(VolumeDisplayNameTest, LabelThenTheLetterAsExplorerShowsThem)
         EXPECT_EQ(VolumeDisplayName(c.label, fs::path(c.root)).ToStdWstring(), c.shown) << wxString(c.root);
 }
 
-TEST(StillInPlaceTest, WhatMarkedTheDriveAtLoadMustMarkItStill)
+TEST(StillMarkedAsAtLoadTest, WhatMarkedTheDriveAtLoadMustMarkItStill)
 {
     const struct
     {
