@@ -87,9 +87,9 @@ std::wstring SystemDriveRoot()
     return fs::path(folder.data()).root_path().wstring();
 }
 
-// A place to look for VER.BIN: a folder kivora was started in, or a drive
+// A folder to look in for VER.BIN: one kivora was started in, or a drive
 // letter's root with its drive type.
-struct Place
+struct VersionFileCandidate
 {
     fs::path folder;
     std::optional<UINT> driveType;
@@ -99,10 +99,10 @@ struct Place
 // system's drive nor a network drive. Whether one is removable or FAT, and
 // holds VER.BIN, is asked within the look's limit, as a stuck drive may not
 // answer.
-std::vector<Place> CandidateDrives()
+std::vector<VersionFileCandidate> CandidateDrives()
 {
     return WithoutDriveErrorBoxes([] {
-        std::vector<Place> roots;
+        std::vector<VersionFileCandidate> roots;
         const DWORD drives = GetLogicalDrives();
         const std::wstring systemRoot = SystemDriveRoot();
         for (DWORD letter = 0; letter < kDriveLetters; ++letter)
@@ -123,22 +123,22 @@ std::vector<Place> CandidateDrives()
     });
 }
 
-// Whether each place holds VER.BIN, all asked within the limit; nothing for
-// a place that did not answer. A drive letter's root counts only where it
+// Whether each candidate holds VER.BIN, all asked within the limit; nothing for
+// a candidate that did not answer. A drive letter's root counts only where it
 // may be a camera's (DriveLetterMayHoldCamera), which is asked only of a
 // root with VER.BIN: a fixed disk's file system is a read of its volume,
 // slow under Wine, the file's attributes one call. Each look has its own
-// copy of the place and its own error mode.
-std::vector<std::optional<bool>> LookForVersionFiles(const std::vector<Place>& places)
+// copy of the candidate and its own error mode.
+std::vector<std::optional<bool>> LookForVersionFiles(const std::vector<VersionFileCandidate>& candidates)
 {
     std::vector<std::function<bool()>> looks;
-    for (const Place& place : places)
-        looks.emplace_back([place] {
+    for (const VersionFileCandidate& candidate : candidates)
+        looks.emplace_back([candidate] {
             return WithoutDriveErrorBoxes([&] {
-                const std::wstring root = place.folder.wstring();
-                return HoldsVersionFile(place.folder) &&
-                       (!place.driveType ||
-                        DriveLetterMayHoldCamera(*place.driveType, false, [&] { return FileSystemName(root); }));
+                const std::wstring root = candidate.folder.wstring();
+                return HoldsVersionFile(candidate.folder) &&
+                       (!candidate.driveType ||
+                        DriveLetterMayHoldCamera(*candidate.driveType, false, [&] { return FileSystemName(root); }));
             });
         });
     return LookWithin(std::move(looks));
@@ -196,17 +196,18 @@ DriveSurroundings LookAround()
     surroundings.startedFromDesktop = true;
     // Where kivora was started, in this order, then the drives that may be
     // a camera's.
-    std::vector<Place> places = {{surroundings.workingDirectory, std::nullopt}, {ProgramFolder(), std::nullopt}};
-    const std::vector<Place> drives = CandidateDrives();
-    places.insert(places.end(), drives.begin(), drives.end());
-    const std::vector<std::optional<bool>> answers = LookForVersionFiles(places);
+    std::vector<VersionFileCandidate> candidates = {{surroundings.workingDirectory, std::nullopt},
+                                                    {ProgramFolder(), std::nullopt}};
+    const std::vector<VersionFileCandidate> drives = CandidateDrives();
+    candidates.insert(candidates.end(), drives.begin(), drives.end());
+    const std::vector<std::optional<bool>> answers = LookForVersionFiles(candidates);
     surroundings.workingDirectoryAnswers = answers.front().has_value();
-    for (size_t n = 0; n < places.size(); ++n)
+    for (size_t n = 0; n < candidates.size(); ++n)
     {
-        const fs::path& folder = places[n].folder;
+        const fs::path& folder = candidates[n].folder;
         if (!answers[n])
             surroundings.notAnswering.push_back(folder);
-        else if (*answers[n] && places[n].driveType)
+        else if (*answers[n] && candidates[n].driveType)
             surroundings.cameras.push_back(folder);
         else if (*answers[n] && !surroundings.startedOnDrive)
             surroundings.startedOnDrive = folder;
