@@ -132,8 +132,8 @@ wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, const std:
         choices.Add(Tr(text));
     // Given a size, the box is not measured before its items are put in
     // order: GTK would style the items added anew once more, and draw the
-    // chosen item's dot again from the theme's picture, 3 % of the work of
-    // the whole start-up.
+    // chosen item's dot again from the theme's picture, work that the
+    // start-up then does twice for nothing.
     auto* box = new wxRadioBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(1, 1), choices, 1,
                                wxRA_SPECIFY_ROWS, wxDefaultValidator, name);
     kivora::PutRadioItemsInOrder(box);
@@ -340,9 +340,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     SetSizer(BoxSizerTop);
     clockTimer.SetOwner(this, ID_TIMERCLOCK);
     // The clock ticks in the dialog's event loop, and starts there: on
-    // Windows its timer makes a hidden window first, milliseconds that would
-    // keep the dialog from the screen. A dialog destroyed before its loop
-    // turns takes the queued start with it.
+    // Windows its timer makes a hidden window first, which would keep the
+    // dialog from the screen that much longer. A dialog destroyed before
+    // its loop turns takes the queued start with it.
     CallAfter([this] { clockTimer.Start(500, wxTIMER_CONTINUOUS); });
 
     Bind(wxEVT_RADIOBOX, &kivoraDialog::OnResolutionSelect, this, ID_RADIOBOXRESOLUTION);
@@ -387,8 +387,9 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
 
 // The title names the drive after the version, so that the window says
 // which camera OK will write to, or every camera it writes to; the line
-// under the buttons has the whole paths. A plain hyphen: X titles beyond Latin-1 go through Xlib's locale
-// converters, which cost a third of a megabyte and a few milliseconds.
+// under the buttons has the whole paths. A plain hyphen: an X title beyond
+// Latin-1 goes through Xlib's locale converters, which an English title
+// then never loads.
 void kivoraDialog::ShowDrive()
 {
     if (drive.empty())
@@ -494,8 +495,8 @@ void kivoraDialog::FitWithinScreen()
     bool across = false;
     int barWidth = 0;
     int barHeight = 0;
-    // Asking GTK for a scroll bar's size costs half a per cent of the
-    // start-up; controls that fit both ways need no bar, whatever its size.
+    // Asking GTK for a scroll bar's size is work of its own, which controls
+    // that fit both ways skip: they need no bar, whatever its size.
     if (controls.x > limit.x || controls.y > limit.y)
     {
         barWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, controlsView);
@@ -512,9 +513,10 @@ void kivoraDialog::FitWithinScreen()
     BoxSizerTop->SetSizeHints(this);
     // A window that this resized has laid itself out in its size event: the
     // dialog placed the view, the view fitted its scrolled area to the
-    // panel, the panel placed the controls; under Wine each again costs
-    // milliseconds. A control that grew inside a window of unchanged size
-    // is placed anew only by a layout of its own: no size event comes.
+    // panel, the panel placed the controls; each again would only repeat
+    // that work, which is slow under Wine. A control that grew inside a
+    // window of unchanged size is placed anew only by a layout of its own:
+    // no size event comes.
     if (!resized.count(this))
         Layout();
     if (!resized.count(controlsView))
