@@ -73,7 +73,8 @@ constexpr int label = wxALL | wxALIGN_CENTER_VERTICAL;
 // The border around each control, in pixels at 100 % scaling.
 constexpr int border = 5;
 
-wxString Tr(const wchar_t* text)
+// The text in the run's language, as the toolkit takes it.
+wxString Translated(const wchar_t* text)
 {
     return wxString(Translate(text));
 }
@@ -100,7 +101,8 @@ const AccessKeyLabel accessKeyLabels[] = {
     {L"Description Mark", L"Description &Mark"},
 };
 
-wxString TrWithAccessKey(const wchar_t* text)
+// A label as shown: its translation, or in English with its access key.
+wxString TranslatedOrWithAccessKey(const wchar_t* text)
 {
     const wchar_t* shown = Translate(text);
     if (shown != text)
@@ -113,11 +115,12 @@ wxString TrWithAccessKey(const wchar_t* text)
 
 // The label, check box and button helpers take the English text, marked
 // with wxTRANSLATE where it is written: the catalog's tests find the texts
-// the program translates by Translate, Tr and that mark.
+// the program translates by Translate, Translated and that mark.
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text,
                        int extraFlags = 0)
 {
-    auto* control = new wxStaticText(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0, name);
+    auto* control = new wxStaticText(parent, id, TranslatedOrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
+                                     name);
     sizer->Add(control, 1, label | extraFlags, parent->FromDIP(border));
     return control;
 }
@@ -129,7 +132,7 @@ wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, const std:
 {
     wxArrayString choices;
     for (const wchar_t* text : texts)
-        choices.Add(Tr(text));
+        choices.Add(Translated(text));
     // Given a size, the box is not measured before its items are put in
     // order: GTK would style the items added anew once more, and draw the
     // chosen item's dot again from the theme's picture, work that the
@@ -155,7 +158,7 @@ constexpr int labelWidth = 90;
 
 wxCheckBox* AddCheckBox(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text)
 {
-    auto* control = new wxCheckBox(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
+    auto* control = new wxCheckBox(parent, id, TranslatedOrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, name);
     control->SetValue(false);
     sizer->Add(control, 1, centred, parent->FromDIP(border));
@@ -179,7 +182,7 @@ wxTextCtrl* MakeTextCtrl(wxWindow* parent, long id, const char* name, long style
 
 wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text, int buttonBorder)
 {
-    auto* control = new wxButton(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
+    auto* control = new wxButton(parent, id, TranslatedOrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, name);
     sizer->Add(control, 1, centred, parent->FromDIP(buttonBorder));
     return control;
@@ -239,7 +242,7 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     // Every window is named by its id's name, as tests and the desktop's
     // accessibility tools find the controls by it; the program creates the
     // dialog with wxID_ANY.
-    Create(parent, id, Tr(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "wxID_ANY");
+    Create(parent, id, Translated(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "wxID_ANY");
 
     BoxSizerTop = new wxBoxSizer(wxVERTICAL);
     controlsView = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
@@ -593,7 +596,7 @@ void kivoraDialog::OnChildFocus(wxChildFocusEvent& event)
 // GTK, to screen readers on the boxes themselves.
 void kivoraDialog::ExplainLock(bool locked)
 {
-    const wxString why = Tr(kivora::QvgaLockAdvice());
+    const wxString why = Translated(kivora::QvgaLockAdvice());
     for (wxCheckBox* box : {CheckBoxTimestamp, CheckBoxDS})
     {
         if (locked)
@@ -606,8 +609,8 @@ void kivoraDialog::ExplainLock(bool locked)
 
 void kivoraDialog::ShowMarkFit(size_t fitted, size_t typed)
 {
-    const wxString text = fitted < typed ? wxString::Format(Tr(L"%d of %d characters fit"), static_cast<int>(fitted),
-                                                            static_cast<int>(typed))
+    const wxString text = fitted < typed ? wxString::Format(Translated(L"%d of %d characters fit"),
+                                                            static_cast<int>(fitted), static_cast<int>(typed))
                                          : wxString();
     if (text == StaticTextMarkFit->GetLabel())
         return;
@@ -634,16 +637,16 @@ void kivoraDialog::DescribePreview(PreviewShows shown)
     switch (shown)
     {
     case PreviewShows::nothing:
-        kivora::DescribePicture(StaticBitmapWM, Tr(L"Description mark preview: empty"),
-                                Tr(L"The camera burns no description mark into the video."));
+        kivora::DescribePicture(StaticBitmapWM, Translated(L"Description mark preview: empty"),
+                                Translated(L"The camera burns no description mark into the video."));
         break;
     case PreviewShows::typedMark:
-        kivora::DescribePicture(StaticBitmapWM, wxString::Format(Tr(L"Description mark preview: %s"), markText),
-                                Tr(L"The text as the camera will burn it into the video."));
+        kivora::DescribePicture(StaticBitmapWM, wxString::Format(Translated(L"Description mark preview: %s"), markText),
+                                Translated(L"The text as the camera will burn it into the video."));
         break;
     case PreviewShows::storedMark:
-        kivora::DescribePicture(StaticBitmapWM, Tr(L"Description mark preview: the mark stored on the camera"),
-                                Tr(L"The picture in WM.BIN, as the camera burns it into the video."));
+        kivora::DescribePicture(StaticBitmapWM, Translated(L"Description mark preview: the mark stored on the camera"),
+                                Translated(L"The picture in WM.BIN, as the camera burns it into the video."));
         break;
     }
 }
