@@ -243,18 +243,52 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     // accessibility tools find the controls by it; the program creates the
     // dialog with wxID_ANY.
     Create(parent, id, Translated(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "wxID_ANY");
-
     BoxSizerTop = new wxBoxSizer(wxVERTICAL);
+    AddScrolledControls();
+    AddLinesAboveButtons();
+    AddButtons();
+    AddDriveLine();
+    SetSizer(BoxSizerTop);
+    StartClock();
+    ConnectHandlers();
+    ConnectWindowEvents();
+    StaticText5->Show(false);
+    TextCtrlVersion->Show(false);
+    ShowTitle();
+    // Drawn, shown and named by LoadInitialState, which always sets the
+    // mark's controls.
+    previewBitmap.Create(kivora::kMarkPreviewWidth, kivora::kMarkPreviewHeight, -1);
+    qvgaCheck = g_qvgaCheck;
+    kivora::GiveProgramIcon(this);
+    LoadInitialState();
+    // Last, with every line that the camera's files add.
+    FitWithinScreen();
+}
+
+void kivoraDialog::AddScrolledControls()
+{
     controlsView = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
                                         "ID_SCROLLEDCONTROLS");
     controlsView->SetScrollRate(FromDIP(2 * border), FromDIP(2 * border));
     kivora::ShowScrollBars(controlsView);
     controlsPanel = new wxPanel(controlsView, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                 "ID_PANELCONTROLS");
-    wxWindow* const panel = controlsPanel;
     auto* FlexGridSizerMain = new wxFlexGridSizer(3, 1, 0, 0);
-    FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
+    AddSettingsRows();
+    FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, FromDIP(border));
+    AddLowerPart();
+    FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
+    controlsPanel->SetSizer(FlexGridSizerMain);
+    auto* BoxSizerView = new wxBoxSizer(wxVERTICAL);
+    BoxSizerView->Add(controlsPanel, 1, wxEXPAND);
+    controlsView->SetSizer(BoxSizerView);
+    BoxSizerTop->Add(controlsView, 1, expanded, FromDIP(border));
+}
 
+void kivoraDialog::AddSettingsRows()
+{
+    wxWindow* const panel = controlsPanel;
+    FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
     StaticText1 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", wxTRANSLATE(L"Resolution"));
     RadioBoxResolution = MakeRadioBox(panel, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
     Widen(RadioBoxResolution, 432);
@@ -273,6 +307,15 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
         kivora::ChooseRadioItemsWithArrows(box);
 
     FlexGridSizerSettings->Add(-1, -1, 1, centred, FromDIP(border));
+    AddCheckBoxes();
+    FlexGridSizerSettings->Add(GridSizerCheckBoxes, 1, expanded, 0);
+    FlexGridSizerSettings->AddSpacer(0);
+    StaticTextLock = AddHiddenLine(panel, FlexGridSizerSettings, "ID_STATICTEXTLOCK");
+}
+
+void kivoraDialog::AddCheckBoxes()
+{
+    wxWindow* const panel = controlsPanel;
     // Side by side in cells of one width; FitWithinScreen puts them on more
     // rows when the screen is too narrow for that.
     GridSizerCheckBoxes = new wxGridSizer(0, 3, 0, 0);
@@ -282,14 +325,20 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
                                     wxTRANSLATE(L"Enable timestamp"));
     CheckBoxDS = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
                              wxTRANSLATE(L"Enable description mark"));
-    FlexGridSizerSettings->Add(GridSizerCheckBoxes, 1, expanded, 0);
-    FlexGridSizerSettings->AddSpacer(0);
-    StaticTextLock = AddHiddenLine(panel, FlexGridSizerSettings, "ID_STATICTEXTLOCK");
-    FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, FromDIP(border));
+}
 
-    // The text fields, and beside them, or under them on a narrow screen,
-    // the preview.
+// The text fields, and beside them, or under them on a narrow screen,
+// the preview.
+void kivoraDialog::AddLowerPart()
+{
     FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
+    FlexGridSizerLower->Add(MakeTextFields(), 1, expanded, FromDIP(border));
+    FlexGridSizerLower->Add(MakePreview(), 1, expanded, FromDIP(border));
+}
+
+wxSizer* kivoraDialog::MakeTextFields()
+{
+    wxWindow* const panel = controlsPanel;
     auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
     StaticText7 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7",
                            wxTRANSLATE(L"Description Mark"));
@@ -309,28 +358,27 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     TextCtrlVersion = MakeTextCtrl(panel, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded | wxRESERVE_SPACE_EVEN_IF_HIDDEN, FromDIP(border));
     FitTextFields();
-    FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, FromDIP(border));
+    return FlexGridSizerTexts;
+}
 
+wxSizer* kivoraDialog::MakePreview()
+{
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
-    StaticText4 = AddLabel(panel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4",
+    StaticText4 = AddLabel(controlsPanel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4",
                            wxTRANSLATE(L"Description Mark Demo:"));
     // Sized in DIPs: the preview shows the camera's 96x16 pixels magnified
     // by the display's scaling, and by whole pixels more beside a large
     // font. It is as large as its picture, so that the frame drawn around
     // it lies outside it on every platform.
     previewMagnification = kivora::PreviewMagnification(ToDIP(GetCharHeight()));
-    StaticBitmapWM = new wxStaticBitmap(panel, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
+    StaticBitmapWM = new wxStaticBitmap(controlsPanel, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
                                         FromDIP(wxSize(96, 16) * previewMagnification), 0, "ID_STATICBITMAPWM");
     FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, FromDIP(border));
-    FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, FromDIP(border));
-    FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
-    controlsPanel->SetSizer(FlexGridSizerMain);
-    auto* BoxSizerView = new wxBoxSizer(wxVERTICAL);
-    BoxSizerView->Add(controlsPanel, 1, wxEXPAND);
-    controlsView->SetSizer(BoxSizerView);
-    BoxSizerTop->Add(controlsView, 1, expanded, FromDIP(border));
-    AddLinesAboveButtons();
+    return FlexGridSizerDemo;
+}
 
+void kivoraDialog::AddButtons()
+{
     BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
     ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", wxTRANSLATE(L"OK"), 4);
     ButtonOK->SetDefault();
@@ -338,16 +386,20 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     ButtonDefault = AddButton(this, BoxSizerButtons, ID_BUTTONDEFAULT, "ID_BUTTONDEFAULT",
                               wxTRANSLATE(L"Set to Default"), 5);
     BoxSizerTop->Add(BoxSizerButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
-    AddDriveLine();
+}
 
-    SetSizer(BoxSizerTop);
+void kivoraDialog::StartClock()
+{
     clockTimer.SetOwner(this, ID_TIMERCLOCK);
     // The clock ticks in the dialog's event loop, and starts there: on
     // Windows its timer makes a hidden window first, which would keep the
     // dialog from the screen that much longer. A dialog destroyed before
     // its loop turns takes the queued start with it.
     CallAfter([this] { clockTimer.Start(500, wxTIMER_CONTINUOUS); });
+}
 
+void kivoraDialog::ConnectHandlers()
+{
     Bind(wxEVT_RADIOBOX, &kivoraDialog::OnResolutionSelect, this, ID_RADIOBOXRESOLUTION);
     Bind(wxEVT_CHECKBOX, &kivoraDialog::OnDescriptionMarkClick, this, ID_CHECKBOXDS);
     Bind(wxEVT_TEXT, &kivoraDialog::OnWatermarkText, this, ID_TEXTCTRLWATERMARK);
@@ -355,6 +407,10 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     Bind(wxEVT_BUTTON, &kivoraDialog::OnQuitClick, this, ID_BUTTONQUIT);
     Bind(wxEVT_BUTTON, &kivoraDialog::OnDefaultClick, this, ID_BUTTONDEFAULT);
     Bind(wxEVT_TIMER, &kivoraDialog::OnClockTimer, this, ID_TIMERCLOCK);
+}
+
+void kivoraDialog::ConnectWindowEvents()
+{
     Bind(wxEVT_DPI_CHANGED, &kivoraDialog::OnDpiChanged, this);
     // wxWidgets 2.8 ended a dialog on Escape whatever its buttons; 3.2 only
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
@@ -371,33 +427,19 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
         });
     controlsPanel->Bind(wxEVT_PAINT, &kivoraDialog::OnControlsPaint, this);
     controlsView->Bind(wxEVT_CHILD_FOCUS, &kivoraDialog::OnChildFocus, this);
-
-    StaticText5->Show(false);
-    TextCtrlVersion->Show(false);
-    SetTitle(GetTitle() + " V" + programVersion);
-    ShowDrive();
-
-    // Drawn, shown and named by LoadInitialState, which always sets the
-    // mark's controls.
-    previewBitmap.Create(kivora::kMarkPreviewWidth, kivora::kMarkPreviewHeight, -1);
-    qvgaCheck = g_qvgaCheck;
-    kivora::GiveProgramIcon(this);
-
-    LoadInitialState();
-    // Last, with every line that the camera's files add.
-    FitWithinScreen();
 }
 
-// The title names the drive after the version, so that the window says
+// The title names the version, then the drive, so that the window says
 // which camera OK will write to, or every camera it writes to; the line
 // under the buttons has the whole paths. A plain hyphen: an X title beyond
 // Latin-1 goes through Xlib's locale converters, which an English title
-// then never loads.
-void kivoraDialog::ShowDrive()
+// then need not load.
+void kivoraDialog::ShowTitle()
 {
-    if (drive.empty())
-        return;
-    SetTitle(GetTitle() + " - " + DriveNames(kivora::DriveTitleName));
+    wxString title = GetTitle() + " V" + programVersion;
+    if (!drive.empty())
+        title += " - " + DriveNames(kivora::DriveTitleName);
+    SetTitle(title);
 }
 
 void kivoraDialog::AddDriveLine()
