@@ -9,8 +9,10 @@
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/radiobox.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -313,6 +315,31 @@ TEST_F(DialogWindowTest, TitleNamesTheDrive)
         SCOPED_TRACE(path.string());
         EXPECT_EQ(kivoraDialog(nullptr, wxID_ANY, path).GetTitle(), "Config V1.2.5 - " + name);
     }
+}
+
+// Controls wider than the screen scroll across, and the horizontal scroll
+// bar has room of its own under them: it covers no row, and the rows need
+// no scrolling down while the screen is tall enough for them.
+TEST_F(DialogWindowTest, ScrollingAcrossLeavesEveryRowInView)
+{
+    kivoraDialog dialog(nullptr);
+    ShowOnScreen(&dialog);
+    auto* view = Control<wxScrolledWindow>(&dialog, "ID_SCROLLEDCONTROLS");
+    auto* resolution = Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION");
+    ASSERT_TRUE(view && resolution);
+    const wxRect area = wxDisplay(&dialog).GetClientArea();
+    // A row wider than the screen, as a desktop font too large for it makes
+    // one; QVGA then shows the lock's line, and the dialog fits itself anew.
+    resolution->SetMinSize(wxSize(area.width + 100, -1));
+    ChooseRadioItem(resolution, 1);
+    Pump(300);
+
+    const wxSize shown = view->GetClientSize();
+    const wxSize controls = view->GetVirtualSize();
+    EXPECT_LT(shown.x, controls.x) << "the controls scroll across";
+    EXPECT_GE(shown.y, controls.y) << "the horizontal scroll bar covers the last row";
+    // Where it stands is the window manager's once it is on screen.
+    EXPECT_TRUE(wxRect(area.GetSize()).Contains(wxRect(dialog.GetSize())));
 }
 
 // An id given is the dialog's own; the name stays that of the id the
