@@ -346,16 +346,17 @@ TEST_F(DialogWindowTest, ScrollingAcrossLeavesEveryRowInView)
 {
     kivoraDialog dialog(nullptr);
     ShowOnScreen(&dialog);
-    auto* view = Control<wxScrolledWindow>(&dialog, "ID_SCROLLEDCONTROLS");
-    auto* resolution = Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION");
-    ASSERT_TRUE(view && resolution);
     const wxRect area = wxDisplay(&dialog).GetClientArea();
     // A row wider than the screen, as a desktop font too large for it makes
     // one; QVGA then shows the lock's line, and the dialog fits itself anew.
+    auto* resolution = Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION");
+    ASSERT_NE(resolution, nullptr);
     resolution->SetMinSize(wxSize(area.width + 100, -1));
     ChooseRadioItem(resolution, 1);
     Pump(300);
 
+    auto* view = Control<wxScrolledWindow>(&dialog, "ID_SCROLLEDCONTROLS");
+    ASSERT_NE(view, nullptr);
     const wxSize shown = view->GetClientSize();
     const wxSize controls = view->GetVirtualSize();
     EXPECT_LT(shown.x, controls.x) << "the controls scroll across";
