@@ -33,7 +33,8 @@ wxIconBundle ProgramIcon(const wxWindow*)
     // Run from its build tree, the program has nothing installed beside it.
     const wxBitmapBundle svg = wxFileExists(installed) ? wxBitmapBundle::FromSVGFile(installed, largest)
                                                        : wxBitmapBundle::FromSVG(builtInIconSvg, largest);
-    // Drawn once: each drawing of the picture costs several times a scaling.
+    // Drawn once, then scaled to each size: drawing the picture is far more
+    // work than scaling it.
     const wxImage picture = svg.GetBitmap(largest).ConvertToImage();
     wxIconBundle icons;
     for (const int size : iconSizes)

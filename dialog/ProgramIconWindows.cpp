@@ -29,7 +29,8 @@ wxIcon ResourceIcon(int size)
 }  // namespace
 
 // Only the title bar's and the task bar's sizes: every entry of the group,
-// the 256-pixel PNG among them, costs 11 ms and 0.7 MiB under Wine.
+// the 256-pixel PNG among them, would be loaded and kept under Wine for
+// sizes that no window shows.
 wxIconBundle ProgramIcon(const wxWindow* window)
 {
     if (!::FindResourceW(nullptr, iconName, RT_GROUP_ICON))

@@ -21,7 +21,8 @@ namespace
 // this much of its start.
 constexpr int tickMilliseconds = 200;
 
-wxString Tr(const wchar_t* text)
+// The text in the run's language, as the toolkit takes it.
+wxString Translated(const wchar_t* text)
 {
     return wxString(Translate(text));
 }
@@ -29,18 +30,18 @@ wxString Tr(const wchar_t* text)
 wxString SecondsLeftText(int seconds)
 {
     if (seconds == 1)
-        return Tr(L"Restart the camera now: 1 second left");
-    return wxString::Format(Tr(L"Restart the camera now: %d seconds left"), seconds);
+        return Translated(L"Restart the camera now: 1 second left");
+    return wxString::Format(Translated(L"Restart the camera now: %d seconds left"), seconds);
 }
 
 wxString PassedText()
 {
-    return Tr(L"The 20 seconds have passed: press Write again before you restart the camera.");
+    return Translated(L"The 20 seconds have passed: press Write again before you restart the camera.");
 }
 
 wxString WritingText()
 {
-    return Tr(L"Writing CONFIG.BIN again…");
+    return Translated(L"Writing CONFIG.BIN again…");
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ RestartCountdown::RestartCountdown(wxWindow* parent, std::function<wxDateTime()>
 {
     auto* texts = new wxBoxSizer(wxVERTICAL);
     texts->Add(new wxStaticText(this, wxID_ANY,
-                                Tr(L"Please reboot the device in 20 seconds to bring the config into effect!"),
+                                Translated(L"Please reboot the device in 20 seconds to bring the config into effect!"),
                                 wxDefaultPosition, wxDefaultSize, 0, "ID_STATICTEXTMESSAGE"));
     countLine = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE,
                                  "ID_STATICTEXTCOUNT");
@@ -73,7 +74,7 @@ RestartCountdown::RestartCountdown(wxWindow* parent, std::function<wxDateTime()>
                             wxDefaultSize, 0, wxDefaultValidator, "ID_BUTTONRESTARTOK");
     SetAffirmativeId(okButton->GetId());
     buttons->SetAffirmativeButton(okButton);
-    writeAgainButton = new wxButton(this, wxID_APPLY, Tr(L"Write again"), wxDefaultPosition, wxDefaultSize, 0,
+    writeAgainButton = new wxButton(this, wxID_APPLY, Translated(L"Write again"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "ID_BUTTONWRITEAGAIN");
     buttons->AddButton(writeAgainButton);
     buttons->Realize();

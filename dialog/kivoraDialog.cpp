@@ -73,7 +73,8 @@ constexpr int label = wxALL | wxALIGN_CENTER_VERTICAL;
 // The border around each control, in pixels at 100 % scaling.
 constexpr int border = 5;
 
-wxString Tr(const wchar_t* text)
+// The text in the run's language, as the toolkit takes it.
+wxString Translated(const wchar_t* text)
 {
     return wxString(Translate(text));
 }
@@ -100,7 +101,8 @@ const AccessKeyLabel accessKeyLabels[] = {
     {L"Description Mark", L"Description &Mark"},
 };
 
-wxString TrWithAccessKey(const wchar_t* text)
+// A label as shown: its translation, or in English with its access key.
+wxString TranslatedOrWithAccessKey(const wchar_t* text)
 {
     const wchar_t* shown = Translate(text);
     if (shown != text)
@@ -113,11 +115,12 @@ wxString TrWithAccessKey(const wchar_t* text)
 
 // The label, check box and button helpers take the English text, marked
 // with wxTRANSLATE where it is written: the catalog's tests find the texts
-// the program translates by Translate, Tr and that mark.
+// the program translates by Translate, Translated and that mark.
 wxStaticText* AddLabel(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text,
                        int extraFlags = 0)
 {
-    auto* control = new wxStaticText(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0, name);
+    auto* control = new wxStaticText(parent, id, TranslatedOrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
+                                     name);
     sizer->Add(control, 1, label | extraFlags, parent->FromDIP(border));
     return control;
 }
@@ -129,11 +132,11 @@ wxRadioBox* MakeRadioBox(wxWindow* parent, long id, const char* name, const std:
 {
     wxArrayString choices;
     for (const wchar_t* text : texts)
-        choices.Add(Tr(text));
+        choices.Add(Translated(text));
     // Given a size, the box is not measured before its items are put in
     // order: GTK would style the items added anew once more, and draw the
-    // chosen item's dot again from the theme's picture, 3 % of the work of
-    // the whole start-up.
+    // chosen item's dot again from the theme's picture, work that the
+    // start-up then does twice for nothing.
     auto* box = new wxRadioBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(1, 1), choices, 1,
                                wxRA_SPECIFY_ROWS, wxDefaultValidator, name);
     kivora::PutRadioItemsInOrder(box);
@@ -155,7 +158,7 @@ constexpr int labelWidth = 90;
 
 wxCheckBox* AddCheckBox(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text)
 {
-    auto* control = new wxCheckBox(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
+    auto* control = new wxCheckBox(parent, id, TranslatedOrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
                                    wxDefaultValidator, name);
     control->SetValue(false);
     sizer->Add(control, 1, centred, parent->FromDIP(border));
@@ -179,7 +182,7 @@ wxTextCtrl* MakeTextCtrl(wxWindow* parent, long id, const char* name, long style
 
 wxButton* AddButton(wxWindow* parent, wxSizer* sizer, long id, const char* name, const wchar_t* text, int buttonBorder)
 {
-    auto* control = new wxButton(parent, id, TrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
+    auto* control = new wxButton(parent, id, TranslatedOrWithAccessKey(text), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, name);
     sizer->Add(control, 1, centred, parent->FromDIP(buttonBorder));
     return control;
@@ -239,19 +242,53 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     // Every window is named by its id's name, as tests and the desktop's
     // accessibility tools find the controls by it; the program creates the
     // dialog with wxID_ANY.
-    Create(parent, id, Tr(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "wxID_ANY");
-
+    Create(parent, id, Translated(L"Config"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "wxID_ANY");
     BoxSizerTop = new wxBoxSizer(wxVERTICAL);
+    AddScrolledControls();
+    AddLinesAboveButtons();
+    AddButtons();
+    AddDriveLine();
+    SetSizer(BoxSizerTop);
+    StartClock();
+    ConnectHandlers();
+    ConnectWindowEvents();
+    StaticText5->Show(false);
+    TextCtrlVersion->Show(false);
+    ShowTitle();
+    // Drawn, shown and named by LoadInitialState, which always sets the
+    // mark's controls.
+    previewBitmap.Create(kivora::kMarkPreviewWidth, kivora::kMarkPreviewHeight, -1);
+    qvgaCheck = g_qvgaCheck;
+    kivora::GiveProgramIcon(this);
+    LoadInitialState();
+    // Last, with every line that the camera's files add.
+    FitWithinScreen();
+}
+
+void kivoraDialog::AddScrolledControls()
+{
     controlsView = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
                                         "ID_SCROLLEDCONTROLS");
     controlsView->SetScrollRate(FromDIP(2 * border), FromDIP(2 * border));
     kivora::ShowScrollBars(controlsView);
     controlsPanel = new wxPanel(controlsView, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                 "ID_PANELCONTROLS");
-    wxWindow* const panel = controlsPanel;
     auto* FlexGridSizerMain = new wxFlexGridSizer(3, 1, 0, 0);
-    FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
+    AddSettingsRows();
+    FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, FromDIP(border));
+    AddLowerPart();
+    FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
+    controlsPanel->SetSizer(FlexGridSizerMain);
+    auto* BoxSizerView = new wxBoxSizer(wxVERTICAL);
+    BoxSizerView->Add(controlsPanel, 1, wxEXPAND);
+    controlsView->SetSizer(BoxSizerView);
+    BoxSizerTop->Add(controlsView, 1, expanded, FromDIP(border));
+}
 
+void kivoraDialog::AddSettingsRows()
+{
+    wxWindow* const panel = controlsPanel;
+    FlexGridSizerSettings = new wxFlexGridSizer(0, 2, 0, 0);
     StaticText1 = AddLabel(panel, FlexGridSizerSettings, ID_STATICTEXT1, "ID_STATICTEXT1", wxTRANSLATE(L"Resolution"));
     RadioBoxResolution = MakeRadioBox(panel, ID_RADIOBOXRESOLUTION, "ID_RADIOBOXRESOLUTION", kivora::kResolutionTexts);
     Widen(RadioBoxResolution, 432);
@@ -270,6 +307,15 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
         kivora::ChooseRadioItemsWithArrows(box);
 
     FlexGridSizerSettings->Add(-1, -1, 1, centred, FromDIP(border));
+    AddCheckBoxes();
+    FlexGridSizerSettings->Add(GridSizerCheckBoxes, 1, expanded, 0);
+    FlexGridSizerSettings->AddSpacer(0);
+    StaticTextLock = AddHiddenLine(panel, FlexGridSizerSettings, "ID_STATICTEXTLOCK");
+}
+
+void kivoraDialog::AddCheckBoxes()
+{
+    wxWindow* const panel = controlsPanel;
     // Side by side in cells of one width; FitWithinScreen puts them on more
     // rows when the screen is too narrow for that.
     GridSizerCheckBoxes = new wxGridSizer(0, 3, 0, 0);
@@ -279,14 +325,20 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
                                     wxTRANSLATE(L"Enable timestamp"));
     CheckBoxDS = AddCheckBox(panel, GridSizerCheckBoxes, ID_CHECKBOXDS, "ID_CHECKBOXDS",
                              wxTRANSLATE(L"Enable description mark"));
-    FlexGridSizerSettings->Add(GridSizerCheckBoxes, 1, expanded, 0);
-    FlexGridSizerSettings->AddSpacer(0);
-    StaticTextLock = AddHiddenLine(panel, FlexGridSizerSettings, "ID_STATICTEXTLOCK");
-    FlexGridSizerMain->Add(FlexGridSizerSettings, 1, expanded, FromDIP(border));
+}
 
-    // The text fields, and beside them, or under them on a narrow screen,
-    // the preview.
+// The text fields, and beside them, or under them on a narrow screen,
+// the preview.
+void kivoraDialog::AddLowerPart()
+{
     FlexGridSizerLower = new wxFlexGridSizer(0, 2, 0, 0);
+    FlexGridSizerLower->Add(MakeTextFields(), 1, expanded, FromDIP(border));
+    FlexGridSizerLower->Add(MakePreview(), 1, expanded, FromDIP(border));
+}
+
+wxSizer* kivoraDialog::MakeTextFields()
+{
+    wxWindow* const panel = controlsPanel;
     auto* FlexGridSizerTexts = new wxFlexGridSizer(0, 2, 0, 0);
     StaticText7 = AddLabel(panel, FlexGridSizerTexts, ID_STATICTEXT7, "ID_STATICTEXT7",
                            wxTRANSLATE(L"Description Mark"));
@@ -306,28 +358,27 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     TextCtrlVersion = MakeTextCtrl(panel, ID_TEXTCTRLVERSION, "ID_TEXTCTRLVERSION", wxTE_READONLY);
     FlexGridSizerTexts->Add(TextCtrlVersion, 1, expanded | wxRESERVE_SPACE_EVEN_IF_HIDDEN, FromDIP(border));
     FitTextFields();
-    FlexGridSizerLower->Add(FlexGridSizerTexts, 1, expanded, FromDIP(border));
+    return FlexGridSizerTexts;
+}
 
+wxSizer* kivoraDialog::MakePreview()
+{
     auto* FlexGridSizerDemo = new wxFlexGridSizer(0, 1, 0, 0);
-    StaticText4 = AddLabel(panel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4",
+    StaticText4 = AddLabel(controlsPanel, FlexGridSizerDemo, ID_STATICTEXT4, "ID_STATICTEXT4",
                            wxTRANSLATE(L"Description Mark Demo:"));
     // Sized in DIPs: the preview shows the camera's 96x16 pixels magnified
     // by the display's scaling, and by whole pixels more beside a large
     // font. It is as large as its picture, so that the frame drawn around
     // it lies outside it on every platform.
     previewMagnification = kivora::PreviewMagnification(ToDIP(GetCharHeight()));
-    StaticBitmapWM = new wxStaticBitmap(panel, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
+    StaticBitmapWM = new wxStaticBitmap(controlsPanel, ID_STATICBITMAPWM, wxNullBitmap, wxDefaultPosition,
                                         FromDIP(wxSize(96, 16) * previewMagnification), 0, "ID_STATICBITMAPWM");
     FlexGridSizerDemo->Add(StaticBitmapWM, 1, centred, FromDIP(border));
-    FlexGridSizerLower->Add(FlexGridSizerDemo, 1, expanded, FromDIP(border));
-    FlexGridSizerMain->Add(FlexGridSizerLower, 1, expanded, 0);
-    controlsPanel->SetSizer(FlexGridSizerMain);
-    auto* BoxSizerView = new wxBoxSizer(wxVERTICAL);
-    BoxSizerView->Add(controlsPanel, 1, wxEXPAND);
-    controlsView->SetSizer(BoxSizerView);
-    BoxSizerTop->Add(controlsView, 1, expanded, FromDIP(border));
-    AddLinesAboveButtons();
+    return FlexGridSizerDemo;
+}
 
+void kivoraDialog::AddButtons()
+{
     BoxSizerButtons = new wxBoxSizer(wxHORIZONTAL);
     ButtonOK = AddButton(this, BoxSizerButtons, ID_BUTTONOK, "ID_BUTTONOK", wxTRANSLATE(L"OK"), 4);
     ButtonOK->SetDefault();
@@ -335,16 +386,20 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     ButtonDefault = AddButton(this, BoxSizerButtons, ID_BUTTONDEFAULT, "ID_BUTTONDEFAULT",
                               wxTRANSLATE(L"Set to Default"), 5);
     BoxSizerTop->Add(BoxSizerButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 4);
-    AddDriveLine();
+}
 
-    SetSizer(BoxSizerTop);
+void kivoraDialog::StartClock()
+{
     clockTimer.SetOwner(this, ID_TIMERCLOCK);
     // The clock ticks in the dialog's event loop, and starts there: on
-    // Windows its timer makes a hidden window first, milliseconds that would
-    // keep the dialog from the screen. A dialog destroyed before its loop
-    // turns takes the queued start with it.
+    // Windows its timer makes a hidden window first, which would keep the
+    // dialog from the screen that much longer. A dialog destroyed before
+    // its loop turns takes the queued start with it.
     CallAfter([this] { clockTimer.Start(500, wxTIMER_CONTINUOUS); });
+}
 
+void kivoraDialog::ConnectHandlers()
+{
     Bind(wxEVT_RADIOBOX, &kivoraDialog::OnResolutionSelect, this, ID_RADIOBOXRESOLUTION);
     Bind(wxEVT_CHECKBOX, &kivoraDialog::OnDescriptionMarkClick, this, ID_CHECKBOXDS);
     Bind(wxEVT_TEXT, &kivoraDialog::OnWatermarkText, this, ID_TEXTCTRLWATERMARK);
@@ -352,6 +407,10 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
     Bind(wxEVT_BUTTON, &kivoraDialog::OnQuitClick, this, ID_BUTTONQUIT);
     Bind(wxEVT_BUTTON, &kivoraDialog::OnDefaultClick, this, ID_BUTTONDEFAULT);
     Bind(wxEVT_TIMER, &kivoraDialog::OnClockTimer, this, ID_TIMERCLOCK);
+}
+
+void kivoraDialog::ConnectWindowEvents()
+{
     Bind(wxEVT_DPI_CHANGED, &kivoraDialog::OnDpiChanged, this);
     // wxWidgets 2.8 ended a dialog on Escape whatever its buttons; 3.2 only
     // clicks a Cancel or OK button, and this dialog's carry ids of their own.
@@ -368,32 +427,19 @@ kivoraDialog::kivoraDialog(wxWindow* parent, wxWindowID id, std::filesystem::pat
         });
     controlsPanel->Bind(wxEVT_PAINT, &kivoraDialog::OnControlsPaint, this);
     controlsView->Bind(wxEVT_CHILD_FOCUS, &kivoraDialog::OnChildFocus, this);
-
-    StaticText5->Show(false);
-    TextCtrlVersion->Show(false);
-    SetTitle(GetTitle() + " V" + programVersion);
-    ShowDrive();
-
-    // Drawn, shown and named by LoadInitialState, which always sets the
-    // mark's controls.
-    previewBitmap.Create(kivora::kMarkPreviewWidth, kivora::kMarkPreviewHeight, -1);
-    qvgaCheck = g_qvgaCheck;
-    kivora::GiveProgramIcon(this);
-
-    LoadInitialState();
-    // Last, with every line that the camera's files add.
-    FitWithinScreen();
 }
 
-// The title names the drive after the version, so that the window says
+// The title names the version, then the drive, so that the window says
 // which camera OK will write to, or every camera it writes to; the line
-// under the buttons has the whole paths. A plain hyphen: X titles beyond Latin-1 go through Xlib's locale
-// converters, which cost a third of a megabyte and a few milliseconds.
-void kivoraDialog::ShowDrive()
+// under the buttons has the whole paths. A plain hyphen: an X title beyond
+// Latin-1 goes through Xlib's locale converters, which an English title
+// then need not load.
+void kivoraDialog::ShowTitle()
 {
-    if (drive.empty())
-        return;
-    SetTitle(GetTitle() + " - " + DriveNames(kivora::DriveTitleName));
+    wxString title = GetTitle() + " V" + programVersion;
+    if (!drive.empty())
+        title += " - " + DriveNames(kivora::DriveTitleName);
+    SetTitle(title);
 }
 
 void kivoraDialog::AddDriveLine()
@@ -494,8 +540,8 @@ void kivoraDialog::FitWithinScreen()
     bool across = false;
     int barWidth = 0;
     int barHeight = 0;
-    // Asking GTK for a scroll bar's size costs half a per cent of the
-    // start-up; controls that fit both ways need no bar, whatever its size.
+    // Asking GTK for a scroll bar's size is work of its own, which controls
+    // that fit both ways skip: they need no bar, whatever its size.
     if (controls.x > limit.x || controls.y > limit.y)
     {
         barWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, controlsView);
@@ -512,9 +558,10 @@ void kivoraDialog::FitWithinScreen()
     BoxSizerTop->SetSizeHints(this);
     // A window that this resized has laid itself out in its size event: the
     // dialog placed the view, the view fitted its scrolled area to the
-    // panel, the panel placed the controls; under Wine each again costs
-    // milliseconds. A control that grew inside a window of unchanged size
-    // is placed anew only by a layout of its own: no size event comes.
+    // panel, the panel placed the controls; each again would only repeat
+    // that work, which is slow under Wine. A control that grew inside a
+    // window of unchanged size is placed anew only by a layout of its own:
+    // no size event comes.
     if (!resized.count(this))
         Layout();
     if (!resized.count(controlsView))
@@ -591,7 +638,7 @@ void kivoraDialog::OnChildFocus(wxChildFocusEvent& event)
 // GTK, to screen readers on the boxes themselves.
 void kivoraDialog::ExplainLock(bool locked)
 {
-    const wxString why = Tr(kivora::QvgaLockAdvice());
+    const wxString why = Translated(kivora::QvgaLockAdvice());
     for (wxCheckBox* box : {CheckBoxTimestamp, CheckBoxDS})
     {
         if (locked)
@@ -604,8 +651,8 @@ void kivoraDialog::ExplainLock(bool locked)
 
 void kivoraDialog::ShowMarkFit(size_t fitted, size_t typed)
 {
-    const wxString text = fitted < typed ? wxString::Format(Tr(L"%d of %d characters fit"), static_cast<int>(fitted),
-                                                            static_cast<int>(typed))
+    const wxString text = fitted < typed ? wxString::Format(Translated(L"%d of %d characters fit"),
+                                                            static_cast<int>(fitted), static_cast<int>(typed))
                                          : wxString();
     if (text == StaticTextMarkFit->GetLabel())
         return;
@@ -632,16 +679,16 @@ void kivoraDialog::DescribePreview(PreviewShows shown)
     switch (shown)
     {
     case PreviewShows::nothing:
-        kivora::DescribePicture(StaticBitmapWM, Tr(L"Description mark preview: empty"),
-                                Tr(L"The camera burns no description mark into the video."));
+        kivora::DescribePicture(StaticBitmapWM, Translated(L"Description mark preview: empty"),
+                                Translated(L"The camera burns no description mark into the video."));
         break;
     case PreviewShows::typedMark:
-        kivora::DescribePicture(StaticBitmapWM, wxString::Format(Tr(L"Description mark preview: %s"), markText),
-                                Tr(L"The text as the camera will burn it into the video."));
+        kivora::DescribePicture(StaticBitmapWM, wxString::Format(Translated(L"Description mark preview: %s"), markText),
+                                Translated(L"The text as the camera will burn it into the video."));
         break;
     case PreviewShows::storedMark:
-        kivora::DescribePicture(StaticBitmapWM, Tr(L"Description mark preview: the mark stored on the camera"),
-                                Tr(L"The picture in WM.BIN, as the camera burns it into the video."));
+        kivora::DescribePicture(StaticBitmapWM, Translated(L"Description mark preview: the mark stored on the camera"),
+                                Translated(L"The picture in WM.BIN, as the camera burns it into the video."));
         break;
     }
 }

@@ -27,6 +27,7 @@ class wxFlexGridSizer;
 class wxGridSizer;
 class wxPanel;
 class wxScrolledWindow;
+class wxSizer;
 class wxButton;
 class wxCheckBox;
 class wxRadioBox;
@@ -114,9 +115,31 @@ private:
     void OnControlsPaint(wxPaintEvent& event);
     void OnChildFocus(wxChildFocusEvent& event);
 
-    // Dialog behaviour (dialog/kivoraDialog.cpp).
-    void ShowDrive();
+    // The steps of building the dialog (dialog/kivoraDialog.cpp). The Add
+    // steps make a part of the window with its controls in their sizer, and
+    // run in the order that the keyboard and a screen reader meet them.
+    // The settings, the fields and the preview, in a view that scrolls.
+    void AddScrolledControls();
+    // The rows of choices, the check boxes and the line about the QVGA lock.
+    void AddSettingsRows();
+    void AddCheckBoxes();
+    // The text fields with the preview beside them.
+    void AddLowerPart();
+    wxSizer* MakeTextFields();
+    wxSizer* MakePreview();
+    void AddButtons();
+    // The drive's whole path, under the buttons.
     void AddDriveLine();
+    void StartClock();
+    // The dialog's controls and its clock to their handlers.
+    void ConnectHandlers();
+    // The window's own events: keys, the first idle moment, sizes, the
+    // screen's scaling, painting and focus.
+    void ConnectWindowEvents();
+    // The translated title with the version and the drive's name.
+    void ShowTitle();
+
+    // Dialog behaviour (dialog/kivoraDialog.cpp).
     // The text fields as tall as their font needs, the clock's as wide as
     // the widest date and time it can show.
     void FitTextFields();

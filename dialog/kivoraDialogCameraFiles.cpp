@@ -46,7 +46,7 @@ namespace
 constexpr int storedPreviewTop = kMarkTextTop - 1;
 
 // A row set to the item it shows already stays as it is: under Wine each
-// selection costs milliseconds, also one that changes nothing.
+// selection is slow, also one that changes nothing.
 void SelectItem(wxRadioBox* row, int item)
 {
     if (row->GetSelection() != item)

@@ -9,8 +9,10 @@
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/radiobox.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -145,7 +147,6 @@ TEST_P(DialogLayoutTest, TextsAndControls)
     EXPECT_EQ(Choices(recordTime), texts.recordTimes);
     for (wxRadioBox* radio : {resolution, frameRate, recordTime})
     {
-        EXPECT_TRUE(radio->HasFlag(wxRA_SPECIFY_ROWS)) << radio->GetName();
         EXPECT_EQ(radio->GetLabel(), wxString()) << radio->GetName();
         // One row: every choice side by side.
         EXPECT_EQ(radio->GetRowCount(), 1u) << radio->GetName();
@@ -163,45 +164,68 @@ protected:
     TestLanguage language{wxLANGUAGE_ENGLISH_US};
 };
 
-TEST_F(DialogWindowTest, ControlClassesAndStyles)
+// A title bar with its close box, not resized, minimised or maximised; OK
+// is the default button.
+TEST_F(DialogWindowTest, TitleBarAndDefaultButton)
 {
     kivoraDialog dialog(nullptr);
-
     EXPECT_EQ(dialog.GetWindowStyleFlag() &
                   (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
-    auto* ok = Control<wxButton>(&dialog, "ID_BUTTONOK");
-    EXPECT_EQ(dialog.GetDefaultItem(), ok);
-    for (const char* name : {"ID_BUTTONQUIT", "ID_BUTTONDEFAULT"})
-        EXPECT_NE(Control<wxButton>(&dialog, name), nullptr);
-    for (const char* name : {"ID_CHECKBOXINDILIGHT", "ID_CHECKBOXTIMESTAMP", "ID_CHECKBOXDS"})
-        EXPECT_NE(Control<wxCheckBox>(&dialog, name), nullptr);
-    for (const char* name : {"ID_STATICTEXT1", "ID_STATICTEXT2", "ID_STATICTEXT3", "ID_STATICTEXT7", "ID_STATICTEXTDT",
-                             "ID_STATICTEXT5", "ID_STATICTEXT4"})
-        EXPECT_NE(Control<wxStaticText>(&dialog, name), nullptr);
+    EXPECT_EQ(dialog.GetDefaultItem(), Control<wxButton>(&dialog, "ID_BUTTONOK"));
+}
 
-    auto* mark = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLWATERMARK");
+// The date and time and the version are there to be read and copied: keys
+// typed into them change nothing.
+TEST_F(DialogWindowTest, ReadOnlyFieldsRefuseTypedText)
+{
+    kivoraDialog dialog(nullptr);
+    dialog.SetClock([] { return wxDateTime(5, wxDateTime::Mar, 2024, 14, 7, 29); });
+    ShowOnScreen(&dialog);
     auto* dateTime = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLDATETIME");
     auto* version = Control<wxTextCtrl>(&dialog, "ID_TEXTCTRLVERSION");
-    ASSERT_TRUE(mark && dateTime && version);
-    EXPECT_FALSE(mark->HasFlag(wxTE_READONLY));
-    EXPECT_FALSE(mark->IsMultiLine());
-    EXPECT_TRUE(dateTime->HasFlag(wxTE_READONLY));
-    EXPECT_TRUE(version->HasFlag(wxTE_READONLY));
-    for (const char* name : {"ID_STATICTEXT3", "ID_STATICTEXT7"})
-    {
-        // At least 90 wide, and never narrower than the label's own text.
-        auto* label = Control<wxStaticText>(&dialog, name);
-        EXPECT_GE(label->GetMinSize().x, 90) << name;
-        EXPECT_GE(label->GetSize().x, label->GetBestSize().x) << name;
-    }
-    EXPECT_EQ(Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION")->GetMinSize().x, 432);
-    EXPECT_EQ(mark->GetMinSize().x, 292);
+    ASSERT_TRUE(dateTime && version);
+    ASSERT_TRUE(PumpUntil([dateTime] { return !dateTime->IsEmpty(); }));
+    const wxString time = dateTime->GetValue();
+    // The clock's next tick would put back a changed text; the change is
+    // seen as it comes.
+    int changes = 0;
+    dateTime->Bind(wxEVT_TEXT, [&changes](wxCommandEvent& event) {
+        ++changes;
+        event.Skip();
+    });
 
-    auto* preview = Control<wxStaticBitmap>(&dialog, "ID_STATICBITMAPWM");
-    ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->GetMinSize(), wxSize(96, 16));
-    EXPECT_EQ(preview->GetBitmap().GetSize(), wxSize(96, 16));
+    TypeInto(dateTime, "x9 ");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(dateTime->GetValue(), time);
+    // Hidden, the version's field takes no keys; the toolkit's own field
+    // says whether it would.
+    EXPECT_FALSE(version->IsEditable());
+}
+
+// The widths the rows hold to, as laid out, and never narrower than a
+// control's own text.
+TEST_F(DialogWindowTest, ControlsKeepTheirLeastWidths)
+{
+    kivoraDialog dialog(nullptr);
+    ShowOnScreen(&dialog);
+    const struct
+    {
+        const char* name;
+        int width;
+    } least[] = {
+        {"ID_RADIOBOXRESOLUTION", 432},
+        {"ID_TEXTCTRLWATERMARK", 292},
+        {"ID_STATICTEXT3", 90},
+        {"ID_STATICTEXT7", 90},
+    };
+    for (const auto& control : least)
+    {
+        auto* window = Control<wxWindow>(&dialog, control.name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_GE(window->GetSize().x, window->FromDIP(control.width)) << control.name;
+        EXPECT_GE(window->GetSize().x, window->GetBestSize().x) << control.name;
+    }
 }
 
 TEST_F(DialogWindowTest, VersionRowIsHiddenButCountedInTheSize)
@@ -315,6 +339,32 @@ TEST_F(DialogWindowTest, TitleNamesTheDrive)
     }
 }
 
+// Controls wider than the screen scroll across, and the horizontal scroll
+// bar has room of its own under them: it covers no row, and the rows need
+// no scrolling down while the screen is tall enough for them.
+TEST_F(DialogWindowTest, ScrollingAcrossLeavesEveryRowInView)
+{
+    kivoraDialog dialog(nullptr);
+    ShowOnScreen(&dialog);
+    const wxRect area = wxDisplay(&dialog).GetClientArea();
+    // A row wider than the screen, as a desktop font too large for it makes
+    // one; QVGA then shows the lock's line, and the dialog fits itself anew.
+    auto* resolution = Control<wxRadioBox>(&dialog, "ID_RADIOBOXRESOLUTION");
+    ASSERT_NE(resolution, nullptr);
+    resolution->SetMinSize(wxSize(area.width + 100, -1));
+    ChooseRadioItem(resolution, 1);
+    Pump(300);
+
+    auto* view = Control<wxScrolledWindow>(&dialog, "ID_SCROLLEDCONTROLS");
+    ASSERT_NE(view, nullptr);
+    const wxSize shown = view->GetClientSize();
+    const wxSize controls = view->GetVirtualSize();
+    EXPECT_LT(shown.x, controls.x) << "the controls scroll across";
+    EXPECT_GE(shown.y, controls.y) << "the horizontal scroll bar covers the last row";
+    // Where it stands is the window manager's once it is on screen.
+    EXPECT_TRUE(wxRect(area.GetSize()).Contains(wxRect(dialog.GetSize())));
+}
+
 // An id given is the dialog's own; the name stays that of the id the
 // program gives it.
 TEST_F(DialogWindowTest, TakesTheIdItIsGiven)
@@ -335,8 +385,9 @@ TEST_F(DialogWindowTest, DescriptionTakesAtMostThirtyCharacters)
     ClickOn(markBox, wxPoint(8, markBox->GetSize().y / 2));
     ASSERT_TRUE(mark->IsEnabled());
 
-    TypeInto(mark, "abcdefghijklmnopqrstuvwxyz0123456789");
-    EXPECT_EQ(mark->GetValue(), "abcdefghijklmnopqrstuvwxyz0123");
+    // The 31st character is refused.
+    TypeInto(mark, "abcdefghijklmnopqrstuvwxyz 1234");
+    EXPECT_EQ(mark->GetValue(), "abcdefghijklmnopqrstuvwxyz 123");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Every text the program hands to Translate has its row in the catalog, and
 // every row is a text the program uses. The texts are read from the
 // program's sources: the literal argument of Translate and of the dialog's
-// Tr, and literals marked wxTRANSLATE, which reach Translate later (the
+// Translated, and literals marked wxTRANSLATE, which reach Translate later (the
 // dialog's labels, the radio boxes' items, the drive's own reasons).
 #include "i18n/TranslationCatalog.h"
 
@@ -68,7 +68,7 @@ std::optional<std::string> ReadLiteral(const std::string& source, size_t& at)
 // catalog keys it, the context, EOT, the text.
 void CollectTexts(const std::string& source, std::set<std::wstring>& texts)
 {
-    for (const std::string name : {"Translate", "Tr", "wxTRANSLATE"})
+    for (const std::string name : {"Translate", "Translated", "wxTRANSLATE"})
     {
         const std::string call = name + "(";
         for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1))
@@ -136,9 +136,10 @@ TEST(ProgramTextsTest, EveryTextTheProgramTranslatesHasItsRowAndEveryRowIsUsed)
 TEST(ProgramTextsTest, TextsAreReadAsTheCompilerReadsThem)
 {
     std::set<std::wstring> texts;
-    CollectTexts("Tr(L\"Two \"\n   L\"lines\\n\"); Translate(L\"question\", L\"OK\"); Translate(key.c_str());\n"
+    CollectTexts("Translated(L\"Two \"\n   L\"lines\\n\"); Translate(L\"question\", L\"OK\"); Translate(key.c_str());\n"
                  "AddLabel(p, s, 1, \"ID\", wxTRANSLATE(L\"Date Time\")); wxTRANSLATE(\"not a \\\"file\\\"\");\n"
-                 "MyTr(L\"other\"); const wchar_t* Translate(const wchar_t* text);",
+                 "MyTranslated(L\"other\");\n"
+                 "const wchar_t* Translate(const wchar_t* text);",
                  texts);
     EXPECT_EQ(texts, (std::set<std::wstring>{L"Two lines\n", L"question\x04OK", L"Date Time", L"not a \"file\""}));
 }

@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivora
@@ -75,24 +76,47 @@ TEST(CatalogTest, TranslationsKeepTheConversionsOfTheEnglish)
     }
 }
 
-TEST(TranslationTest, EveryRowInItsLanguages)
+// Rows that are easy to get wrong, as each language writes them: the same
+// Chinese for two keys, the spaces of the frame rates, full-width
+// punctuation, a text with conversions. Japanese is found under both of the
+// toolkit's Japanese identifiers.
+TEST(TranslationTest, RowsReadAsEachLanguageWritesThem)
 {
-    const struct
+    struct Row
     {
-        int language;
-        const wchar_t* CatalogRow::*column;
-    } languages[] = {
-        {wxLANGUAGE_CHINESE_SIMPLIFIED, &CatalogRow::chinese},
-        {wxLANGUAGE_JAPANESE, &CatalogRow::japanese},
-        {wxLANGUAGE_JAPANESE_JAPAN, &CatalogRow::japanese},
+        const wchar_t* english;
+        const wchar_t* chinese;
+        const wchar_t* japanese;
     };
-    for (const auto& language : languages)
+    // clang-format off
+    const Row rows[] = {
+        {L"Set to Default", L"恢复默认", L"初期設定"},
+        {L"OK", L"确定", L"適用"},
+        {L"Description Mark", L"录像说明", L"テキスト(英数)"},
+        {L"Enable description mark", L"录像说明", L"画像テキスト"},
+        {L"Enable indicator light", L"指示灯", L"インジケーターLED"},
+        {L"10 fps", L"10 帧/秒", L"10fps"},
+        {L"180s", L"180秒", L"180秒"},
+        {L"No configuration files", L"无法读取配置文件", L"初期設定ファイルを作成します\u3002"},
+        {L"Please reboot the device in 20 seconds to bring the config into effect!",
+         L"请在20秒内重启设备\uFF0C使参数生效\uFF01",
+         L"設定を保存するため\u300120秒以内にカメラを再起動してください\u3002"},
+        {L"%d of %d characters fit",
+         L"只能显示前 %d 个字符\uFF08已输入 %d 个\uFF09",
+         L"収まるのは %d 文字までです\uFF08入力 %d 文字\uFF09"},
+    };
+    // clang-format on
+    const std::pair<int, const wchar_t * Row::*> languages[] = {
+        {wxLANGUAGE_CHINESE_SIMPLIFIED, &Row::chinese},
+        {wxLANGUAGE_JAPANESE, &Row::japanese},
+        {wxLANGUAGE_JAPANESE_JAPAN, &Row::japanese},
+    };
+    for (const auto& [language, column] : languages)
     {
-        LocaleLanguage current(language.language);
-        // The catalog's own text, not a copy.
-        for (const CatalogRow& row : catalogRows)
-            EXPECT_EQ(Translate(row.english), row.*language.column)
-                << "language " << language.language << ", key " << wxString(row.english);
+        LocaleLanguage current(language);
+        for (const Row& row : rows)
+            EXPECT_EQ(std::wstring(Translate(row.english)), std::wstring(row.*column))
+                << "language " << language << ", key " << wxString(row.english);
     }
 }
 
