@@ -9,7 +9,7 @@
 #include "device/ReportJson.h"
 #include "device/SettingChoices.h"
 #include "device/SettingsReport.h"
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 
 #include <wx/msgout.h>
 
@@ -102,7 +102,7 @@ std::optional<wxString> Report(const std::filesystem::path& drive, const std::op
 {
     if (!state || !HasSettings(drive, *state))
         return std::nullopt;
-    const bool markPicture = state->watermark && WatermarkShowsMark(state->watermark->data(), state->watermark->size());
+    const bool markPicture = state->markFile && MarkFileShowsMark(state->markFile->data(), state->markFile->size());
     return SettingsReport(SettingsFromVersion(*state->record, qvgaCheck), state->record->firmware, markPicture) +
            WaitingReport(state->waiting ? std::optional<ConfigContents>(state->waiting->contents) : std::nullopt) +
            TookReport(state->afterStart ? std::optional<bool>(state->afterStart->Taken()) : std::nullopt);
@@ -151,7 +151,7 @@ struct SettingsOrder
     // The QVGA rule, which belongs to editing: only --set edits.
     bool qvgaCheck = false;
     // WM.BIN's bytes, with a mark-text.
-    std::optional<std::vector<uint8_t>> watermark;
+    std::optional<std::vector<uint8_t>> markFile;
 };
 
 // --set-clock's and --set's work on the card, on one thread from VER.BIN to
@@ -186,7 +186,7 @@ ClockSetting SetCameraClock(const std::filesystem::path& drive, const SettingsOr
         return setting;
     setting.config = BuildConfigRecord(order.now, *settings);
     setting.written = WriteCameraSettings(turn, setting.state.presence, setting.config,
-                                          order.watermark ? &*order.watermark : nullptr, file);
+                                          order.markFile ? &*order.markFile : nullptr, file);
     return setting;
 }
 
@@ -232,7 +232,7 @@ bool ReportSetting(const std::filesystem::path& drive, const std::optional<Clock
     const std::optional<ConfigContents> holds = ParseConfigRecord(set->config.data(), set->config.size());
     return PrintResult(wxString::Format("Wrote %s%s: %s%s; restart the camera within 20 seconds\n",
                                         PathText(CameraFile(drive, kConfigFileName)),
-                                        order.watermark ? wxString(" and ") + kWatermarkFileName : wxString(),
+                                        order.markFile ? wxString(" and ") + kMarkFileName : wxString(),
                                         holds ? ConfigRecordSummary(*holds) : wxString("a clock the camera refuses"),
                                         set->state.waiting ? words.waitingKept : ""));
 }
@@ -266,8 +266,8 @@ std::optional<SettingsOrder> OrderOf(const StartOptions& options, const MarkDraw
     order.qvgaCheck = !options.settings.empty() && !options.noCheck;
     if (order.choices.markText)
     {
-        order.watermark = drawMark ? drawMark(*order.choices.markText) : std::nullopt;
-        if (!order.watermark)
+        order.markFile = drawMark ? drawMark(*order.choices.markText) : std::nullopt;
+        if (!order.markFile)
             return std::nullopt;
     }
     return order;

@@ -17,7 +17,7 @@ namespace kivora
 // be used and then gives nothing.
 using StartDriveChooser = std::function<std::optional<DriveChoice>(const StartOptions& options)>;
 
-// The description mark's picture for --set mark-text=TEXT, as WM.BIN's
+// The mark's picture for --set mark-text=TEXT, as WM.BIN's
 // bytes, drawn as the dialog draws it; nothing, said why, when it cannot
 // be drawn, as without a display.
 using MarkDrawer = std::function<std::optional<std::vector<uint8_t>>(const wxString& text)>;

@@ -1,7 +1,7 @@
 #include "app/ScriptMark.h"
 
 #include "app/ProcessStart.h"
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 #include "dialog/DefaultFont.h"
 #include "dialog/MarkDrawing.h"
 #include "dialog/MarkPixels.h"
@@ -31,7 +31,7 @@ std::vector<uint8_t> DrawnMark(const wxString& text, int language)
     if (mark.text.length() < text.length())
         PrintNote(wxString::Format("mark-text: only '%s', %zu of the %zu characters, fits the camera's %d pixels\n",
                                    mark.text, mark.text.length(), text.length(), kMarkPreviewWidth));
-    return EncodeWatermark(mark.picture.GetData(), mark.picture.GetWidth(), mark.picture.GetHeight());
+    return EncodeMark(mark.picture.GetData(), mark.picture.GetWidth(), mark.picture.GetHeight());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The description mark for `kivora --set mark-text=TEXT`: drawn as the
+// The mark for `kivora --set mark-text=TEXT`: drawn as the
 // dialog draws it, which needs the toolkit, started for it alone.
 #pragma once
 

@@ -1,7 +1,7 @@
 // In-process benchmarks, run by scripts/bench.sh under a virtual display:
 // one keystroke in the description field of a real kivora dialog, and the
 // WM.BIN codec on whole files.
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 #include "dialog/kivoraDialog.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@ namespace
 const char everydayText[] = "Front door, camera 2, east 07!";
 const char widestText[] = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
 
-// A camera drive as working directory: VGA with the description mark on,
+// A camera drive as working directory: VGA with the mark on,
 // so that the field is enabled and no message box shows.
 class BenchDrive
 {
@@ -106,24 +106,24 @@ std::vector<uint8_t> MarkPicture()
     return rgb;
 }
 
-void EncodeWatermarkFile(benchmark::State& state)
+void EncodeMarkFile(benchmark::State& state)
 {
     const std::vector<uint8_t> picture = MarkPicture();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            kivora::EncodeWatermark(picture.data(), kivora::kMarkPictureWidth, kivora::kMarkPictureHeight));
+            kivora::EncodeMark(picture.data(), kivora::kMarkPictureWidth, kivora::kMarkPictureHeight));
 }
-BENCHMARK(EncodeWatermarkFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeMarkFile)->Unit(benchmark::kMicrosecond);
 
-void DecodeWatermarkFile(benchmark::State& state)
+void DecodeMarkFile(benchmark::State& state)
 {
     const std::vector<uint8_t> picture = MarkPicture();
-    const std::vector<uint8_t> file = kivora::EncodeWatermark(picture.data(), kivora::kMarkPictureWidth,
-                                                              kivora::kMarkPictureHeight);
+    const std::vector<uint8_t> file = kivora::EncodeMark(picture.data(), kivora::kMarkPictureWidth,
+                                                         kivora::kMarkPictureHeight);
     for (auto _ : state)
-        benchmark::DoNotOptimize(kivora::DecodeWatermark(file.data(), file.size()));
+        benchmark::DoNotOptimize(kivora::DecodeMark(file.data(), file.size()));
 }
-BENCHMARK(DecodeWatermarkFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeMarkFile)->Unit(benchmark::kMicrosecond);
 
 class BenchApp : public wxApp
 {

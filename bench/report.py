@@ -108,8 +108,8 @@ def linux(runs_path, inprocess_path, starts_path=None, instructions_path=None):
         real, cpu = micros(name)
         rows.append((f"{label} (µs, CPU µs)", f"{real:.0f} ({cpu:.0f})", "", "", "", "< 1000 µs",
                      "met" if real < 1000 else "missed"))
-    for name, label in (("EncodeWatermarkFile", "WM.BIN encoding, per file"),
-                        ("DecodeWatermarkFile", "WM.BIN decoding, per file")):
+    for name, label in (("EncodeMarkFile", "WM.BIN encoding, per file"),
+                        ("DecodeMarkFile", "WM.BIN decoding, per file")):
         real, _ = micros(name)
         rows.append((f"{label} (µs)", f"{real:.1f}", "", "", "", "", ""))
 

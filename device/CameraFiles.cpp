@@ -5,7 +5,7 @@
 #include "device/Utf8.h"
 #include "device/FileTimeFrame.h"
 #include "device/SettingsReport.h"
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 
 #include <string>
 #include <string_view>
@@ -93,20 +93,20 @@ LastSettings ReadLastSettings(const std::filesystem::path& drive, const VersionR
     return last;
 }
 
-bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes)
+bool ReadMarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes)
 {
-    return ReadFileHead(CameraFile(drive, kWatermarkFileName), kWatermarkFileSize, bytes);
+    return ReadFileHead(CameraFile(drive, kMarkFileName), kMarkFileSize, bytes);
 }
 
 SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
-                                  const std::vector<uint8_t>* watermark)
+                                  const std::vector<uint8_t>* markFile)
 {
     FileWriteSteps steps;
-    return WriteCameraSettings(turn, atLoad, config, watermark, steps);
+    return WriteCameraSettings(turn, atLoad, config, markFile, steps);
 }
 
 SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
-                                  const std::vector<uint8_t>* watermark, FileWriteSteps& steps)
+                                  const std::vector<uint8_t>* markFile, FileWriteSteps& steps)
 {
     SettingsWrite result;
     if (turn.Error())
@@ -131,11 +131,11 @@ SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& at
         return result;
     }
     result.settingsWritten = true;
-    if (watermark)
+    if (markFile)
     {
-        result.error = WriteFileAtomically(held, kWatermarkFileName, watermark->data(), watermark->size());
+        result.error = WriteFileAtomically(held, kMarkFileName, markFile->data(), markFile->size());
         if (result.error)
-            result.failedFile = kWatermarkFileName;
+            result.failedFile = kMarkFileName;
     }
     return result;
 }

@@ -24,7 +24,7 @@ class FileWriteSteps;
 
 inline constexpr char kVersionFileName[] = "VER.BIN";
 inline constexpr char kConfigFileName[] = "CONFIG.BIN";
-inline constexpr char kWatermarkFileName[] = "WM.BIN";
+inline constexpr char kMarkFileName[] = "WM.BIN";
 
 std::filesystem::path CameraFile(const std::filesystem::path& drive, const char* name);
 
@@ -81,7 +81,7 @@ LastSettings ReadLastSettings(const std::filesystem::path& drive, const VersionR
                               std::chrono::system_clock::time_point versionWritten);
 
 // The bytes of WM.BIN, at most a whole file; false when it cannot be read.
-bool ReadWatermarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes);
+bool ReadMarkFile(const std::filesystem::path& drive, std::vector<uint8_t>& bytes);
 
 // What a write of the camera's settings came to.
 struct SettingsWrite
@@ -106,8 +106,8 @@ struct SettingsWrite
 // each replaced safely (WriteFileAtomically). WM.BIN is tried only once
 // CONFIG.BIN is written.
 SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
-                                  const std::vector<uint8_t>* watermark);
+                                  const std::vector<uint8_t>* markFile);
 SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
-                                  const std::vector<uint8_t>* watermark, FileWriteSteps& steps);
+                                  const std::vector<uint8_t>* markFile, FileWriteSteps& steps);
 
 }  // namespace kivora

@@ -19,7 +19,7 @@ public:
     std::error_code Resolve(const std::filesystem::path& drive, Handle folder, const std::filesystem::path& name,
                             WriteTarget& target) override
     {
-        file = name == kWatermarkFileName ? kWatermarkFileName : kConfigFileName;
+        file = name == kMarkFileName ? kMarkFileName : kConfigFileName;
         return FileWriteSteps::Resolve(drive, folder, name, target);
     }
 
@@ -29,18 +29,18 @@ private:
 
 }  // namespace
 
-CameraState ReadCameraState(const std::filesystem::path& drive, bool withWatermark, CardFile& file)
+CameraState ReadCameraState(const std::filesystem::path& drive, bool withMarkFile, CardFile& file)
 {
     CameraState state;
     // The look finds VER.BIN.
     file = kVersionFileName;
     state.presence = LookAtDrive(drive);
-    if (withWatermark)
+    if (withMarkFile)
     {
-        file = kWatermarkFileName;
+        file = kMarkFileName;
         std::vector<uint8_t> bytes;
-        if (ReadWatermarkFile(drive, bytes))
-            state.watermark = std::move(bytes);
+        if (ReadMarkFile(drive, bytes))
+            state.markFile = std::move(bytes);
     }
     file = kVersionFileName;
     state.record = ReadVersionFile(drive, &state.versionWritten);
@@ -54,11 +54,11 @@ CameraState ReadCameraState(const std::filesystem::path& drive, bool withWaterma
 }
 
 SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
-                                  const std::vector<uint8_t>* watermark, CardFile& file)
+                                  const std::vector<uint8_t>* markFile, CardFile& file)
 {
     file = kConfigFileName;
     NotingSteps steps(file);
-    return WriteCameraSettings(turn, atLoad, config, watermark, steps);
+    return WriteCameraSettings(turn, atLoad, config, markFile, steps);
 }
 
 }  // namespace kivora

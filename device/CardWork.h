@@ -29,12 +29,12 @@ struct CameraState
     // Read only with a record and when nothing waits.
     std::optional<SettingsAfterStart> afterStart;
     // Read only when asked for; nothing when it cannot be read.
-    std::optional<std::vector<uint8_t>> watermark;
+    std::optional<std::vector<uint8_t>> markFile;
 };
 
-// Looks at the drive, then reads WM.BIN when `withWatermark`, VER.BIN and
+// Looks at the drive, then reads WM.BIN when `withMarkFile`, VER.BIN and
 // the settings that wait for the camera.
-CameraState ReadCameraState(const std::filesystem::path& drive, bool withWatermark, CardFile& file);
+CameraState ReadCameraState(const std::filesystem::path& drive, bool withMarkFile, CardFile& file);
 
 // How long a write may take: it may first wait for another writer's turn.
 inline constexpr std::chrono::milliseconds kCardWriteLimit = kDriveTurnLimit + kCardAnswerLimit;
@@ -43,6 +43,6 @@ inline constexpr std::chrono::milliseconds kCardWriteLimit = kDriveTurnLimit + k
 // drive is opened and looked at and each file while it is written and
 // synced.
 SettingsWrite WriteCameraSettings(const DriveLock& turn, const DrivePresence& atLoad, const ConfigRecord& config,
-                                  const std::vector<uint8_t>* watermark, CardFile& file);
+                                  const std::vector<uint8_t>* markFile, CardFile& file);
 
 }  // namespace kivora

@@ -1,4 +1,4 @@
-// What counts as a description mark's text; no window.
+// What counts as a mark's text; no window.
 #pragma once
 
 #include <wx/string.h>

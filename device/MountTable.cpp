@@ -143,7 +143,7 @@ DriveSurroundings SurroundingsFromMounts(const std::vector<Mount>& mounts, const
     }
     // Every look at once, so that stuck mounts cost one wait together.
     std::vector<fs::path> files = {CameraFile(workingDirectory, kVersionFileName),
-                                   CameraFile(workingDirectory, kWatermarkFileName)};
+                                   CameraFile(workingDirectory, kMarkFileName)};
     for (const size_t place : candidates)
         files.push_back(CameraFile(mounts[place].folder, kVersionFileName));
     const std::vector<std::optional<bool>> answers = areRegularFiles(files);

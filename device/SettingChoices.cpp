@@ -93,7 +93,7 @@ bool Choose(const wxString& argument, SettingChoices& choices, wxString& error)
     else if (key == "timestamp")
         Take(choices.timestamp, SwitchOf(value), key, value, "on, off", error);
     else if (key == "description-mark")
-        Take(choices.descriptionMark, SwitchOf(value), key, value, "on, off", error);
+        Take(choices.mark, SwitchOf(value), key, value, "on, off", error);
     else if (key == "indicator-light")
         Take(choices.indicatorLight, SwitchOf(value), key, value, "on, off", error);
     else if (key == "mark-text")
@@ -123,21 +123,21 @@ std::optional<CameraSettings> ApplySettingChoices(const CameraSettings& base, co
     settings.frameRate = choices.frameRate.value_or(base.frameRate);
     settings.recordTime = choices.recordTime.value_or(base.recordTime);
     settings.timestamp = choices.timestamp.value_or(base.timestamp);
-    settings.descriptionMark = choices.descriptionMark.value_or(base.descriptionMark);
+    settings.mark = choices.mark.value_or(base.mark);
     settings.indicatorLight = choices.indicatorLight.value_or(base.indicatorLight);
     constexpr char lockHint[] = "the resolution QVGA holds %s off; choose resolution=VGA, or give -n to allow it";
     if (QvgaLocksMark(settings.resolution, qvgaCheck))
     {
         if (choices.timestamp.value_or(false))
             error = "timestamp=on: " + wxString::Format(lockHint, "the timestamp");
-        else if (choices.descriptionMark.value_or(false))
+        else if (choices.mark.value_or(false))
             error = "description-mark=on: " + wxString::Format(lockHint, "the description mark");
         else if (choices.markText)
             error = "mark-text: " + wxString::Format(lockHint, "the description mark");
         settings.timestamp = false;
-        settings.descriptionMark = false;
+        settings.mark = false;
     }
-    else if (choices.markText && !settings.descriptionMark)
+    else if (choices.markText && !settings.mark)
         error = "mark-text: the description mark is off, and OK would not write its text; add description-mark=on";
     if (!error.empty())
         return std::nullopt;

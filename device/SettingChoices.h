@@ -12,7 +12,7 @@
 namespace kivora
 {
 
-// The keys, as --show prints them; mark-text is the description mark's text.
+// The keys, as --show prints them; mark-text is the mark's text.
 inline constexpr const char* kSettingKeys[] = {"resolution",       "frame-rate",      "record-time", "timestamp",
                                                "description-mark", "indicator-light", "mark-text"};
 
@@ -24,7 +24,7 @@ struct SettingChoices
     std::optional<unsigned> frameRate;
     std::optional<unsigned> recordTime;
     std::optional<bool> timestamp;
-    std::optional<bool> descriptionMark;
+    std::optional<bool> mark;
     std::optional<bool> indicatorLight;
     std::optional<wxString> markText;
 };
@@ -39,9 +39,9 @@ std::optional<SettingChoices> ParseSettingChoices(const std::vector<wxString>& a
 
 // The settings OK would write when `base` was loaded and the choices then
 // made in the dialog: what is not chosen stays, and with `qvgaCheck` the
-// QVGA rule holds the timestamp and the description mark off. A choice the
+// QVGA rule holds the timestamp and the mark off. A choice the
 // rule would clear (timestamp=on, description-mark=on, mark-text) is not
-// dropped but refused, as is a mark-text while the description mark is
+// dropped but refused, as is a mark-text while the mark is
 // off, which OK would not write: nothing then, with `error` saying why.
 std::optional<CameraSettings> ApplySettingChoices(const CameraSettings& base, const SettingChoices& choices,
                                                   bool qvgaCheck, wxString& error);

@@ -19,7 +19,7 @@ constexpr size_t kFirmwareOffset = 5;
 constexpr size_t kVersionSettingsOffset = 0;
 constexpr size_t kConfigSettingsOffset = 6;
 constexpr uint8_t kTimestampBit = 0x01;
-constexpr uint8_t kDescriptionMarkBit = 0x02;
+constexpr uint8_t kMarkBit = 0x02;
 constexpr wxLongLong_t kStampLeadMs = 20000;
 
 // Why 2 s: a camera that took a record over set its clock to the record's
@@ -41,7 +41,7 @@ wxString DecodeFirmware(const uint8_t* begin, const uint8_t* end)
 }
 
 // The settings bytes as both records lay them out: the three radio indices,
-// the flags (the timestamp and the description mark) and the light.
+// the flags (the timestamp and the mark) and the light.
 CameraSettings SettingsAt(const uint8_t* bytes)
 {
     CameraSettings settings;
@@ -49,7 +49,7 @@ CameraSettings SettingsAt(const uint8_t* bytes)
     settings.frameRate = bytes[1];
     settings.recordTime = bytes[2];
     settings.timestamp = (bytes[3] & kTimestampBit) != 0;
-    settings.descriptionMark = (bytes[3] & kDescriptionMarkBit) != 0;
+    settings.mark = (bytes[3] & kMarkBit) != 0;
     settings.indicatorLight = bytes[4] != 0;
     return settings;
 }
@@ -97,7 +97,7 @@ CameraSettings SettingsFromVersion(const VersionRecord& record, bool qvgaCheck)
     settings.recordTime = RadioItemFromIndex(shown.recordTime, kRecordTimeItems, kRecordTimeFallback);
     const bool locked = QvgaLocksMark(settings.resolution, qvgaCheck);
     settings.timestamp = shown.timestamp && !locked;
-    settings.descriptionMark = shown.descriptionMark && !locked;
+    settings.mark = shown.mark && !locked;
     settings.indicatorLight = shown.indicatorLight;
     return settings;
 }
@@ -118,8 +118,7 @@ ConfigRecord BuildConfigRecord(const wxDateTime& now, const CameraSettings& sett
     bytes[0] = static_cast<uint8_t>(settings.resolution);
     bytes[1] = static_cast<uint8_t>(settings.frameRate);
     bytes[2] = static_cast<uint8_t>(settings.recordTime);
-    bytes[3] = static_cast<uint8_t>((settings.timestamp ? kTimestampBit : 0) |
-                                    (settings.descriptionMark ? kDescriptionMarkBit : 0));
+    bytes[3] = static_cast<uint8_t>((settings.timestamp ? kTimestampBit : 0) | (settings.mark ? kMarkBit : 0));
     bytes[4] = settings.indicatorLight ? 1 : 0;
 
     uint8_t checksum = 0;

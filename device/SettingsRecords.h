@@ -22,7 +22,7 @@ struct CameraSettings
     unsigned frameRate = 0;
     unsigned recordTime = 0;
     bool timestamp = false;
-    bool descriptionMark = false;
+    bool mark = false;
     bool indicatorLight = false;
 };
 
@@ -65,7 +65,7 @@ std::optional<VersionRecord> ParseVersionRecord(const uint8_t* data, size_t size
 unsigned RadioItemFromIndex(unsigned rawIndex, unsigned itemCount, unsigned fallback);
 
 // The QVGA rule: unless -n lifted the check, any resolution but VGA holds
-// the timestamp and the description mark off.
+// the timestamp and the mark off.
 bool QvgaLocksMark(unsigned resolution, bool qvgaCheck);
 
 // The settings the dialog shows for `record`: each index through its

@@ -25,7 +25,7 @@ wxString SettingLines(const CameraSettings& settings, const char* prefix)
           << prefix << "frame-rate: " << ItemText(kFrameRateTexts, settings.frameRate) << "\n"
           << prefix << "record-time: " << ItemText(kRecordTimeTexts, settings.recordTime) << "\n"
           << prefix << "timestamp: " << OnOff(settings.timestamp) << "\n"
-          << prefix << "description-mark: " << OnOff(settings.descriptionMark) << "\n"
+          << prefix << "description-mark: " << OnOff(settings.mark) << "\n"
           << prefix << "indicator-light: " << OnOff(settings.indicatorLight) << "\n";
     return lines;
 }
@@ -80,7 +80,7 @@ wxString ConfigRecordSummary(const ConfigContents& contents)
                             ClockText(contents), ItemText(kResolutionTexts, settings.resolution),
                             ItemText(kFrameRateTexts, settings.frameRate),
                             ItemText(kRecordTimeTexts, settings.recordTime), OnOff(settings.timestamp),
-                            OnOff(settings.descriptionMark), OnOff(settings.indicatorLight));
+                            OnOff(settings.mark), OnOff(settings.indicatorLight));
 }
 
 }  // namespace kivora

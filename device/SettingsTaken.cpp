@@ -47,7 +47,7 @@ const wchar_t* SettingValueText(CameraSetting setting, unsigned value)
         return ItemText(kRecordTimeTexts, value);
     case CameraSetting::timestamp:
         return FlagText(0, value);
-    case CameraSetting::descriptionMark:
+    case CameraSetting::mark:
         return FlagText(1, value);
     case CameraSetting::indicatorLight:
         return FlagText(2, value);
@@ -64,7 +64,7 @@ std::vector<SettingDifference> SettingsNotTaken(const CameraSettings& written, c
     Compare(differences, CameraSetting::recordTime, written.recordTime, now.recordTime);
     const bool qvgaLock = written.resolution != kVga && now.resolution == written.resolution;
     CompareFlag(differences, CameraSetting::timestamp, written.timestamp, now.timestamp, qvgaLock);
-    CompareFlag(differences, CameraSetting::descriptionMark, written.descriptionMark, now.descriptionMark, qvgaLock);
+    CompareFlag(differences, CameraSetting::mark, written.mark, now.mark, qvgaLock);
     CompareFlag(differences, CameraSetting::indicatorLight, written.indicatorLight, now.indicatorLight, false);
     return differences;
 }

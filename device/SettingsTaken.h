@@ -18,7 +18,7 @@ enum class CameraSetting
     frameRate,
     recordTime,
     timestamp,
-    descriptionMark,
+    mark,
     indicatorLight
 };
 

@@ -1,4 +1,4 @@
-// Why QVGA leaves the timestamp and the description mark off, and how to
+// Why QVGA leaves the timestamp and the mark off, and how to
 // allow them from where this system starts kivora.
 #pragma once
 

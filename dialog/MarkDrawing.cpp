@@ -1,6 +1,6 @@
 #include "dialog/MarkDrawing.h"
 
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

@@ -1,4 +1,4 @@
-// The description mark as the camera burns it in, drawn the one way for the
+// The mark as the camera burns it in, drawn the one way for the
 // dialog's preview, for its OK and for `kivora --set mark-text=TEXT`: the
 // text cut to the preview's width, outlined, on black. Needs the toolkit
 // started, as drawing text does, but no window.

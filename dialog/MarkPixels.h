@@ -1,4 +1,4 @@
-// The description mark in the camera's own pixels, whatever the display's
+// The mark in the camera's own pixels, whatever the display's
 // scaling: the font it is drawn in, and its preview made fit for the screen.
 #pragma once
 

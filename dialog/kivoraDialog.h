@@ -1,4 +1,4 @@
-// The program's one window: the camera's settings, the description mark
+// The program's one window: the camera's settings, the mark
 // with its preview, the running clock, and OK / Quit / Set to Default.
 #pragma once
 
@@ -41,8 +41,8 @@ struct CameraState;
 class RestartCountdown;
 }  // namespace kivora
 
-// Whether the resolution check of the description mark applies: while it
-// is set, choosing QVGA locks the timestamp and the description mark.
+// Whether the resolution check of the mark applies: while it
+// is set, choosing QVGA locks the timestamp and the mark.
 // The program clears it for -n/--no-check before the dialog is built; the
 // dialog reads it once, when it is built.
 extern bool g_qvgaCheck;
@@ -61,7 +61,7 @@ public:
     // with; tests set their own.
     void SetClock(std::function<wxDateTime()> newClock);
 
-    // The 96x64 picture of the description mark as the camera burns it in:
+    // The 96x64 picture of the mark as the camera burns it in:
     // the text as the preview last fitted it, outlined, on black.
     wxImage RenderMarkPicture();
 
@@ -199,18 +199,18 @@ private:
     wxString DriveNames(wxString (*name)(const std::filesystem::path&)) const;
     // OK's write to every camera in turn, the shown one first; `reported`
     // then has what each came to.
-    void WriteEveryCamera(const kivora::ConfigRecord& record, const std::vector<uint8_t>& watermark,
+    void WriteEveryCamera(const kivora::ConfigRecord& record, const std::vector<uint8_t>& markFile,
                           std::function<void(const std::vector<kivora::SettingsWrite>&)> reported);
     // The box that names each camera that failed and why, and those that
     // took the settings; false when all took them.
     bool ReportCamerasFailed(const std::vector<kivora::SettingsWrite>& written);
     // A write and what the card holds after it.
     struct CardWrite;
-    // Writes `record`, and `watermark` unless it is empty, as a CardWork;
+    // Writes `record`, and `mark` unless it is empty, as a CardWork;
     // once the write reached the card, reads what the card holds, as the
     // start does, and shows it in the dialog's lines. `reported` then has
     // what it came to.
-    void WriteToCard(const kivora::ConfigRecord& record, std::vector<uint8_t> watermark,
+    void WriteToCard(const kivora::ConfigRecord& record, std::vector<uint8_t> markFile,
                      std::function<void(const CardWrite&)> reported);
     // The dialog's lines as the card holds: the settings that wait.
     void ShowCardHolds(const kivora::CameraState& holds);

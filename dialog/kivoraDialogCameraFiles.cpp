@@ -1,5 +1,5 @@
 // The dialog's side of the camera's files: VER.BIN into the controls,
-// the description mark drawn and stored as WM.BIN, and OK.
+// the mark drawn and stored as WM.BIN, and OK.
 #include "dialog/kivoraDialog.h"
 
 #include "device/CameraFiles.h"
@@ -10,7 +10,7 @@
 #include "device/DriveLock.h"
 #include "device/MarkText.h"
 #include "device/SettingsRecords.h"
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 #include "dialog/MarkDrawing.h"
 #include "dialog/MarkPixels.h"
 #include "dialog/MessageBox.h"
@@ -151,8 +151,8 @@ void kivoraDialog::AllowEditing(bool allowed)
 void kivoraDialog::ApplyCameraState(const CameraState& state)
 {
     presence = state.presence;
-    if (state.watermark)
-        LoadWatermarkFile(*state.watermark);
+    if (state.markFile)
+        LoadWatermarkFile(*state.markFile);
     if (LoadSettingsFile(state))
         return;
     // Which folder, and what comes next.
@@ -204,7 +204,7 @@ bool kivoraDialog::LoadSettingsFile(const CameraState& state)
     SelectItem(RadioBoxFrameRate, settings.frameRate);
     SelectItem(RadioBoxRecordTime, settings.recordTime);
     CheckBoxTimestamp->SetValue(settings.timestamp);
-    CheckBoxDS->SetValue(settings.descriptionMark);
+    CheckBoxDS->SetValue(settings.mark);
     CheckBoxIndiLight->SetValue(settings.indicatorLight);
     TextCtrlVersion->SetValue(record->firmware);
     // The enabled states and the mark's text follow the values.
@@ -337,8 +337,8 @@ void kivoraDialog::OnDpiChanged(wxDPIChangedEvent& event)
 
 void kivoraDialog::LoadWatermarkFile(const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> rgb = DecodeWatermark(bytes.data(), bytes.size());
-    const wxImage picture(kWatermarkFileWidth, kWatermarkFileHeight, rgb.data(), true);
+    std::vector<uint8_t> rgb = DecodeMark(bytes.data(), bytes.size());
+    const wxImage picture(kMarkFileWidth, kMarkFileHeight, rgb.data(), true);
     // Shown once the settings have put the mark on.
     storedStrip = wxBitmap(picture.GetSubImage(wxRect(0, storedPreviewTop, kMarkPreviewWidth, kMarkPreviewHeight)), -1);
 }
@@ -351,21 +351,21 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
     settings.frameRate = RadioBoxFrameRate->GetSelection();
     settings.recordTime = RadioBoxRecordTime->GetSelection();
     settings.timestamp = CheckBoxTimestamp->GetValue();
-    settings.descriptionMark = CheckBoxDS->GetValue();
+    settings.mark = CheckBoxDS->GetValue();
     settings.indicatorLight = CheckBoxIndiLight->GetValue();
     const ConfigRecord record = BuildConfigRecord(now, settings);
-    std::vector<uint8_t> watermark;
-    if (settings.descriptionMark && !IsBlankMarkText(TextCtrlWatermark->GetValue()))
+    std::vector<uint8_t> markFile;
+    if (settings.mark && !IsBlankMarkText(TextCtrlWatermark->GetValue()))
     {
         const wxImage picture = RenderMarkPicture();
-        watermark = EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight());
+        markFile = EncodeMark(picture.GetData(), picture.GetWidth(), picture.GetHeight());
     }
 
     // The dialog stays after a failure: the keyboard goes back where it was.
     wxWindow* const had = FindFocus();
     if (!moreDrives.empty())
     {
-        WriteEveryCamera(record, watermark, [this, settings, had](const std::vector<SettingsWrite>& written) {
+        WriteEveryCamera(record, markFile, [this, settings, had](const std::vector<SettingsWrite>& written) {
             if (ReportCamerasFailed(written))
             {
                 GiveFocusBack(had);
@@ -376,22 +376,22 @@ void kivoraDialog::OnOkClick(wxCommandEvent&)
         });
         return;
     }
-    WriteToCard(record, std::move(watermark),
+    WriteToCard(record, std::move(markFile),
                 [this, settings, had](const CardWrite& write) { ReportWrite(write, settings, had); });
 }
 
-void kivoraDialog::WriteToCard(const ConfigRecord& record, std::vector<uint8_t> watermark,
+void kivoraDialog::WriteToCard(const ConfigRecord& record, std::vector<uint8_t> markFile,
                                std::function<void(const CardWrite&)> reported)
 {
     // The task owns copies: the dialog may be gone before the card answers.
     auto writing = std::make_shared<CardTask<CardWrite>>(
-        [drive = drive, presence = presence, record, watermark = std::move(watermark)](CardFile& file) {
+        [drive = drive, presence = presence, record, markFile = std::move(markFile)](CardFile& file) {
             // OK writes the user's choices whatever another writer wrote, but
             // only in its turn, so that neither write lands in the middle of the
             // other; the turn ends with the read after it, before any box.
             const DriveLock turn(drive);
             CardWrite write;
-            write.written = WriteCameraSettings(turn, presence, record, watermark.empty() ? nullptr : &watermark, file);
+            write.written = WriteCameraSettings(turn, presence, record, markFile.empty() ? nullptr : &markFile, file);
             write.ended = std::chrono::steady_clock::now();
             if (write.written.settingsWritten)
                 write.holds = ReadCameraState(drive, false, file);

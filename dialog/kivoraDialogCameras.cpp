@@ -41,16 +41,16 @@ wxString kivoraDialog::DriveNames(wxString (*name)(const std::filesystem::path&)
     return names;
 }
 
-void kivoraDialog::WriteEveryCamera(const ConfigRecord& record, const std::vector<uint8_t>& watermark,
+void kivoraDialog::WriteEveryCamera(const ConfigRecord& record, const std::vector<uint8_t>& markFile,
                                     std::function<void(const std::vector<SettingsWrite>&)> reported)
 {
     std::vector<DriveAtLoad> drives{{drive, presence}};
     drives.insert(drives.end(), moreAtLoad.begin(), moreAtLoad.end());
     // With the mark on and nothing typed, no WM.BIN: each camera keeps its
     // own. Each write in the drive's turn, as OK takes it for one camera.
-    const DriveWriter write = [record, watermark](const DriveAtLoad& at, CardFile& file) {
+    const DriveWriter write = [record, markFile](const DriveAtLoad& at, CardFile& file) {
         const DriveLock turn(at.drive);
-        return WriteCameraSettings(turn, at.presence, record, watermark.empty() ? nullptr : &watermark, file);
+        return WriteCameraSettings(turn, at.presence, record, markFile.empty() ? nullptr : &markFile, file);
     };
     auto writing = std::make_shared<CardTask<std::vector<SettingsWrite>>>(
         [drives, write](CardFile& file) { return WriteDrivesInTurn(drives, write, file, kCardWriteLimit); });

@@ -97,7 +97,7 @@ void CheckSurroundings(const std::vector<Mount>& mounts)
     }
     for (const std::filesystem::path& folder : surroundings.notAnswering)
         FUZZ_CHECK(std::any_of(looked.begin(), looked.end(), [&](const std::filesystem::path& file) {
-            return (file == CameraFile(folder, kVersionFileName) || file == CameraFile(folder, kWatermarkFileName)) &&
+            return (file == CameraFile(folder, kVersionFileName) || file == CameraFile(folder, kMarkFileName)) &&
                    !AnswerFor(file);
         }));
 }

@@ -160,7 +160,7 @@ inline constexpr CatalogRow catalogRows[] = {
     {L"the camera's card does not answer",
      L"相机的存储卡无响应",
      L"カメラのメモリーカードが応答しません"},
-    // Why QVGA leaves the timestamp and the description mark off, and how
+    // Why QVGA leaves the timestamp and the mark off, and how
     // to allow them: on Linux the desktop entry's action, by the name it has
     // in the entry in each language; on Windows the Start menu's shortcut,
     // whose name is English everywhere.
@@ -182,7 +182,7 @@ inline constexpr CatalogRow catalogRows[] = {
      L"QVGA ではタイムスタンプと画像テキストは録画されません。\n"
      L"有効にするには kivora を -n オプション付きで起動してください。\n"
      L"スタートメニューのショートカット「kivora (QVGA with timestamp and mark)」から起動できます。"},
-    // Under the description mark's field when the preview cuts the text:
+    // Under the mark's field when the preview cuts the text:
     // the characters that fit, then those typed.
     {L"%d of %d characters fit",
      L"只能显示前 %d 个字符（已输入 %d 个）",

@@ -19,7 +19,7 @@ cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target fuzzers
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-targets=(VersionRecordFuzzer ConfigRecordFuzzer WatermarkDecodeFuzzer WatermarkRoundTripFuzzer MountTableFuzzer
+targets=(VersionRecordFuzzer ConfigRecordFuzzer MarkDecodeFuzzer MarkRoundTripFuzzer MountTableFuzzer
          CommandLineFuzzer ClaimMessageFuzzer)
 mkdir -p "$build/crashes"
 fuzz() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Captures the settings dialog in English, Chinese and Japanese, with a
-# description mark typed in, under a virtual display (no window manager,
+# mark typed in, under a virtual display (no window manager,
 # so no title bar): docs/screenshots/kivora-en.png, -zh.png and -ja.png,
 # in English with the desktop's font at 14 points, kivora-en-14pt.png, with
 # a mark too long for the preview, kivora-en-long-mark.png, and with QVGA's
@@ -43,8 +43,8 @@ with tempfile.TemporaryDirectory(prefix="kivora-screenshots-") as scratch:
         try:
             view = run.dialog()
             if mark:
-                run.type_into(view.watermark, mark)
-                e2e.eventually(lambda: run.dialog().watermark.text == mark or None, "the mark text")
+                run.type_into(view.mark_text, mark)
+                e2e.eventually(lambda: run.dialog().mark_text.text == mark or None, "the mark text")
                 e2e.eventually(lambda: any(max(pixel) for row in run.preview_pixels(view) for pixel in row) or None,
                                "the preview")
             # The clock shows the time from its first tick, half a second in.

@@ -264,7 +264,7 @@ def version_record(resolution, frame_rate, record_time, flags, light, firmware=b
     return bytes([resolution, frame_rate, record_time, flags, light]) + firmware.ljust(27, b"\0")
 
 
-def watermark_with_mark():
+def mark_file_with_mark():
     """A whole WM.BIN, black but for one outline-grey pair in the text rows."""
     data = bytearray(b"\x80\x00\x80\x00" * (15360 // 4))
     at = 30 * 240 + 4 * 20
@@ -301,7 +301,7 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
 
     def test_show_prints_what_the_dialog_shows(self):
         self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
-        self.put("WM.BIN", watermark_with_mark())
+        self.put("WM.BIN", mark_file_with_mark())
         before = self.drive_state()
         cases = [
             # QVGA holds timestamp and mark off, as the dialog shows them.
@@ -531,7 +531,7 @@ class ScriptCommandsTest(DriveFiles, unittest.TestCase):
         command gives up at its limit, naming the file the card holds, while
         that call still waits in the kernel."""
         self.put("VER.BIN", version_record(1, 2, 1, 0x03, 1))
-        self.put("WM.BIN", watermark_with_mark())
+        self.put("WM.BIN", mark_file_with_mark())
         does_not_answer = "Cannot {} in '{}': {}: the camera's card does not answer\n".format
         cases = [
             # (what, command, the files whose calls are held or all, calls)

@@ -652,7 +652,7 @@ TEST_F(CameraSettingsTest, EveryStepFailingInTurnLeavesWholeFiles)
                                                  : reportedAs.count(step) ? reportedAs.at(step)
                                                                           : Error(steps.failError);
                 EXPECT_FALSE(written.driveLeft);
-                EXPECT_STREQ(written.failedFile, k < markFrom ? kConfigFileName : kWatermarkFileName);
+                EXPECT_STREQ(written.failedFile, k < markFrom ? kConfigFileName : kMarkFileName);
                 EXPECT_EQ(written.error, expected) << written.error.message();
                 EXPECT_EQ(written.settingsWritten, k >= markFrom);
             }

@@ -67,7 +67,7 @@ TEST(DrivesInTurnTest, ACardThatDoesNotAnswerIsLeftAtTheLimitAndTheNextIsWritten
     const DriveWriter write = [released](const DriveAtLoad& drive, CardFile& file) {
         if (drive.drive == "B")
         {
-            file = kWatermarkFileName;
+            file = kMarkFileName;
             released.wait();
         }
         return Written();
@@ -80,7 +80,7 @@ TEST(DrivesInTurnTest, ACardThatDoesNotAnswerIsLeftAtTheLimitAndTheNextIsWritten
     ASSERT_EQ(results.size(), 3u);
     EXPECT_TRUE(results[0].Done());
     EXPECT_FALSE(results[1].settingsWritten);
-    EXPECT_EQ(results[1].failedFile, kWatermarkFileName);
+    EXPECT_EQ(results[1].failedFile, kMarkFileName);
     EXPECT_EQ(results[1].error, DriveError::NoAnswer);
     EXPECT_EQ(ReasonText(results[1].error), "the camera's card does not answer");
     EXPECT_TRUE(results[2].Done());

@@ -63,7 +63,7 @@ TEST(SettingChoicesTest, WhatIsNotChosenStaysAndOffTurnsOff)
     const CameraSettings settings = Chosen({"indicator-light=off", "record-time=30s"}, base);
     EXPECT_EQ(settings.frameRate, 2u);
     EXPECT_EQ(settings.recordTime, 0u);
-    EXPECT_TRUE(settings.timestamp && settings.descriptionMark);
+    EXPECT_TRUE(settings.timestamp && settings.mark);
     EXPECT_FALSE(settings.indicatorLight);
 }
 
@@ -177,7 +177,7 @@ TEST(SettingChoicesTest, QvgaRuleAsInTheDialog)
         if (settings)
         {
             EXPECT_EQ(settings->timestamp, c.timestamp);
-            EXPECT_EQ(settings->descriptionMark, c.mark);
+            EXPECT_EQ(settings->mark, c.mark);
         }
     }
 }
@@ -203,7 +203,7 @@ TEST(SettingChoicesTest, WhatShowPrintsIsTakenBack)
     EXPECT_EQ(taken.frameRate, printed.frameRate);
     EXPECT_EQ(taken.recordTime, printed.recordTime);
     EXPECT_EQ(taken.timestamp, printed.timestamp);
-    EXPECT_EQ(taken.descriptionMark, printed.descriptionMark);
+    EXPECT_EQ(taken.mark, printed.mark);
     EXPECT_EQ(taken.indicatorLight, printed.indicatorLight);
 }
 

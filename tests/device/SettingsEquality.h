@@ -12,14 +12,14 @@ namespace kivora
 
 inline bool operator==(const CameraSettings& a, const CameraSettings& b)
 {
-    return std::tie(a.resolution, a.frameRate, a.recordTime, a.timestamp, a.descriptionMark, a.indicatorLight) ==
-           std::tie(b.resolution, b.frameRate, b.recordTime, b.timestamp, b.descriptionMark, b.indicatorLight);
+    return std::tie(a.resolution, a.frameRate, a.recordTime, a.timestamp, a.mark, a.indicatorLight) ==
+           std::tie(b.resolution, b.frameRate, b.recordTime, b.timestamp, b.mark, b.indicatorLight);
 }
 
 inline void PrintTo(const CameraSettings& settings, std::ostream* os)
 {
     *os << "{" << settings.resolution << ", " << settings.frameRate << ", " << settings.recordTime << ", "
-        << settings.timestamp << ", " << settings.descriptionMark << ", " << settings.indicatorLight << "}";
+        << settings.timestamp << ", " << settings.mark << ", " << settings.indicatorLight << "}";
 }
 
 }  // namespace kivora

@@ -21,7 +21,7 @@ TEST(ConfigRecordTest, WorkedExample)
     settings.frameRate = 1;
     settings.recordTime = 1;
     settings.timestamp = true;
-    settings.descriptionMark = false;
+    settings.mark = false;
     settings.indicatorLight = true;
     // The clock 20 s after the stamped time.
     const wxDateTime now(5, wxDateTime::Mar, 2024, 14, 7, 29);
@@ -66,7 +66,7 @@ TEST(ConfigRecordTest, EverySettingsCombinationIsCarriedAndSumsToZero)
                     s.frameRate = frameRate;
                     s.recordTime = recordTime;
                     s.timestamp = flags & 1;
-                    s.descriptionMark = flags & 2;
+                    s.mark = flags & 2;
                     s.indicatorLight = flags & 4;
                     SCOPED_TRACE(::testing::Message() << resolution << frameRate << recordTime << " flags " << flags);
 
@@ -157,15 +157,15 @@ TEST(ConfigRecordTest, ParsesOnlyWhatOkWrites)
         settings.frameRate = combination / 2 % 3;
         settings.recordTime = combination / 6 % 3;
         settings.timestamp = combination / 18 & 1;
-        settings.descriptionMark = combination / 36 & 1;
+        settings.mark = combination / 36 & 1;
         settings.indicatorLight = combination / 72 & 1;
         const ConfigRecord record = BuildConfigRecord(now, settings);
         const auto back = ParseConfigRecord(record.data(), record.size());
         ASSERT_TRUE(back.has_value()) << combination;
         EXPECT_EQ(std::tie(back->settings.resolution, back->settings.frameRate, back->settings.recordTime,
-                           back->settings.timestamp, back->settings.descriptionMark, back->settings.indicatorLight),
+                           back->settings.timestamp, back->settings.mark, back->settings.indicatorLight),
                   std::tie(settings.resolution, settings.frameRate, settings.recordTime, settings.timestamp,
-                           settings.descriptionMark, settings.indicatorLight))
+                           settings.mark, settings.indicatorLight))
             << combination;
     }
 }

@@ -44,7 +44,7 @@ TEST(SettingsTakenTest, ComparesWhatTheCameraCanShow)
          Written(0, 2, 2, true, true, true),
          Shown(1, 0, 0, false, false, false),
          {D{S::resolution, 0, 1}, D{S::frameRate, 2, 0}, D{S::recordTime, 2, 0}, D{S::timestamp, 1, 0},
-          D{S::descriptionMark, 1, 0}, D{S::indicatorLight, 1, 0}}},
+          D{S::mark, 1, 0}, D{S::indicatorLight, 1, 0}}},
         // The raw byte: an index that names no item is never the one written.
         {"an index past the items",
          Written(0, 1, 0, false, false, true),
@@ -60,7 +60,7 @@ TEST(SettingsTakenTest, ComparesWhatTheCameraCanShow)
         {"QVGA, a mark written off shows on",
          Written(1, 0, 1, false, false, false),
          Shown(1, 0, 1, false, true, false),
-         {D{S::descriptionMark, 0, 1}}},
+         {D{S::mark, 0, 1}}},
         {"QVGA does not excuse the light",
          Written(1, 0, 1, false, false, true),
          Shown(1, 0, 1, false, false, false),

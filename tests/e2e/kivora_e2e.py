@@ -39,8 +39,8 @@ POLL_SECONDS = 0.1
 
 VERSION_RECORD_SIZE = 32
 CONFIG_RECORD_SIZE = 12
-WATERMARK_FILE_SIZE = 15360
-WATERMARK_ROW_BYTES = 240
+MARK_FILE_SIZE = 15360
+MARK_ROW_BYTES = 240
 PICTURE_ROW_BYTES = 192  # 96 pixels; the rest of each row is zero padding
 MARK_FIRST_ROW = 28  # the outlined text fills rows 28 to 43 of the picture
 PREVIEW_WIDTH = 96
@@ -490,7 +490,7 @@ class DialogView:
             f"{len(fields)} text fields, {len(buttons)} buttons")
         self.resolution, self.frame_rate, self.record_time = groups
         self.light, self.timestamp, self.mark = checks
-        self.watermark, self.date_time, self.firmware = fields
+        self.mark_text, self.date_time, self.firmware = fields
         self.ok, self.quit, self.default = buttons
 
     def _collect(self, node, groups, checks, fields, buttons):
@@ -541,7 +541,7 @@ class DialogView:
     def mark_controls_enabled(self):
         """Whether the timestamp box, the mark box and the mark's text field
         can be used, in that order."""
-        return self.timestamp.enabled, self.mark.enabled, self.watermark.enabled
+        return self.timestamp.enabled, self.mark.enabled, self.mark_text.enabled
 
 
 # ----------------------------------------------------------- one program run

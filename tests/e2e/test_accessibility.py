@@ -75,7 +75,7 @@ class AccessibilityTest(e2e.KivoraTestCase):
 
         def read():
             bindings = [key_binding(element) for element in
-                        (view.ok, view.quit, view.default, view.light, view.timestamp, view.mark, view.watermark)]
+                        (view.ok, view.quit, view.default, view.light, view.timestamp, view.mark, view.mark_text)]
             return bindings if all(bindings) else None
         self.assertEqual(e2e.eventually(lambda: e2e._safe(read), "the access keys"),
                          ["<Alt>o", "<Alt>q", "<Alt>s", "<Alt>l", "<Alt>t", "<Alt>d", "<Alt>m"])
@@ -101,13 +101,13 @@ class AccessibilityTest(e2e.KivoraTestCase):
             self.assertNotIn("OK", targets, f"{name!r} names the OK button")
         self.assertIn(("Description Mark Demo:", (preview_name,)), labels)
         self.assertEqual(relation_targets(view.light.accessible, pyatspi.RELATION_LABELLED_BY), [])
-        self.assertEqual(relation_targets(view.watermark.accessible, pyatspi.RELATION_LABELLED_BY),
+        self.assertEqual(relation_targets(view.mark_text.accessible, pyatspi.RELATION_LABELLED_BY),
                          ["Description Mark"])
 
         self.assertEqual((view.preview.name, view.preview.description),
                          (preview_name, "The camera burns no description mark into the video."))
         view.mark.click()
-        run.type_into(run.dialog().watermark, "Cam 7")
+        run.type_into(run.dialog().mark_text, "Cam 7")
         e2e.settles(lambda: self.assertEqual(
             (run.dialog().preview.name, run.dialog().preview.description),
             ("Description mark preview: Cam 7", "The text as the camera will burn it into the video.")),
@@ -146,9 +146,9 @@ class AccessibilityTest(e2e.KivoraTestCase):
             ("the timestamp on", lambda view: view.timestamp.click(),
              lambda view: self.assertTrue(view.timestamp.checked)),
             ("the mark on", lambda view: view.mark.click(),
-             lambda view: self.assertTrue(view.mark.checked and view.watermark.enabled)),
-            ("a mark typed", lambda view: run.type_into(view.watermark, "Cam 7"),
-             lambda view: self.assertEqual(view.watermark.text, "Cam 7")),
+             lambda view: self.assertTrue(view.mark.checked and view.mark_text.enabled)),
+            ("a mark typed", lambda view: run.type_into(view.mark_text, "Cam 7"),
+             lambda view: self.assertEqual(view.mark_text.text, "Cam 7")),
             ("the first frame rate", *choose("frame_rate", 0)),
             ("the third frame rate", *choose("frame_rate", 2)),
             ("the second frame rate", *choose("frame_rate", 1)),
@@ -195,10 +195,10 @@ class AccessibilityTest(e2e.KivoraTestCase):
         self.assertEqual(focused("after the box about missing files"), [("radio button", "VGA(640*480)")])
 
         run.dialog().mark.click()
-        run.type_into(run.dialog().watermark, "Cam 7")
+        run.type_into(run.dialog().mark_text, "Cam 7")
         # The defaults turn the mark off and disable its field.
         e2e.press_key("alt+s")
-        run.dialog_where(lambda view: self.assertFalse(view.watermark.enabled), "the defaults")
+        run.dialog_where(lambda view: self.assertFalse(view.mark_text.enabled), "the defaults")
         self.assertEqual(focused("after Alt+S from the mark's field"), [("radio button", "VGA(640*480)")])
 
         os.mkdir(os.path.join(self.drive, "CONFIG.BIN"))
@@ -236,9 +236,9 @@ class AccessibilityTest(e2e.KivoraTestCase):
         mark on and nothing typed, the stored mark, which OK leaves as it
         is; also after the mark box is switched off (which empties the
         field) and on again."""
-        watermark = bytes(range(256)) * 60
+        mark_file = bytes(range(256)) * 60
         self.put("VER.BIN", version_record(0, 1, 0, 0x02, 1))
-        self.put("WM.BIN", watermark)
+        self.put("WM.BIN", mark_file)
         run = self.start()
         view = run.dialog()
         stored = ("Description mark preview: the mark stored on the camera",
@@ -257,11 +257,11 @@ class AccessibilityTest(e2e.KivoraTestCase):
             (*stored, stored_pixels)), "the stored mark with the mark on again")
 
         view = run.dialog()
-        self.assertEqual(view.watermark.text, "")
+        self.assertEqual(view.mark_text.text, "")
         clicked = self.click_timed(view.ok)
         run.dismiss(run.restart_box())
         self.assert_exits_255(run)
-        self.assertEqual(self.read("WM.BIN"), watermark)
+        self.assertEqual(self.read("WM.BIN"), mark_file)
         self.assert_config_record(self.read("CONFIG.BIN"), e2e.Settings(0, 1, 0, True, False, True), clicked)
 
     def test_field_says_how_much_fits(self):
@@ -270,16 +270,16 @@ class AccessibilityTest(e2e.KivoraTestCase):
         self.put("VER.BIN", version_record(0, 1, 0, 0x02, 1))
         run = self.start()
         view = run.dialog()
-        self.assertEqual(view.watermark.accessible.description, "")
-        run.type_into(view.watermark, "W" * 30)
+        self.assertEqual(view.mark_text.accessible.description, "")
+        run.type_into(view.mark_text, "W" * 30)
 
         def cut():
             view = run.dialog()
-            self.assertEqual(view.watermark.text, "W" * 30)
+            self.assertEqual(view.mark_text.text, "W" * 30)
             fitted = view.preview.name.removeprefix("Description mark preview: ")
             self.assertTrue(0 < len(fitted) < 30 and set(fitted) == {"W"}, view.preview.name)
             line = f"{len(fitted)} of 30 characters fit"
-            self.assertEqual(view.watermark.accessible.description, line)
+            self.assertEqual(view.mark_text.accessible.description, line)
             self.assertIn(line, view.labels)
         e2e.settles(cut, "the line about the cut text")
 
@@ -289,7 +289,7 @@ class AccessibilityTest(e2e.KivoraTestCase):
 
         def fits():
             view = run.dialog()
-            self.assertEqual((view.watermark.text, view.watermark.accessible.description), ("Cam 7", ""))
+            self.assertEqual((view.mark_text.text, view.mark_text.accessible.description), ("Cam 7", ""))
             self.assertFalse([label for label in view.labels if label.endswith("characters fit")])
         e2e.settles(fits, "no line once the text fits")
         run.dialog().quit.click()

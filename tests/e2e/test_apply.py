@@ -16,7 +16,7 @@ REBOOT_MESSAGE = "Please reboot the device in 20 seconds to bring the config int
 WRITE_FAILED = "Failed to write config"
 MARK_NOT_WRITTEN = "The settings were written, but the description mark was not."
 BLACK_ROW = bytes([0x80, 0x00, 0x80, 0x00]) * (e2e.PICTURE_ROW_BYTES // 4)
-PADDING = bytes(e2e.WATERMARK_ROW_BYTES - e2e.PICTURE_ROW_BYTES)
+PADDING = bytes(e2e.MARK_ROW_BYTES - e2e.PICTURE_ROW_BYTES)
 COUNT_LINE = r"^Restart the camera now: (\d+) seconds? left$"
 COUNT_PASSED = "The 20 seconds have passed: press Write again before you restart the camera."
 
@@ -29,13 +29,13 @@ class ApplyTest(e2e.KivoraTestCase):
         self.assertIsNone(box.write_again, "Write again is offered only once the count has passed")
         return box
 
-    def assert_watermark_shows(self, data, preview):
+    def assert_mark_file_shows(self, data, preview):
         """WM.BIN: 64 rows of 240 bytes, zero padding after pixel 95, black
         outside the mark's rows, and in them the luma of what the preview
         showed when OK was pressed."""
-        self.assertEqual(len(data), e2e.WATERMARK_FILE_SIZE)
-        rows = [data[start:start + e2e.WATERMARK_ROW_BYTES]
-                for start in range(0, len(data), e2e.WATERMARK_ROW_BYTES)]
+        self.assertEqual(len(data), e2e.MARK_FILE_SIZE)
+        rows = [data[start:start + e2e.MARK_ROW_BYTES]
+                for start in range(0, len(data), e2e.MARK_ROW_BYTES)]
         for number, row in enumerate(rows):
             self.assertEqual(row[e2e.PICTURE_ROW_BYTES:], PADDING, f"padding of row {number}")
             if not e2e.MARK_FIRST_ROW <= number < e2e.MARK_FIRST_ROW + e2e.PREVIEW_HEIGHT:
@@ -96,10 +96,10 @@ class ApplyTest(e2e.KivoraTestCase):
                                 view.light, view.timestamp, view.mark):
                     element.click()
                 view = run.dialog_where(lambda view: self.assertEqual(
-                    (view.settings, view.watermark.enabled), (chosen, True)), "the clicked settings")
+                    (view.settings, view.mark_text.enabled), (chosen, True)), "the clicked settings")
                 if typed:
-                    run.type_into(view.watermark, typed)
-                    view = run.dialog_where(lambda view: self.assertEqual(view.watermark.text, kept), "the text")
+                    run.type_into(view.mark_text, typed)
+                    view = run.dialog_where(lambda view: self.assertEqual(view.mark_text.text, kept), "the text")
                     preview = self.settled_preview(run, view)
 
                 clicked = self.click_timed(view.ok)
@@ -108,7 +108,7 @@ class ApplyTest(e2e.KivoraTestCase):
                 self.assertEqual(sorted(os.listdir(self.drive)), ["CONFIG.BIN", "VER.BIN", "WM.BIN"])
                 self.assert_config_record(self.read("CONFIG.BIN"), chosen, clicked)
                 if typed:
-                    self.assert_watermark_shows(self.read("WM.BIN"), preview)
+                    self.assert_mark_file_shows(self.read("WM.BIN"), preview)
                 else:
                     self.assertEqual(self.read("WM.BIN"), old_picture)
                 self.assert_script_writes_alike(typed, kept, old_picture)
@@ -155,8 +155,8 @@ class ApplyTest(e2e.KivoraTestCase):
                 run = self.start()
                 view = run.dialog()
                 if text:
-                    run.type_into(view.watermark, text)
-                    view = run.dialog_where(lambda view: self.assertEqual(view.watermark.text, text), "the text")
+                    run.type_into(view.mark_text, text)
+                    view = run.dialog_where(lambda view: self.assertEqual(view.mark_text.text, text), "the text")
                 view.ok.click()
 
                 box = run.message_box()
@@ -166,7 +166,7 @@ class ApplyTest(e2e.KivoraTestCase):
                 run.dismiss(box)
 
                 view = run.dialog()
-                self.assertEqual((view.settings, view.watermark.text), (settings, text), "the dialog stays as it was")
+                self.assertEqual((view.settings, view.mark_text.text), (settings, text), "the dialog stays as it was")
                 # A second OK, once the drive takes the file, stamps a new time.
                 os.rmdir(blocker)
                 clicked = self.click_timed(view.ok)
@@ -175,7 +175,7 @@ class ApplyTest(e2e.KivoraTestCase):
                 self.assertEqual(sorted(os.listdir(self.drive)), names)
                 self.assert_config_record(self.read("CONFIG.BIN"), settings, clicked)
                 if text:
-                    self.assertEqual(len(self.read("WM.BIN")), e2e.WATERMARK_FILE_SIZE)
+                    self.assertEqual(len(self.read("WM.BIN")), e2e.MARK_FILE_SIZE)
 
 
     def test_the_success_box_counts_down_then_writes_the_clock_again(self):
@@ -185,8 +185,8 @@ class ApplyTest(e2e.KivoraTestCase):
         self.put("VER.BIN", version_record(0, 1, 2, 0x03, 1))
         run = self.start()
         view = run.dialog()
-        run.type_into(view.watermark, "Cam 7")
-        view = run.dialog_where(lambda view: self.assertEqual(view.watermark.text, "Cam 7"), "the text")
+        run.type_into(view.mark_text, "Cam 7")
+        view = run.dialog_where(lambda view: self.assertEqual(view.mark_text.text, "Cam 7"), "the text")
         view.ok.click()
         box = self.assert_success_box(run)
         mark = os.stat(os.path.join(self.drive, "WM.BIN"))

@@ -19,9 +19,9 @@ class CloseTest(e2e.KivoraTestCase):
         view = run.dialog()
         for element in (view.frame_rate.choices[2], view.light, view.mark):
             element.click()
-        view = run.dialog_where(lambda view: self.assertTrue(view.watermark.enabled), "the mark text field")
-        run.type_into(view.watermark, "Unsaved")
-        return run.dialog_where(lambda view: self.assertEqual(view.watermark.text, "Unsaved"), "the typed text")
+        view = run.dialog_where(lambda view: self.assertTrue(view.mark_text.enabled), "the mark text field")
+        run.type_into(view.mark_text, "Unsaved")
+        return run.dialog_where(lambda view: self.assertEqual(view.mark_text.text, "Unsaved"), "the typed text")
 
     def test_quit_and_the_close_box_write_nothing(self):
         cases = [

@@ -24,14 +24,14 @@ class ControlsTest(e2e.KivoraTestCase):
                 self.put("VER.BIN", version_record(0, 1, 0, 0x03, 1))
                 run = self.start(*arguments)
                 view = run.dialog()
-                run.type_into(view.watermark, "Cam 7")
-                view = run.dialog_where(lambda view: self.assertEqual(view.watermark.text, "Cam 7"), "the text")
+                run.type_into(view.mark_text, "Cam 7")
+                view = run.dialog_where(lambda view: self.assertEqual(view.mark_text.text, "Cam 7"), "the text")
 
                 for choice, settings, enabled, text in ((1, qvga, qvga_enabled, qvga_text),
                                                         (0, vga, vga_enabled, vga_text)):
                     view.resolution.choices[choice].click()
                     view = run.dialog_where(lambda view: self.assertEqual(
-                        (view.settings, view.mark_controls_enabled, view.watermark.text),
+                        (view.settings, view.mark_controls_enabled, view.mark_text.text),
                         (settings, enabled, text)), f"the controls after choosing {view.resolution.labels[choice]}")
 
                 clicked = self.click_timed(view.ok)
@@ -46,12 +46,12 @@ class ControlsTest(e2e.KivoraTestCase):
         before = self.drive_contents()
         run = self.start("-n")
         view = run.dialog()
-        run.type_into(view.watermark, "Cam 7")
-        view = run.dialog_where(lambda view: self.assertEqual(view.watermark.text, "Cam 7"), "the text")
+        run.type_into(view.mark_text, "Cam 7")
+        view = run.dialog_where(lambda view: self.assertEqual(view.mark_text.text, "Cam 7"), "the text")
 
         view.default.click()
         view = run.dialog_where(lambda view: self.assertEqual(
-            (view.settings, view.mark_controls_enabled, view.watermark.text),
+            (view.settings, view.mark_controls_enabled, view.mark_text.text),
             (FACTORY_DEFAULTS, (True, True, False), "")), "the defaults")
         self.assertEqual(view.firmware.text, "FW 9")
         e2e.settles(lambda: self.assertEqual(run.preview_pixels(view), e2e.BLACK_PREVIEW), "an empty preview")

@@ -163,7 +163,7 @@ class DriveChoiceTest(e2e.KivoraTestCase):
                    self.mount_camera("CAM-C")]
         marks = {}
         for number, camera in enumerate(cameras):
-            marks[camera] = bytes([number + 1]) * e2e.WATERMARK_FILE_SIZE
+            marks[camera] = bytes([number + 1]) * e2e.MARK_FILE_SIZE
             with open(os.path.join(camera, "WM.BIN"), "wb") as file:
                 file.write(marks[camera])
         run = self.start_from_home()

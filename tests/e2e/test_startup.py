@@ -51,7 +51,7 @@ class StartupTest(e2e.KivoraTestCase):
                 self.assertEqual(view.settings, settings)
                 self.assertEqual(view.mark_controls_enabled, enabled)
                 self.assertEqual(view.firmware.text, firmware)
-                self.assertEqual(view.watermark.text, "")
+                self.assertEqual(view.mark_text.text, "")
                 view.quit.click()
                 self.assert_exits_255(run)
 

@@ -47,7 +47,7 @@ def scrolled_controls(view):
         named.update((f"choice {choice.label!r}", choice) for choice in group.choices)
     named.update((f"check box {check.label!r}", check) for check in (view.light, view.timestamp, view.mark))
     # The firmware's field stays hidden, in a place kept for it.
-    named.update((f"text field {field.label!r}", field) for field in (view.watermark, view.date_time))
+    named.update((f"text field {field.label!r}", field) for field in (view.mark_text, view.date_time))
     named = {name: element.accessible for name, element in named.items()}
     named["the preview"] = view.preview
     return named

@@ -28,7 +28,7 @@ namespace
 {
 
 // A WM.BIN whose preview strip is plainly not black: mid grey everywhere.
-std::vector<uint8_t> GreyWatermark()
+std::vector<uint8_t> GreyMarkFile()
 {
     std::vector<uint8_t> bytes;
     for (int group = 0; group < 64 * 60; ++group)
@@ -108,7 +108,7 @@ TEST_F(DialogBehaviourTest, MarkRuleOutcomes)
         SCOPED_TRACE(::testing::Message() << "qvgaCheck " << row.qvgaCheck << ", resolution " << row.resolution
                                           << ", mark before " << row.markBefore);
         g_qvgaCheck = row.qvgaCheck;
-        // VGA, timestamp and description mark on.
+        // VGA, timestamp and mark on.
         drive.Write("VER.BIN", VersionFile({0, 1, 0, 3, 1}));
         kivoraDialog dialog(nullptr);
         ShowOnScreen(&dialog);
@@ -159,7 +159,7 @@ TEST_F(DialogBehaviourTest, SetToDefaultFromAChangedState)
     g_qvgaCheck = false;
     // QVGA, 30 fps, 180 s, timestamp and mark on, light off.
     drive.Write("VER.BIN", VersionFile({1, 2, 2, 3, 0}, "FW 3.1"));
-    drive.Write("WM.BIN", GreyWatermark());
+    drive.Write("WM.BIN", GreyMarkFile());
     kivoraDialog dialog(nullptr);
     ShowOnScreen(&dialog);
     Controls c(&dialog);
@@ -188,16 +188,16 @@ TEST_F(DialogBehaviourTest, StartUpFromTheCameraFiles)
     const struct
     {
         bool version;
-        bool watermark;
+        bool markFile;
     } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "VER.BIN " << c.version << ", WM.BIN " << c.watermark);
+        SCOPED_TRACE(::testing::Message() << "VER.BIN " << c.version << ", WM.BIN " << c.markFile);
         ScratchDrive scratch;
         if (c.version)
             scratch.Write("VER.BIN", VersionFile({0, 2, 2, 3, 1}, "1.0.4"));
-        if (c.watermark)
-            scratch.Write("WM.BIN", GreyWatermark());
+        if (c.markFile)
+            scratch.Write("WM.BIN", GreyMarkFile());
 
         std::unique_ptr<kivoraDialog> dialog;
         if (c.version)
@@ -209,7 +209,7 @@ TEST_F(DialogBehaviourTest, StartUpFromTheCameraFiles)
 
         // With the mark on, the stored picture stays until the user types;
         // the defaults switch the mark off and redraw the preview empty.
-        EXPECT_EQ(PreviewIsBlack(dialog.get()), !(c.version && c.watermark));
+        EXPECT_EQ(PreviewIsBlack(dialog.get()), !(c.version && c.markFile));
         EXPECT_EQ(controls.frameRate->GetSelection(), c.version ? 2 : 1);
         EXPECT_EQ(controls.recordTime->GetSelection(), c.version ? 2 : 0);
         EXPECT_EQ(controls.timestamp->GetValue(), c.version);
@@ -377,7 +377,7 @@ TEST_F(DialogBehaviourTest, QuitCloseBoxAndEscapeWriteNothing)
     {
         ScratchDrive scratch;
         scratch.Write("VER.BIN", VersionFile({0, 1, 0, 3, 1}));
-        scratch.Write("WM.BIN", GreyWatermark());
+        scratch.Write("WM.BIN", GreyMarkFile());
         kivoraDialog dialog(nullptr);
         Controls c(&dialog);
         c.text->SetValue("typed");
@@ -385,7 +385,7 @@ TEST_F(DialogBehaviourTest, QuitCloseBoxAndEscapeWriteNothing)
 
         EXPECT_EQ(RunModal(dialog, [&] { close(dialog); }), wxID_CANCEL);
         EXPECT_EQ(scratch.Names(), names);
-        EXPECT_EQ(scratch.Read("WM.BIN"), GreyWatermark());
+        EXPECT_EQ(scratch.Read("WM.BIN"), GreyMarkFile());
     }
 }
 
@@ -400,7 +400,7 @@ TEST_F(DialogBehaviourTest, EmptyFieldShowsTheMarkTheCameraKeeps)
         ScratchDrive scratch;
         scratch.Write("VER.BIN", VersionFile({0, 1, 0, 3, 1}));
         if (stored)
-            scratch.Write("WM.BIN", GreyWatermark());
+            scratch.Write("WM.BIN", GreyMarkFile());
         kivoraDialog dialog(nullptr);
         ShowOnScreen(&dialog);
         Controls c(&dialog);

@@ -225,7 +225,7 @@ TEST_F(HostileDriveTest, FirmwareTextThatIsNoUnicodeLeavesTheVersionEmpty)
 TEST_F(HostileDriveTest, HugeFilesAreReadOnlyForTheirRecords)
 {
     ScratchDrive drive;
-    // 30 fps, 180 s, description mark on, then the firmware text.
+    // 30 fps, 180 s, mark on, then the firmware text.
     WriteSparse(drive, "VER.BIN", VersionFile({0, 2, 2, 2, 1}, "big 1.0"));
     // Every group 80 80 80 80: mid grey, luma 128 and no colour.
     WriteSparse(drive, "WM.BIN", std::vector<uint8_t>(15360, 0x80));

@@ -1,8 +1,8 @@
-// The description mark: the live preview, the camera's 96x64 picture, and
+// The mark: the live preview, the camera's 96x64 picture, and
 // a stored WM.BIN shown at start-up.
 #include "GuiTestSupport.h"
 
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 #include "dialog/MarkPixels.h"
 #include "dialog/kivoraDialog.h"
 
@@ -181,7 +181,7 @@ TEST_F(MarkRenderingTest, StoredMarkShowsOneRowLowerAtStartUp)
         kivoraDialog writer(nullptr);
         Control<wxTextCtrl>(&writer, "ID_TEXTCTRLWATERMARK")->SetValue("Garage");
         const wxImage picture = writer.RenderMarkPicture();
-        drive.Write("WM.BIN", kivora::EncodeWatermark(picture.GetData(), picture.GetWidth(), picture.GetHeight()));
+        drive.Write("WM.BIN", kivora::EncodeMark(picture.GetData(), picture.GetWidth(), picture.GetHeight()));
         live = Preview(&writer);
     }
 

@@ -3,7 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "device/SettingsRecords.h"
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 #include "dialog/RestartCountdown.h"
 #include "dialog/kivoraDialog.h"
 
@@ -30,7 +30,7 @@ wxDateTime FixedClock()
     return wxDateTime(5, wxDateTime::Mar, 2024, 14, 7, 29);
 }
 
-const std::vector<uint8_t> oldWatermark(kivora::kWatermarkFileSize, 0x5A);
+const std::vector<uint8_t> oldMarkFile(kivora::kMarkFileSize, 0x5A);
 
 wxString CountLine(wxWindow* box)
 {
@@ -103,41 +103,41 @@ protected:
 
 TEST_F(OkSequenceTest, MarkOffWritesOnlyTheSettings)
 {
-    drive.Write("WM.BIN", oldWatermark);
+    drive.Write("WM.BIN", oldMarkFile);
     // VGA, 15 fps, 60 s, timestamp on, mark off, light on.
     auto dialog = Open({0, 1, 1, 1, 1});
     PressOkToSucceed(*dialog);
 
     EXPECT_EQ(drive.Read("CONFIG.BIN"),
               (std::vector<uint8_t>{0x18, 0x03, 0x05, 0x0E, 0x07, 0x09, 0x00, 0x01, 0x01, 0x01, 0x01, 0xBE}));
-    EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
+    EXPECT_EQ(drive.Read("WM.BIN"), oldMarkFile);
     EXPECT_EQ(drive.Names(), (std::vector<std::string>{"CONFIG.BIN", "VER.BIN", "WM.BIN"}));
     EXPECT_FALSE(dialog->IsShown());
 }
 
-TEST_F(OkSequenceTest, MarkOnWithoutTextLeavesWatermarkAlone)
+TEST_F(OkSequenceTest, MarkOnWithoutTextLeavesMarkFileAlone)
 {
     TestLanguage chinese(wxLANGUAGE_CHINESE_SIMPLIFIED);
-    drive.Write("WM.BIN", oldWatermark);
+    drive.Write("WM.BIN", oldMarkFile);
     auto dialog = Open({0, 2, 2, 2, 0});
     wxTEST_DIALOG(PressOkAndWait(*dialog), ExpectRestartBox(L"请在20秒内重启设备\uFF0C使参数生效\uFF01", L"确定"));
 
     const auto config = drive.Read("CONFIG.BIN");
     ASSERT_TRUE(config);
     EXPECT_EQ(std::vector<uint8_t>(config->begin() + 6, config->end() - 1), (std::vector<uint8_t>{0, 2, 2, 2, 0}));
-    EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
+    EXPECT_EQ(drive.Read("WM.BIN"), oldMarkFile);
 }
 
 // A field of spaces looks empty, and OK treats it so: the camera keeps
 // burning the stored mark rather than an empty picture.
-TEST_F(OkSequenceTest, MarkOnWithOnlySpacesLeavesWatermarkAlone)
+TEST_F(OkSequenceTest, MarkOnWithOnlySpacesLeavesMarkFileAlone)
 {
-    drive.Write("WM.BIN", oldWatermark);
+    drive.Write("WM.BIN", oldMarkFile);
     auto dialog = Open({0, 1, 0, 2, 1});
     TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "   ");
     PressOkToSucceed(*dialog);
 
-    EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
+    EXPECT_EQ(drive.Read("WM.BIN"), oldMarkFile);
     ASSERT_TRUE(drive.Read("CONFIG.BIN"));
     EXPECT_EQ((*drive.Read("CONFIG.BIN"))[9], 2) << "the mark stays on";
 }
@@ -149,14 +149,14 @@ TEST_F(OkSequenceTest, MarkWithTextWritesThePictureAsPreviewed)
     const wxImage picture = dialog->RenderMarkPicture();
     PressOkToSucceed(*dialog);
 
-    const auto watermark = drive.Read("WM.BIN");
-    ASSERT_TRUE(watermark);
-    EXPECT_EQ(*watermark, kivora::EncodeWatermark(picture.GetData(), 96, 64));
+    const auto markFile = drive.Read("WM.BIN");
+    ASSERT_TRUE(markFile);
+    EXPECT_EQ(*markFile, kivora::EncodeMark(picture.GetData(), 96, 64));
     ASSERT_TRUE(drive.Read("CONFIG.BIN"));
     EXPECT_EQ((*drive.Read("CONFIG.BIN"))[9], 2);
 }
 
-TEST_F(OkSequenceTest, RefusedWatermarkKeepsTheDialogOpenAndOkStartsOver)
+TEST_F(OkSequenceTest, RefusedMarkFileKeepsTheDialogOpenAndOkStartsOver)
 {
     std::filesystem::create_directory(drive.Path("WM.BIN"));
     auto dialog = Open({0, 1, 0, 2, 1});
@@ -174,20 +174,20 @@ TEST_F(OkSequenceTest, RefusedWatermarkKeepsTheDialogOpenAndOkStartsOver)
     dialog->SetClock([] { return FixedClock() + wxTimeSpan::Seconds(30); });
     PressOkToSucceed(*dialog);
     EXPECT_EQ((*drive.Read("CONFIG.BIN"))[5], 39);
-    EXPECT_EQ(drive.Read("WM.BIN")->size(), kivora::kWatermarkFileSize);
+    EXPECT_EQ(drive.Read("WM.BIN")->size(), kivora::kMarkFileSize);
     EXPECT_FALSE(dialog->IsShown());
 }
 
 TEST_F(OkSequenceTest, RefusedSettingsFileWritesNothing)
 {
     std::filesystem::create_directory(drive.Path("CONFIG.BIN"));
-    drive.Write("WM.BIN", oldWatermark);
+    drive.Write("WM.BIN", oldMarkFile);
     auto dialog = Open({0, 1, 0, 2, 1});
     TypeInto(Control<wxTextCtrl>(dialog.get(), "ID_TEXTCTRLWATERMARK"), "Shed");
     PressOk(*dialog, settingsFailed, "Error");
 
     EXPECT_TRUE(dialog->IsShown());
-    EXPECT_EQ(drive.Read("WM.BIN"), oldWatermark);
+    EXPECT_EQ(drive.Read("WM.BIN"), oldMarkFile);
     EXPECT_EQ(drive.Names(), (std::vector<std::string>{"CONFIG.BIN", "VER.BIN", "WM.BIN"}));
 }
 
@@ -268,7 +268,7 @@ TEST_F(OkSequenceTest, WriteAgainRenewsTheClockOnlyOnceTheCountHasPassed)
     wxTEST_DIALOG(dialog->ProcessWindowEvent(press), ExpectRestartBox(successMessage, "OK", use),
                   ExpectMessageBox(settingsFailed, "Error"));
     ASSERT_TRUE(mark);
-    EXPECT_EQ(mark->size(), kivora::kWatermarkFileSize);
+    EXPECT_EQ(mark->size(), kivora::kMarkFileSize);
     EXPECT_FALSE(dialog->IsShown());
 }
 
@@ -279,7 +279,7 @@ TEST_F(OkSequenceTest, PartlyFailedWriteShowsWhatTheCardHolds)
     drive.Write("VER.BIN", VersionFile({0, 1, 0, 2, 1}));
     std::filesystem::last_write_time(drive.Path("VER.BIN"), FileTime(wxDateTime(1, wxDateTime::Jan, 2024, 9, 0, 0)));
     kivora::CameraSettings settings;
-    settings.descriptionMark = true;
+    settings.mark = true;
     const kivora::ConfigRecord earlier = kivora::BuildConfigRecord(wxDateTime(1, wxDateTime::Feb, 2024, 10, 0, 20),
                                                                    settings);
     drive.Write("CONFIG.BIN", {earlier.begin(), earlier.end()});

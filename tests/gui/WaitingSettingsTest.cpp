@@ -65,7 +65,7 @@ std::vector<uint8_t> Config(unsigned resolution, unsigned frameRate, unsigned re
     settings.frameRate = frameRate;
     settings.recordTime = recordTime;
     settings.timestamp = timestamp;
-    settings.descriptionMark = mark;
+    settings.mark = mark;
     settings.indicatorLight = light;
     // The record's clock: 14:07:09 on 5 March.
     const kivora::ConfigRecord record = kivora::BuildConfigRecord(wxDateTime(5, wxDateTime::Mar, 2026, 14, 7, 29),

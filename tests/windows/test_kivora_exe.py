@@ -221,7 +221,7 @@ class DisplayScalingTest(unittest.TestCase):
     are drawn for that scaling, not scaled from another size."""
 
     MARK = "Hello 2024"
-    # Timestamp and description mark on, so that the mark's box is enabled.
+    # Timestamp and mark on, so that the mark's box is enabled.
     SETTINGS = [0, 2, 1, 3, 0]
     # The controls before the mark's box in the keyboard's order: three
     # rows of choices and three check boxes.

@@ -1,4 +1,4 @@
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 
 #include <algorithm>
 
@@ -51,13 +51,13 @@ void StoreDecodedPixel(int y, int u, int v, uint8_t* out)
 
 }  // namespace
 
-std::vector<uint8_t> EncodeWatermark(const uint8_t* rgb, int width, int height)
+std::vector<uint8_t> EncodeMark(const uint8_t* rgb, int width, int height)
 {
-    if (width < 0 || width > kWatermarkFileWidth || width % 2 != 0 || height < 0)
+    if (width < 0 || width > kMarkFileWidth || width % 2 != 0 || height < 0)
         return {};
 
     std::vector<uint8_t> out;
-    out.reserve(kWatermarkRowBytes * static_cast<size_t>(height));
+    out.reserve(kMarkRowBytes * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
     {
         const uint8_t* row = rgb + static_cast<size_t>(y) * width * 3;
@@ -74,15 +74,15 @@ std::vector<uint8_t> EncodeWatermark(const uint8_t* rgb, int width, int height)
             out.push_back(ChromaByte(v));
             out.push_back(LumaByte(lumaRight));
         }
-        out.insert(out.end(), 2 * static_cast<size_t>(kWatermarkFileWidth - width), 0);
+        out.insert(out.end(), 2 * static_cast<size_t>(kMarkFileWidth - width), 0);
     }
     return out;
 }
 
-std::vector<uint8_t> DecodeWatermark(const uint8_t* data, size_t size)
+std::vector<uint8_t> DecodeMark(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> rgb(static_cast<size_t>(kWatermarkFileWidth) * kWatermarkFileHeight * 3, 0);
-    const size_t groups = std::min(size, kWatermarkFileSize) / 4;
+    std::vector<uint8_t> rgb(static_cast<size_t>(kMarkFileWidth) * kMarkFileHeight * 3, 0);
+    const size_t groups = std::min(size, kMarkFileSize) / 4;
     for (size_t g = 0; g < groups; ++g)
     {
         const uint8_t* group = data + 4 * g;
@@ -97,13 +97,13 @@ std::vector<uint8_t> DecodeWatermark(const uint8_t* data, size_t size)
     return rgb;
 }
 
-bool WatermarkShowsMark(const uint8_t* data, size_t size)
+bool MarkFileShowsMark(const uint8_t* data, size_t size)
 {
     for (int y = kMarkTextTop; y < kMarkTextTop + kMarkTextRows; ++y)
     {
         for (int x = 0; x < kMarkPictureWidth; x += 2)
         {
-            const size_t at = static_cast<size_t>(y) * kWatermarkRowBytes + 2 * static_cast<size_t>(x);
+            const size_t at = static_cast<size_t>(y) * kMarkRowBytes + 2 * static_cast<size_t>(x);
             // Later groups lie further on: none of them is in the data either.
             if (at + 4 > size)
                 return false;

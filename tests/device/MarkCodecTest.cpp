@@ -1,4 +1,4 @@
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 
 #include <algorithm>
 #include <array>
@@ -29,18 +29,18 @@ Group FirstGroup(const std::vector<uint8_t>& bytes)
 std::vector<uint8_t> BlackFile()
 {
     std::vector<uint8_t> file;
-    for (size_t g = 0; g < kWatermarkFileSize / 4; ++g)
+    for (size_t g = 0; g < kMarkFileSize / 4; ++g)
         file.insert(file.end(), {0x80, 0x00, 0x80, 0x00});
     return file;
 }
 
 Rgb PixelAt(const std::vector<uint8_t>& rgb, int x, int y)
 {
-    const size_t i = (static_cast<size_t>(y) * kWatermarkFileWidth + x) * 3;
+    const size_t i = (static_cast<size_t>(y) * kMarkFileWidth + x) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-TEST(WatermarkEncodeTest, PixelPairs)
+TEST(MarkEncodeTest, PixelPairs)
 {
     const struct
     {
@@ -64,25 +64,25 @@ TEST(WatermarkEncodeTest, PixelPairs)
     {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> pair{c.left[0], c.left[1], c.left[2], c.right[0], c.right[1], c.right[2]};
-        const std::vector<uint8_t> row = EncodeWatermark(pair.data(), 2, 1);
-        ASSERT_EQ(row.size(), kWatermarkRowBytes);
+        const std::vector<uint8_t> row = EncodeMark(pair.data(), 2, 1);
+        ASSERT_EQ(row.size(), kMarkRowBytes);
         EXPECT_EQ(FirstGroup(row), c.expected);
     }
 }
 
-TEST(WatermarkEncodeTest, MarkPictureFillsFileWithZeroPadding)
+TEST(MarkEncodeTest, MarkPictureFillsFileWithZeroPadding)
 {
     std::vector<uint8_t> picture;
     for (int i = 0; i < kMarkPictureWidth * kMarkPictureHeight; ++i)
         picture.insert(picture.end(), kMarkColour.begin(), kMarkColour.end());
 
-    const std::vector<uint8_t> file = EncodeWatermark(picture.data(), kMarkPictureWidth, kMarkPictureHeight);
+    const std::vector<uint8_t> file = EncodeMark(picture.data(), kMarkPictureWidth, kMarkPictureHeight);
 
     ASSERT_EQ(file.size(), 15360u);
-    for (size_t row = 0; row < kWatermarkFileHeight; ++row)
+    for (size_t row = 0; row < kMarkFileHeight; ++row)
     {
         SCOPED_TRACE(row);
-        const uint8_t* bytes = file.data() + row * kWatermarkRowBytes;
+        const uint8_t* bytes = file.data() + row * kMarkRowBytes;
         for (size_t i = 0; i < 192; i += 4)
             EXPECT_EQ((Group{bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]}), (Group{0x41, 0xB1, 0x93, 0xB1}));
         for (size_t i = 192; i < 240; ++i)
@@ -90,7 +90,7 @@ TEST(WatermarkEncodeTest, MarkPictureFillsFileWithZeroPadding)
     }
 }
 
-TEST(WatermarkEncodeTest, PairsAndRowsComeFromTheRightPixels)
+TEST(MarkEncodeTest, PairsAndRowsComeFromTheRightPixels)
 {
     const std::vector<Rgb> pixels = {kBlack,      kWhite,   kGrey128, kOutline,  // row 0
                                      kMarkColour, kOutline, kWhite,   kBlack};   // row 1
@@ -98,26 +98,26 @@ TEST(WatermarkEncodeTest, PairsAndRowsComeFromTheRightPixels)
     for (const Rgb& p : pixels)
         picture.insert(picture.end(), p.begin(), p.end());
 
-    const std::vector<uint8_t> file = EncodeWatermark(picture.data(), 4, 2);
+    const std::vector<uint8_t> file = EncodeMark(picture.data(), 4, 2);
 
-    ASSERT_EQ(file.size(), 2 * kWatermarkRowBytes);
+    ASSERT_EQ(file.size(), 2 * kMarkRowBytes);
     const std::vector<uint8_t> row0(file.begin(), file.begin() + 8);
-    const std::vector<uint8_t> row1(file.begin() + kWatermarkRowBytes, file.begin() + kWatermarkRowBytes + 8);
+    const std::vector<uint8_t> row1(file.begin() + kMarkRowBytes, file.begin() + kMarkRowBytes + 8);
     EXPECT_EQ(row0, (std::vector<uint8_t>{0x80, 0x00, 0x80, 0xFF, 0x80, 0x7F, 0x80, 0x2B}));
     EXPECT_EQ(row1, (std::vector<uint8_t>{0x41, 0xB1, 0x80, 0x2B, 0x80, 0xFF, 0x80, 0x00}));
 }
 
-TEST(WatermarkEncodeTest, RejectsSizesTheFileCannotHold)
+TEST(MarkEncodeTest, RejectsSizesTheFileCannotHold)
 {
     const std::vector<uint8_t> picture(122 * 3, 0);
-    EXPECT_EQ(EncodeWatermark(picture.data(), 120, 1).size(), kWatermarkRowBytes);
-    EXPECT_TRUE(EncodeWatermark(picture.data(), 122, 1).empty());
-    EXPECT_TRUE(EncodeWatermark(picture.data(), 95, 1).empty());
-    EXPECT_TRUE(EncodeWatermark(picture.data(), -2, 1).empty());
-    EXPECT_TRUE(EncodeWatermark(picture.data(), 2, -1).empty());
+    EXPECT_EQ(EncodeMark(picture.data(), 120, 1).size(), kMarkRowBytes);
+    EXPECT_TRUE(EncodeMark(picture.data(), 122, 1).empty());
+    EXPECT_TRUE(EncodeMark(picture.data(), 95, 1).empty());
+    EXPECT_TRUE(EncodeMark(picture.data(), -2, 1).empty());
+    EXPECT_TRUE(EncodeMark(picture.data(), 2, -1).empty());
 }
 
-TEST(WatermarkDecodeTest, Groups)
+TEST(MarkDecodeTest, Groups)
 {
     const struct
     {
@@ -138,61 +138,61 @@ TEST(WatermarkDecodeTest, Groups)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> rgb = DecodeWatermark(c.group.data(), c.group.size());
+        const std::vector<uint8_t> rgb = DecodeMark(c.group.data(), c.group.size());
         EXPECT_EQ(PixelAt(rgb, 0, 0), c.left);
         EXPECT_EQ(PixelAt(rgb, 1, 0), c.right);
     }
 }
 
-TEST(WatermarkDecodeTest, GroupLandsOnItsRowAndColumn)
+TEST(MarkDecodeTest, GroupLandsOnItsRowAndColumn)
 {
     std::vector<uint8_t> file = BlackFile();
     // Group 10 of row 5: pixels (20, 5) and (21, 5).
-    const size_t at = 5 * kWatermarkRowBytes + 10 * 4;
+    const size_t at = 5 * kMarkRowBytes + 10 * 4;
     file[at + 1] = 0xFF;
     file[at + 3] = 0xFF;
 
-    const std::vector<uint8_t> rgb = DecodeWatermark(file.data(), file.size());
+    const std::vector<uint8_t> rgb = DecodeMark(file.data(), file.size());
 
-    for (int y = 0; y < kWatermarkFileHeight; ++y)
-        for (int x = 0; x < kWatermarkFileWidth; ++x)
+    for (int y = 0; y < kMarkFileHeight; ++y)
+        for (int x = 0; x < kMarkFileWidth; ++x)
         {
             const bool lit = y == 5 && (x == 20 || x == 21);
             ASSERT_EQ(PixelAt(rgb, x, y), lit ? kWhite : kBlack) << x << "," << y;
         }
 }
 
-TEST(WatermarkDecodeTest, MissingBytesDecodeAsBlack)
+TEST(MarkDecodeTest, MissingBytesDecodeAsBlack)
 {
-    const std::vector<uint8_t> expectedBlack(kWatermarkFileWidth * kWatermarkFileHeight * 3, 0);
-    EXPECT_EQ(DecodeWatermark(nullptr, 0), expectedBlack);
+    const std::vector<uint8_t> expectedBlack(kMarkFileWidth * kMarkFileHeight * 3, 0);
+    EXPECT_EQ(DecodeMark(nullptr, 0), expectedBlack);
 
     // One white group and half of the next: the half group is not decoded
     // and the white group is not repeated.
     const std::vector<uint8_t> shortFile{0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF};
-    const std::vector<uint8_t> rgb = DecodeWatermark(shortFile.data(), shortFile.size());
+    const std::vector<uint8_t> rgb = DecodeMark(shortFile.data(), shortFile.size());
     ASSERT_EQ(rgb.size(), expectedBlack.size());
     EXPECT_EQ(PixelAt(rgb, 0, 0), kWhite);
     EXPECT_EQ(PixelAt(rgb, 1, 0), kWhite);
     EXPECT_TRUE(std::equal(rgb.begin() + 6, rgb.end(), expectedBlack.begin() + 6));
 }
 
-TEST(WatermarkDecodeTest, BytesPastTheFileSizeAreIgnored)
+TEST(MarkDecodeTest, BytesPastTheFileSizeAreIgnored)
 {
     std::vector<uint8_t> file = BlackFile();
     file.insert(file.end(), {0x80, 0xFF, 0x80, 0xFF});
 
-    const std::vector<uint8_t> rgb = DecodeWatermark(file.data(), file.size());
+    const std::vector<uint8_t> rgb = DecodeMark(file.data(), file.size());
 
-    EXPECT_EQ(rgb, std::vector<uint8_t>(kWatermarkFileWidth * kWatermarkFileHeight * 3, 0));
+    EXPECT_EQ(rgb, std::vector<uint8_t>(kMarkFileWidth * kMarkFileHeight * 3, 0));
 }
 
 // Whether --show reports a mark: a pixel brighter than near-black in the
 // text rows of the mark picture.
-TEST(WatermarkShowsMarkTest, LitPixelsCountOnlyInTheMarkRows)
+TEST(MarkFileShowsMarkTest, LitPixelsCountOnlyInTheMarkRows)
 {
     // The luma byte of pixel (x, y) in a whole file.
-    const auto lumaAt = [](int x, int y) { return static_cast<size_t>(y) * kWatermarkRowBytes + 2 * x + 1; };
+    const auto lumaAt = [](int x, int y) { return static_cast<size_t>(y) * kMarkRowBytes + 2 * x + 1; };
     const struct
     {
         const char* what;
@@ -201,15 +201,15 @@ TEST(WatermarkShowsMarkTest, LitPixelsCountOnlyInTheMarkRows)
         size_t size;
         bool mark;
     } cases[] = {
-        {"all black", 0, 0, 0x00, kWatermarkFileSize, false},
-        {"first text row, first column", 0, kMarkTextTop, 0x2B, kWatermarkFileSize, true},
+        {"all black", 0, 0, 0x00, kMarkFileSize, false},
+        {"first text row, first column", 0, kMarkTextTop, 0x2B, kMarkFileSize, true},
         {"last text row, last column of the picture", kMarkPictureWidth - 1, kMarkTextTop + kMarkTextRows - 1, 0x2B,
-         kWatermarkFileSize, true},
-        {"near-black noise", 10, kMarkTextTop + 5, 16, kWatermarkFileSize, false},
-        {"just above it", 10, kMarkTextTop + 5, 17, kWatermarkFileSize, true},
-        {"the row above the text", 10, kMarkTextTop - 1, 0xFF, kWatermarkFileSize, false},
-        {"the row below the text", 10, kMarkTextTop + kMarkTextRows, 0xFF, kWatermarkFileSize, false},
-        {"right of the picture", kMarkPictureWidth, kMarkTextTop + 5, 0xFF, kWatermarkFileSize, false},
+         kMarkFileSize, true},
+        {"near-black noise", 10, kMarkTextTop + 5, 16, kMarkFileSize, false},
+        {"just above it", 10, kMarkTextTop + 5, 17, kMarkFileSize, true},
+        {"the row above the text", 10, kMarkTextTop - 1, 0xFF, kMarkFileSize, false},
+        {"the row below the text", 10, kMarkTextTop + kMarkTextRows, 0xFF, kMarkFileSize, false},
+        {"right of the picture", kMarkPictureWidth, kMarkTextTop + 5, 0xFF, kMarkFileSize, false},
         {"file ends with the lit group", 11, kMarkTextTop + 5, 0xFF, lumaAt(11, kMarkTextTop + 5) + 1, true},
         {"file ends inside the lit group", 11, kMarkTextTop + 5, 0xFF, lumaAt(11, kMarkTextTop + 5), false},
     };
@@ -219,19 +219,19 @@ TEST(WatermarkShowsMarkTest, LitPixelsCountOnlyInTheMarkRows)
         std::vector<uint8_t> file = BlackFile();
         file[lumaAt(c.x, c.y)] = c.luma;
         file.resize(c.size);
-        EXPECT_EQ(WatermarkShowsMark(file.data(), file.size()), c.mark);
+        EXPECT_EQ(MarkFileShowsMark(file.data(), file.size()), c.mark);
     }
 }
 
-TEST(WatermarkShowsMarkTest, EncodedMarkPicture)
+TEST(MarkFileShowsMarkTest, EncodedMarkPicture)
 {
     std::vector<uint8_t> picture(static_cast<size_t>(kMarkPictureWidth) * kMarkPictureHeight * 3, 0);
     const size_t textPixel = (static_cast<size_t>(kMarkTextTop + 8) * kMarkPictureWidth + 40) * 3;
     std::copy(kMarkColour.begin(), kMarkColour.end(), picture.begin() + textPixel);
-    const std::vector<uint8_t> file = EncodeWatermark(picture.data(), kMarkPictureWidth, kMarkPictureHeight);
+    const std::vector<uint8_t> file = EncodeMark(picture.data(), kMarkPictureWidth, kMarkPictureHeight);
 
-    EXPECT_TRUE(WatermarkShowsMark(file.data(), file.size()));
-    EXPECT_FALSE(WatermarkShowsMark(nullptr, 0));
+    EXPECT_TRUE(MarkFileShowsMark(file.data(), file.size()));
+    EXPECT_FALSE(MarkFileShowsMark(nullptr, 0));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 //   most one step towards zero.
 #include "FuzzCheck.h"
 
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,8 +25,8 @@ using namespace kivora;
 namespace
 {
 
-constexpr int width = kWatermarkFileWidth;
-constexpr int height = kWatermarkFileHeight;
+constexpr int width = kMarkFileWidth;
+constexpr int height = kMarkFileHeight;
 
 // The left `columns` of a 120-wide RGB picture.
 std::vector<uint8_t> LeftColumns(const std::vector<uint8_t>& rgb, int columns)
@@ -42,17 +42,16 @@ std::vector<uint8_t> LeftColumns(const std::vector<uint8_t>& rgb, int columns)
 
 std::vector<uint8_t> Encode(const std::vector<uint8_t>& rgb)
 {
-    std::vector<uint8_t> file = EncodeWatermark(rgb.data(), width, height);
-    FUZZ_CHECK(file.size() == kWatermarkFileSize);
+    std::vector<uint8_t> file = EncodeMark(rgb.data(), width, height);
+    FUZZ_CHECK(file.size() == kMarkFileSize);
 
-    const std::vector<uint8_t> mark = EncodeWatermark(LeftColumns(rgb, kMarkPictureWidth).data(), kMarkPictureWidth,
-                                                      height);
-    FUZZ_CHECK(mark.size() == kWatermarkFileSize);
+    const std::vector<uint8_t> mark = EncodeMark(LeftColumns(rgb, kMarkPictureWidth).data(), kMarkPictureWidth, height);
+    FUZZ_CHECK(mark.size() == kMarkFileSize);
     const size_t markRowBytes = 2 * kMarkPictureWidth;
-    for (size_t row = 0; row < kWatermarkFileSize; row += kWatermarkRowBytes)
+    for (size_t row = 0; row < kMarkFileSize; row += kMarkRowBytes)
     {
         FUZZ_CHECK(std::equal(mark.begin() + row, mark.begin() + row + markRowBytes, file.begin() + row));
-        FUZZ_CHECK(std::all_of(mark.begin() + row + markRowBytes, mark.begin() + row + kWatermarkRowBytes,
+        FUZZ_CHECK(std::all_of(mark.begin() + row + markRowBytes, mark.begin() + row + kMarkRowBytes,
                                [](uint8_t v) { return v == 0; }));
     }
     return file;
@@ -85,12 +84,12 @@ void CheckRoundTrip(const uint8_t* before, const std::vector<uint8_t>& rgb, cons
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::vector<uint8_t> first = DecodeWatermark(data, size);
+    const std::vector<uint8_t> first = DecodeMark(data, size);
     const std::vector<uint8_t> encoded = Encode(first);
-    CheckRoundTrip(data, first, encoded, std::min(size, kWatermarkFileSize) / 4);
+    CheckRoundTrip(data, first, encoded, std::min(size, kMarkFileSize) / 4);
 
-    const std::vector<uint8_t> second = DecodeWatermark(encoded.data(), encoded.size());
+    const std::vector<uint8_t> second = DecodeMark(encoded.data(), encoded.size());
     const std::vector<uint8_t> reencoded = Encode(second);
-    CheckRoundTrip(encoded.data(), second, reencoded, kWatermarkFileSize / 4);
+    CheckRoundTrip(encoded.data(), second, reencoded, kMarkFileSize / 4);
     return 0;
 }

@@ -6,7 +6,7 @@
 //   same pixels as far as it reaches.
 #include "FuzzCheck.h"
 
-#include "device/WatermarkCodec.h"
+#include "device/MarkCodec.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,17 +16,17 @@ using namespace kivora;
 namespace
 {
 
-constexpr size_t pictureBytes = size_t{kWatermarkFileWidth} * kWatermarkFileHeight * 3;
+constexpr size_t pictureBytes = size_t{kMarkFileWidth} * kMarkFileHeight * 3;
 
 // Decodes a heap copy of exactly `size` bytes, so that ASan sees any read
 // past them, and checks the picture's size and its black remainder.
 std::vector<uint8_t> Decode(const uint8_t* data, size_t size, size_t& coveredBytes)
 {
     const std::vector<uint8_t> file(data, data + size);
-    std::vector<uint8_t> rgb = DecodeWatermark(file.data(), file.size());
+    std::vector<uint8_t> rgb = DecodeMark(file.data(), file.size());
     FUZZ_CHECK(rgb.size() == pictureBytes);
     // Each whole group gives two pixels of three bytes.
-    coveredBytes = std::min(size, kWatermarkFileSize) / 4 * 6;
+    coveredBytes = std::min(size, kMarkFileSize) / 4 * 6;
     FUZZ_CHECK(std::all_of(rgb.begin() + coveredBytes, rgb.end(), [](uint8_t v) { return v == 0; }));
     return rgb;
 }
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> rgb = Decode(data, size, covered);
 
     size_t wholeCovered = 0;
-    const size_t wholeGroups = std::min(size, kWatermarkFileSize) / 4 * 4;
+    const size_t wholeGroups = std::min(size, kMarkFileSize) / 4 * 4;
     FUZZ_CHECK(Decode(data, wholeGroups, wholeCovered) == rgb);
 
     size_t cutCovered = 0;
